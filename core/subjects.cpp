@@ -1,0 +1,17 @@
+#include "core/subjects.h"
+
+namespace tesselin {
+
+std::string_view SubjectCaption(Subject subject) {
+  static constexpr std::array<std::string_view, kSubjectCount> kCaptions = {"國文", "英文", "數學",
+                                                                            "專一", "專二"};
+  return kCaptions[Index(subject)];
+}
+
+std::string_view SubjectName(Subject subject) {
+  static constexpr std::array<std::string_view, kSubjectCount> kNames = {
+      "Chinese", "English", "Math", "Specialty1", "Specialty2"};
+  return kNames[Index(subject)];
+}
+
+}  // namespace tesselin

@@ -1,0 +1,271 @@
+#include "runtime/field_reader.h"
+
+#include <sstream>
+#include <system_error>
+
+namespace tesselin {
+namespace {
+
+constexpr std::size_t kBlockBytes = 16 * 1024;
+
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(int c) {
+  return c == '\r' || c == '\n';
+}
+
+void AppendUtf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out.push_back(static_cast<char>(code_point));
+  } else if (code_point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else if (code_point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<FieldReader> FieldReader::Open(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) {
+    return nullptr;
+  }
+  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!in->is_open()) {
+    return nullptr;
+  }
+  return std::unique_ptr<FieldReader>(new FieldReader(std::move(in)));
+}
+
+std::unique_ptr<FieldReader> FieldReader::FromText(std::string text) {
+  return std::unique_ptr<FieldReader>(
+      new FieldReader(std::make_unique<std::istringstream>(std::move(text), std::ios::binary)));
+}
+
+FieldReader::FieldReader(std::unique_ptr<std::istream> in) : in_(std::move(in)) {}
+
+FieldReader::~FieldReader() = default;
+
+bool FieldReader::Fill() {
+  if (eof_) {
+    return false;
+  }
+  // Keep the bytes that did not yet make a whole UTF-16 unit.
+  raw_.erase(raw_.begin(), raw_.begin() + static_cast<std::ptrdiff_t>(raw_pos_));
+  raw_pos_ = 0;
+  const std::size_t kept = raw_.size();
+  raw_.resize(kept + kBlockBytes);
+  in_->read(raw_.data() + kept, static_cast<std::streamsize>(kBlockBytes));
+  const auto got = static_cast<std::size_t>(in_->gcount());
+  raw_.resize(kept + got);
+  if (in_->bad()) {
+    sticky_ = FieldError::kReadError;
+    eof_ = true;
+    return false;
+  }
+  if (got < kBlockBytes) {
+    eof_ = true;
+  }
+  if (encoding_ == Encoding::kUnknown) {
+    DetectEncoding();
+  }
+  decoded_.clear();
+  decoded_pos_ = 0;
+  if (encoding_ == Encoding::kUtf8) {
+    decoded_.assign(raw_.begin() + static_cast<std::ptrdiff_t>(raw_pos_), raw_.end());
+    raw_pos_ = raw_.size();
+  } else {
+    while (DecodeUtf16Unit()) {
+    }
+    if (eof_ && raw_pos_ < raw_.size() && sticky_ == FieldError::kNone) {
+      // A lone trailing byte or an unpaired high surrogate at the end.
+      sticky_ = FieldError::kBadEncoding;
+    }
+  }
+  return !decoded_.empty() || !eof_;
+}
+
+void FieldReader::DetectEncoding() {
+  const auto byte = [this](std::size_t i) {
+    return i < raw_.size() ? static_cast<unsigned char>(raw_[i]) : 0x100u;
+  };
+  if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+    raw_pos_ = 3;
+    encoding_ = Encoding::kUtf8;
+  } else if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    raw_pos_ = 2;
+    encoding_ = Encoding::kUtf16Le;
+  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    raw_pos_ = 2;
+    encoding_ = Encoding::kUtf16Be;
+  } else {
+    encoding_ = Encoding::kUtf8;
+  }
+}
+
+bool FieldReader::DecodeUtf16Unit() {
+  const auto unit_at = [this](std::size_t i) -> char32_t {
+    const auto b0 = static_cast<unsigned char>(raw_[i]);
+    const auto b1 = static_cast<unsigned char>(raw_[i + 1]);
+    return encoding_ == Encoding::kUtf16Le ? static_cast<char32_t>(b0 | (b1 << 8))
+                                           : static_cast<char32_t>((b0 << 8) | b1);
+  };
+  if (raw_.size() - raw_pos_ < 2) {
+    return false;
+  }
+  const char32_t unit = unit_at(raw_pos_);
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    if (raw_.size() - raw_pos_ < 4) {
+      return false;  // wait for the low half
+    }
+    const char32_t low = unit_at(raw_pos_ + 2);
+    if (low < 0xDC00 || low > 0xDFFF) {
+      sticky_ = FieldError::kBadEncoding;
+      raw_pos_ = raw_.size();
+      return false;
+    }
+    AppendUtf8(decoded_, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    raw_pos_ += 4;
+    return true;
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    sticky_ = FieldError::kBadEncoding;
+    raw_pos_ = raw_.size();
+    return false;
+  }
+  AppendUtf8(decoded_, unit);
+  raw_pos_ += 2;
+  return true;
+}
+
+int FieldReader::Peek() {
+  while (decoded_pos_ >= decoded_.size()) {
+    if (sticky_ != FieldError::kNone || !Fill()) {
+      return -1;
+    }
+  }
+  return static_cast<unsigned char>(decoded_[decoded_pos_]);
+}
+
+int FieldReader::Get() {
+  const int c = Peek();
+  if (c >= 0) {
+    ++decoded_pos_;
+  }
+  return c;
+}
+
+FieldError FieldReader::Next(Field& field) {
+  field.text.clear();
+  field.quoted = false;
+  field.number = fields_read_ + 1;
+  field.line = line_;
+  if (sticky_ != FieldError::kNone) {
+    return sticky_;
+  }
+  // Find the start of the next field, passing over lines that hold no field.
+  for (;;) {
+    while (IsBlank(Peek())) {
+      Get();
+    }
+    const int c = Peek();
+    if (c < 0 || IsLineEnd(c)) {
+      if (sticky_ != FieldError::kNone) {
+        return sticky_;
+      }
+      if (pending_field_) {
+        // A comma was the last thing before this line end: an empty field.
+        pending_field_ = false;
+        field.line = line_;
+        ConsumeLineEnd();
+        ++fields_read_;
+        return FieldError::kNone;
+      }
+      if (c < 0) {
+        sticky_ = FieldError::kEndOfFile;
+        return sticky_;
+      }
+      ConsumeLineEnd();
+      continue;
+    }
+    break;
+  }
+  field.line = line_;
+  pending_field_ = false;
+  std::size_t trimmed_size = 0;  // the text without trailing blanks
+  const auto append = [&](int ch) {
+    if (field.text.size() >= kMaxFieldBytes) {
+      sticky_ = FieldError::kFieldTooLong;
+      return false;
+    }
+    field.text.push_back(static_cast<char>(ch));
+    if (!IsBlank(ch)) {
+      trimmed_size = field.text.size();
+    }
+    return true;
+  };
+  if (Peek() == '"') {
+    Get();
+    field.quoted = true;
+    for (;;) {
+      const int ch = Get();
+      if (ch < 0 || ch == '"') {
+        break;
+      }
+      if (ch == '\n' || (ch == '\r' && Peek() != '\n')) {
+        ++line_;
+      }
+      if (!append(ch)) {
+        return sticky_;
+      }
+      trimmed_size = field.text.size();  // blanks inside quotes are kept
+    }
+    while (IsBlank(Peek())) {
+      Get();
+    }
+  }
+  for (;;) {
+    const int ch = Peek();
+    if (ch < 0 || ch == ',' || IsLineEnd(ch)) {
+      break;
+    }
+    Get();
+    if (!append(ch)) {
+      return sticky_;
+    }
+  }
+  if (sticky_ != FieldError::kNone && sticky_ != FieldError::kEndOfFile) {
+    return sticky_;
+  }
+  field.text.resize(trimmed_size);
+  const int separator = Peek();
+  if (separator == ',') {
+    Get();
+    pending_field_ = true;
+  } else if (IsLineEnd(separator)) {
+    ConsumeLineEnd();
+  }
+  ++fields_read_;
+  return FieldError::kNone;
+}
+
+void FieldReader::ConsumeLineEnd() {
+  const int c = Get();
+  if (c == '\r' && Peek() == '\n') {
+    Get();
+  }
+  ++line_;
+}
+
+}  // namespace tesselin

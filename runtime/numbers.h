@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tesselin {
+
+// Text-to-number and number-to-text rules shared by every part of the program.
+// All of them are exact and independent of the process locale: the decimal
+// point is always '.', and no digit-group separator is ever read or written.
+//
+// Numeric text, as the strict rule and the file fields take it:
+//   [blanks] [sign] digits [ '.' [digits] ] [exponent] [blanks]
+//   [blanks] [sign] '.' digits [exponent] [blanks]
+// where blanks are spaces and tabs, sign is '+' or '-', and exponent is 'e' or
+// 'E', an optional sign and at least one digit. "nan", "inf", hexadecimal
+// forms and separators such as "1,000" are not numbers. A value too large for
+// a double is not a number; one too small for a double reads as the nearest
+// double (possibly 0).
+
+// True when `text` is a numeric text as above, in its whole length.
+bool IsNumericText(std::string_view text);
+
+// The strict conversion: the number that a numeric text denotes, correctly
+// rounded to the nearest double. Returns nullopt for any other text, the
+// empty text and a text of blanks included, and for a number too large for a
+// double.
+std::optional<double> StrictNumber(std::string_view text);
+
+// The leading-number rule: leading blanks are skipped, then the longest
+// prefix that is a numeric text (without trailing blanks) is read and the rest
+// is ignored. An exponent is taken only when it is complete ("12e" reads 12).
+// Returns 0 for a text with no leading number, the empty text included. A
+// leading number too large for a double gives +infinity or -infinity (its
+// sign kept), so that callers can refuse it instead of seeing a wrong value.
+double LeadingNumber(std::string_view text);
+
+// Whole number to text: plain decimal digits, '-' before a negative value.
+std::string WholeToText(std::int64_t value);
+
+// Double to text: the value rounded to 15 significant digits (round half to
+// even on the exact binary value), trailing zeros dropped, no separators and
+// no point for whole values: 429, 429.5, -0.25. Values whose magnitude is at
+// least 1e15 or below 1e-4 are written in exponent form with a two-digit
+// exponent at the least: 1E+15, 1.5E-07. Negative zero is written "0".
+// Infinities give "Infinity" / "-Infinity" and NaN gives "NaN"; none of these
+// is numeric text, so they never read back as a number.
+std::string DoubleToText(double value);
+
+// Number to text with a sign position: DoubleToText after one blank for 0 or
+// more, or with its '-' in that position for a negative value (" 101", "-3").
+std::string SignedNumberText(double value);
+
+// Removes leading and trailing blanks (spaces and tabs).
+std::string_view TrimBlanks(std::string_view text);
+
+// Rounding to whole: to the nearest whole number, halves to the even
+// neighbour (86.5 gives 86, 87.5 gives 88, -0.5 gives 0). Infinities and NaN
+// are returned unchanged.
+double RoundHalfEven(double value);
+
+// Floor: the greatest whole number not above `value`.
+double Floor(double value);
+
+}  // namespace tesselin

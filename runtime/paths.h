@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tesselin {
+
+// A path from UTF-8 text. On every platform the text is taken as UTF-8 (never
+// the narrow system code page), so names with Chinese characters open alike
+// on Linux and Windows.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+// The UTF-8 text of a path, for messages and machine-readable output.
+std::string PathToUtf8(const std::filesystem::path& path);
+
+}  // namespace tesselin
