@@ -50,10 +50,18 @@ double ScoreTables::Entry(ExamYear year, Subject subject, int index) const {
   return Table(year, subject)[static_cast<std::size_t>(index)];
 }
 
-std::optional<std::string> DistributionFileName(std::string_view year_text,
-                                                std::string_view group_text) {
+std::optional<std::string> YearPart(std::string_view year_text) {
   const std::optional<double> year = StrictNumber(year_text);
   if (!year) {
+    return std::nullopt;
+  }
+  return std::string(TrimBlanks(SignedNumberText(*year)));
+}
+
+std::optional<std::string> DistributionFileName(std::string_view year_text,
+                                                std::string_view group_text) {
+  std::optional<std::string> name = YearPart(year_text);
+  if (!name) {
     return std::nullopt;
   }
   for (const char c : group_text) {
@@ -61,10 +69,9 @@ std::optional<std::string> DistributionFileName(std::string_view year_text,
       return std::nullopt;
     }
   }
-  std::string name(TrimBlanks(SignedNumberText(*year)));
-  name += "學年度原始成績(";
-  name += group_text;
-  name += ").txt";
+  *name += "學年度原始成績(";
+  *name += group_text;
+  *name += ").txt";
   return name;
 }
 

@@ -82,6 +82,12 @@ struct ImportFailure {
   std::string file_name;
 };
 
+// The year part of a distribution file's name: the year text read by
+// StrictNumber and written back by SignedNumberText with its sign blank
+// trimmed ("0101" and " 101 " give "101"). Returns nullopt when the year text
+// is not a number.
+std::optional<std::string> YearPart(std::string_view year_text);
+
 // The name of a distribution file: the year part, "學年度原始成績(", the
 // group text unchanged, ").txt", with ASCII parentheses, in UTF-8. The year
 // part is the year text read by StrictNumber and written back by

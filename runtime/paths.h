@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 
 // The UTF-8 text of a path, for messages and machine-readable output.
 std::string PathToUtf8(const std::filesystem::path& path);
+
+// The program's own folder: the folder that holds the running executable
+// (not the current directory). Returns nullopt when the system cannot tell.
+std::optional<std::filesystem::path> ProgramFolder();
 
 }  // namespace tesselin

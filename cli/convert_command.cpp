@@ -1,0 +1,10 @@
+#include "cli/commands.h"
+
+namespace tesselin::cli {
+
+void AddConvertCommand(CLI::App& app, int& status) {
+  (void)app;
+  (void)status;
+}
+
+}  // namespace tesselin::cli
