@@ -8,7 +8,7 @@ BUILD="${TESSELIN_BUILD_DIR:-$TOP/build}"
 PACKAGES=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libcsv-dev
   qt6-base-dev qt6-translations-l10n
   fonts-arphic-uming fonts-arphic-ukai
 )
