@@ -157,8 +157,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool IsNumericText(std::string_view text) {
-  const std::string_view core = TrimBlanks(text);
-  return !core.empty() && ScanNumber(core) == core.size();
+  return StrictNumber(text).has_value();
 }
 
 std::optional<double> StrictNumber(std::string_view text) {

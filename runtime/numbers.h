@@ -20,7 +20,8 @@ namespace tesselin {
 // a double is not a number; one too small for a double reads as the nearest
 // double (possibly 0).
 
-// True when `text` is a numeric text as above, in its whole length.
+// True when `text` is a numeric text as above, in its whole length, whose
+// value fits in a double: exactly when StrictNumber gives a number.
 bool IsNumericText(std::string_view text);
 
 // The strict conversion: the number that a numeric text denotes, correctly

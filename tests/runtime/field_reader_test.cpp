@@ -1,0 +1,202 @@
+#include "runtime/field_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tesselin {
+namespace {
+
+// Reads every field of `text`, failing the test on anything but a clean end.
+std::vector<std::string> AllFields(const std::string& text) {
+  auto reader = FieldReader::FromText(text);
+  std::vector<std::string> fields;
+  Field field;
+  FieldError error;
+  while ((error = reader->Next(field)) == FieldError::kNone) {
+    fields.push_back(field.text);
+  }
+  EXPECT_EQ(error, FieldError::kEndOfFile);
+  return fields;
+}
+
+struct SyntaxCase {
+  std::string name;
+  std::string text;
+  std::vector<std::string> fields;
+};
+
+class FieldSyntaxTest : public ::testing::TestWithParam<SyntaxCase> {};
+
+TEST_P(FieldSyntaxTest, SplitsAsExpected) {
+  EXPECT_EQ(AllFields(GetParam().text), GetParam().fields);
+}
+
+std::string Utf16(const std::string& ascii, bool little_endian) {
+  std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : ascii) {
+    if (little_endian) {
+      out.push_back(c);
+      out.push_back('\0');
+    } else {
+      out.push_back('\0');
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldSyntaxTest,
+    ::testing::Values(SyntaxCase{"Commas", "1,2,3", {"1", "2", "3"}},
+                      SyntaxCase{"MixedLineEnds", "1\n2\r\n3\r4\n", {"1", "2", "3", "4"}},
+                      SyntaxCase{"CommasAndLineEndsMix", "1,2\n3,4", {"1", "2", "3", "4"}},
+                      SyntaxCase{"EmptyBetweenCommas", "1,,2", {"1", "", "2"}},
+                      SyntaxCase{"CommaBeforeLineEnd", "1,2,\n3", {"1", "2", "", "3"}},
+                      SyntaxCase{"CommaAtEnd", "1,", {"1", ""}},
+                      SyntaxCase{"LoneComma", ",", {"", ""}},
+                      SyntaxCase{"EmptyLineHoldsNoField", "1\n\n2", {"1", "2"}},
+                      SyntaxCase{"BlankLineHoldsNoField", "1\n \t \r\n2\r\r3", {"1", "2", "3"}},
+                      SyntaxCase{"BlanksTrimmed", " 1 ,\t2\t, 3 4 ", {"1", "2", "3 4"}},
+                      SyntaxCase{"Quoted", "\"1\",\"a,b\", \" c \" ", {"1", "a,b", " c "}},
+                      SyntaxCase{"QuotedAcrossLines", "\"a\nb\",2", {"a\nb", "2"}},
+                      SyntaxCase{"TextAfterQuote", "\"1\"2,3", {"12", "3"}},
+                      SyntaxCase{"EmptyQuoted", "\"\",1", {"", "1"}},
+                      SyntaxCase{"Utf8ByteOrderMark",
+                                 "\xEF\xBB\xBF"
+                                 "5,6",
+                                 {"5", "6"}},
+                      SyntaxCase{"Utf16LittleEndian", Utf16("1,2\r\n3", true), {"1", "2", "3"}},
+                      SyntaxCase{"Utf16BigEndian", Utf16("1,2\r\n3", false), {"1", "2", "3"}},
+                      SyntaxCase{"Utf16NonAscii",
+                                 std::string("\xFF\xFE\x0B\x57,\x00"
+                                             "1\x00",
+                                             8),
+                                 {"國", "1"}},
+                      SyntaxCase{
+                          "NulIsText", std::string("1\0002,3", 5), {std::string("1\0002", 3), "3"}},
+                      SyntaxCase{"Empty", "", {}}, SyntaxCase{"OnlyBlankLines", "\n  \n\r\n", {}}),
+    [](const auto& param_info) { return param_info.param.name; });
+
+TEST(FieldReaderTest, NumbersAndLinesOfFields) {
+  auto reader = FieldReader::FromText("1\n2,3\n\n 4\r\n,");
+  const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{1, 1}, {2, 2}, {3, 2},
+                                                                       {4, 4}, {5, 5}, {6, 5}};
+  for (const auto& [number, line] : expected) {
+    Field field;
+    ASSERT_EQ(reader->Next(field), FieldError::kNone);
+    EXPECT_EQ(field.number, number);
+    EXPECT_EQ(field.line, line);
+  }
+  Field field;
+  EXPECT_EQ(reader->Next(field), FieldError::kEndOfFile);
+  EXPECT_EQ(reader->FieldsRead(), 6);
+}
+
+TEST(FieldReaderTest, ReadingPastTheEndKeepsFailing) {
+  auto reader = FieldReader::FromText("7");
+  Field field;
+  ASSERT_EQ(reader->Next(field), FieldError::kNone);
+  EXPECT_EQ(reader->Next(field), FieldError::kEndOfFile);
+  EXPECT_EQ(reader->Next(field), FieldError::kEndOfFile);
+}
+
+TEST(FieldReaderTest, OverlongFieldFailsWithoutBufferingIt) {
+  auto reader = FieldReader::FromText("1," + std::string(kMaxFieldBytes + 1, '9') + ",2");
+  Field field;
+  ASSERT_EQ(reader->Next(field), FieldError::kNone);
+  EXPECT_EQ(reader->Next(field), FieldError::kFieldTooLong);
+  EXPECT_EQ(field.number, 2);
+  EXPECT_LE(field.text.size(), kMaxFieldBytes);
+  EXPECT_EQ(reader->Next(field), FieldError::kFieldTooLong);
+}
+
+TEST(FieldReaderTest, FieldOfExactlyTheLimitIsRead) {
+  EXPECT_EQ(AllFields(std::string(kMaxFieldBytes, '9')).at(0).size(), kMaxFieldBytes);
+}
+
+TEST(FieldReaderTest, BrokenUtf16Fails) {
+  // A low surrogate with no high one before it.
+  auto reader =
+      FieldReader::FromText(std::string("\xFF\xFE"
+                                        "1\x00,\x00\x00\xDC",
+                                        8));
+  Field field;
+  FieldError error = FieldError::kNone;
+  for (int i = 0; i < 3 && error == FieldError::kNone; ++i) {
+    error = reader->Next(field);
+  }
+  EXPECT_EQ(error, FieldError::kBadEncoding);
+}
+
+class FieldReaderFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tesselin-fields-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path Write(const std::string& name, const std::string& content) {
+    const std::filesystem::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(FieldReaderFileTest, MissingFileAndFolderCannotBeOpened) {
+  EXPECT_EQ(FieldReader::Open(dir_ / "missing.txt"), nullptr);
+  std::filesystem::create_directory(dir_ / "folder.txt");
+  EXPECT_EQ(FieldReader::Open(dir_ / "folder.txt"), nullptr);
+}
+
+TEST_F(FieldReaderFileTest, TwoReadersOfOneFileHaveTheirOwnPositions) {
+  const auto path = Write("same.txt", "1,2\n3");
+  auto first = FieldReader::Open(path);
+  auto second = FieldReader::Open(path);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Field a;
+  Field b;
+  ASSERT_EQ(first->Next(a), FieldError::kNone);
+  ASSERT_EQ(first->Next(a), FieldError::kNone);
+  ASSERT_EQ(second->Next(b), FieldError::kNone);
+  EXPECT_EQ(a.text, "2");
+  EXPECT_EQ(b.text, "1");
+}
+
+TEST_F(FieldReaderFileTest, ReadsAcrossBlockBoundaries) {
+  // Enough fields that the reader must refill its buffer many times, with a
+  // CR LF pair and a UTF-16 unit likely split between two blocks.
+  std::string text;
+  std::string utf16 = "\xFF\xFE";
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = std::to_string(i) + "\r\n";
+    text += line;
+    for (const char c : line) {
+      utf16.push_back(c);
+      utf16.push_back('\0');
+    }
+  }
+  for (const auto& [name, content] : {std::pair{"a.txt", text}, std::pair{"b.txt", utf16}}) {
+    auto reader = FieldReader::Open(Write(name, content));
+    ASSERT_NE(reader, nullptr);
+    Field field;
+    for (int i = 0; i < 20000; ++i) {
+      ASSERT_EQ(reader->Next(field), FieldError::kNone) << name << " field " << i;
+      ASSERT_EQ(field.text, std::to_string(i)) << name;
+      ASSERT_EQ(field.line, i + 1) << name;
+    }
+    EXPECT_EQ(reader->Next(field), FieldError::kEndOfFile) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tesselin

@@ -1,0 +1,168 @@
+#include "runtime/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace tesselin {
+namespace {
+
+struct StrictCase {
+  std::string text;
+  std::optional<double> expected;
+};
+
+class StrictNumberTest : public ::testing::TestWithParam<StrictCase> {};
+
+TEST_P(StrictNumberTest, ReadsNumericTextOnly) {
+  const StrictCase& c = GetParam();
+  const std::optional<double> got = StrictNumber(c.text);
+  ASSERT_EQ(got.has_value(), c.expected.has_value()) << "text: [" << c.text << "]";
+  if (got) {
+    EXPECT_EQ(*got, *c.expected) << "text: [" << c.text << "]";
+  }
+  EXPECT_EQ(IsNumericText(c.text), c.expected.has_value()) << "text: [" << c.text << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrictNumberTest,
+    ::testing::Values(StrictCase{"101", 101.0}, StrictCase{"0101", 101.0},
+                      StrictCase{" 101 ", 101.0}, StrictCase{"\t7\t", 7.0}, StrictCase{"+5", 5.0},
+                      StrictCase{"-3.5", -3.5}, StrictCase{".5", 0.5}, StrictCase{"5.", 5.0},
+                      StrictCase{"1e3", 1000.0}, StrictCase{"1.5E-2", 0.015},
+                      StrictCase{"2e+2", 200.0}, StrictCase{"0.1", 0.1}, StrictCase{"1e-400", 0.0},
+                      StrictCase{"1.7976931348623157e308", std::numeric_limits<double>::max()},
+                      StrictCase{"", std::nullopt}, StrictCase{"   ", std::nullopt},
+                      StrictCase{".", std::nullopt}, StrictCase{"-", std::nullopt},
+                      StrictCase{"nan", std::nullopt}, StrictCase{"NaN", std::nullopt},
+                      StrictCase{"inf", std::nullopt}, StrictCase{"-infinity", std::nullopt},
+                      StrictCase{"0x10", std::nullopt}, StrictCase{"1,000", std::nullopt},
+                      StrictCase{"1 000", std::nullopt}, StrictCase{"1e400", std::nullopt},
+                      StrictCase{"-1e400", std::nullopt}, StrictCase{"12a", std::nullopt},
+                      StrictCase{"1e", std::nullopt}, StrictCase{"1e+", std::nullopt},
+                      StrictCase{"--1", std::nullopt}, StrictCase{"+-1", std::nullopt},
+                      StrictCase{"１２", std::nullopt}, StrictCase{"1.2.3", std::nullopt},
+                      StrictCase{std::string("1\0", 2), std::nullopt}));
+
+struct LeadingCase {
+  std::string text;
+  double expected;
+};
+
+class LeadingNumberTest : public ::testing::TestWithParam<LeadingCase> {};
+
+TEST_P(LeadingNumberTest, ReadsTheLongestLeadingNumber) {
+  const LeadingCase& c = GetParam();
+  EXPECT_EQ(LeadingNumber(c.text), c.expected) << "text: [" << c.text << "]";
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeadingNumberTest,
+    ::testing::Values(LeadingCase{"85", 85}, LeadingCase{"85abc", 85}, LeadingCase{"85 90", 85},
+                      LeadingCase{"abc", 0}, LeadingCase{"", 0}, LeadingCase{"   ", 0},
+                      LeadingCase{"  -3.5x", -3.5}, LeadingCase{"+.5", 0.5}, LeadingCase{"12e", 12},
+                      LeadingCase{"12e+", 12}, LeadingCase{"1e3x", 1000}, LeadingCase{".5.", 0.5},
+                      LeadingCase{".", 0}, LeadingCase{"-", 0}, LeadingCase{"0x1A", 0},
+                      LeadingCase{"1,5", 1}, LeadingCase{"86.5", 86.5}, LeadingCase{"1e400", kInf},
+                      LeadingCase{"-1e400", -kInf}, LeadingCase{"1e-400", 0}, LeadingCase{"nan", 0},
+                      LeadingCase{"inf", 0}, LeadingCase{"１２", 0}));
+
+struct TextCase {
+  double value;
+  std::string expected;
+};
+
+class DoubleToTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(DoubleToTextTest, FifteenSignificantDigits) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(DoubleToText(c.value), c.expected) << "value: " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoubleToTextTest,
+    ::testing::Values(
+        TextCase{429, "429"}, TextCase{429.5, "429.5"}, TextCase{100, "100"}, TextCase{0, "0"},
+        TextCase{-0.0, "0"}, TextCase{-1, "-1"}, TextCase{-0.25, "-0.25"},
+        TextCase{0.1 + 0.2, "0.3"}, TextCase{1.0 / 3, "0.333333333333333"},
+        TextCase{2.0 / 3, "0.666666666666667"}, TextCase{85.80000000000001, "85.8"},
+        TextCase{-6.59999999999998, "-6.59999999999998"},
+        TextCase{1.9539925233402755e-14, "1.95399252334028E-14"},
+        TextCase{123456789012345, "123456789012345"}, TextCase{1e15, "1E+15"},
+        TextCase{999999999999999.9, "1E+15"}, TextCase{1234567890123456, "1.23456789012346E+15"},
+        TextCase{1e300, "1E+300"}, TextCase{0.0001, "0.0001"}, TextCase{0.00001, "1E-05"},
+        TextCase{1.5e-7, "1.5E-07"}, TextCase{kInf, "Infinity"}, TextCase{-kInf, "-Infinity"}));
+
+TEST(DoubleToTextTest, NonFiniteValuesNeverReadBackAsNumbers) {
+  for (const double v : {kInf, -kInf, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_FALSE(StrictNumber(DoubleToText(v)).has_value());
+  }
+}
+
+TEST(SignedNumberTextTest, BlankBeforeZeroOrMore) {
+  EXPECT_EQ(SignedNumberText(101), " 101");
+  EXPECT_EQ(SignedNumberText(0), " 0");
+  EXPECT_EQ(SignedNumberText(-3), "-3");
+  EXPECT_EQ(SignedNumberText(114.5), " 114.5");
+}
+
+TEST(WholeToTextTest, PlainDigits) {
+  EXPECT_EQ(WholeToText(0), "0");
+  EXPECT_EQ(WholeToText(57), "57");
+  EXPECT_EQ(WholeToText(-1), "-1");
+  EXPECT_EQ(WholeToText(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+}
+
+TEST(TrimBlanksTest, SpacesAndTabsOnly) {
+  EXPECT_EQ(TrimBlanks(" \t a b \t"), "a b");
+  EXPECT_EQ(TrimBlanks("\n1\n"), "\n1\n");
+  EXPECT_EQ(TrimBlanks("   "), "");
+}
+
+struct RoundCase {
+  double value;
+  double expected;
+};
+
+class RoundHalfEvenTest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
+  const RoundCase& c = GetParam();
+  EXPECT_EQ(RoundHalfEven(c.value), c.expected) << "value: " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundHalfEvenTest,
+    ::testing::Values(RoundCase{86.5, 86}, RoundCase{87.5, 88}, RoundCase{0.5, 0},
+                      RoundCase{1.5, 2}, RoundCase{-0.5, 0}, RoundCase{-1.5, -2},
+                      RoundCase{-2.5, -2}, RoundCase{86.4, 86}, RoundCase{86.6, 87},
+                      RoundCase{-0.49999999999999994, 0}, RoundCase{0.49999999999999994, 0},
+                      RoundCase{100.49999999999999, 100}, RoundCase{101.5, 102},
+                      RoundCase{2.5000000000000004, 3}, RoundCase{-0.3, 0}, RoundCase{42, 42},
+                      RoundCase{4503599627370497.0, 4503599627370497.0}));
+
+TEST(FloorTest, GreatestWholeNotAbove) {
+  EXPECT_EQ(Floor(667.1666), 667);
+  EXPECT_EQ(Floor(-0.5), -1);
+  EXPECT_EQ(Floor(3), 3);
+}
+
+TEST(NumberRoundTripTest, FifteenDigitTextReadsBackToTheRoundedValue) {
+  // The text keeps 15 significant digits, so reading it back and writing it
+  // again gives the same text.
+  for (const double v : {1.0 / 3, 98.7654321987654321, 1e-3 / 7, 12345.678901234567, 6.67}) {
+    const std::string text = DoubleToText(v);
+    const std::optional<double> back = StrictNumber(text);
+    ASSERT_TRUE(back.has_value()) << text;
+    EXPECT_EQ(DoubleToText(*back), text);
+    EXPECT_EQ(LeadingNumber(text), *back);
+  }
+}
+
+}  // namespace
+}  // namespace tesselin
