@@ -54,8 +54,9 @@ RankConversionOutcome RankConversion(const ScoreTables& tables,
     }
   }
   RankConversionResult result;
-  std::array<double, kSubjectCount> lower_row{};
-  std::array<double, kSubjectCount> upper_row{};
+  // A bound that was not found counts 0 in the totals.
+  std::array<int, kSubjectCount> lower_row{};
+  std::array<int, kSubjectCount> upper_row{};
   for (const Subject subject : kSubjects) {
     const std::size_t k = Index(subject);
     const CumulativeTable& last = tables.Table(ExamYear::LastYear, subject);
@@ -71,15 +72,13 @@ RankConversionOutcome RankConversion(const ScoreTables& tables,
     lower_row[k] = bounds.lower.value_or(0);
     upper_row[k] = bounds.upper.value_or(0);
   }
-  const auto row_total = [](const std::array<double, kSubjectCount>& row) {
-    return static_cast<int>(row[0] + row[1] + row[2] + row[3] + row[4]);
+  const auto row_total = [](const std::array<int, kSubjectCount>& row) {
+    return row[0] + row[1] + row[2] + row[3] + row[4];
   };
   result.lower_total = row_total(lower_row);
   result.upper_total = row_total(upper_row);
-  result.weighted_lower_total =
-      result.lower_total + static_cast<int>(lower_row[3]) + static_cast<int>(lower_row[4]);
-  result.weighted_upper_total =
-      result.upper_total + static_cast<int>(upper_row[3]) + static_cast<int>(upper_row[4]);
+  result.weighted_lower_total = result.lower_total + lower_row[3] + lower_row[4];
+  result.weighted_upper_total = result.upper_total + upper_row[3] + upper_row[4];
   result.weighted_total = WeightedTotal(raw_scores);
   result.weighted_total_text = "加權總分：" + DoubleToText(result.weighted_total);
   result.summary_text = "今年分數 " + DoubleToText(result.weighted_total) + "分，約為去年 " +
