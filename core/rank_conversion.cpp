@@ -108,7 +108,7 @@ RankConversionOutcome RankPress(const ScoreTables& tables,
   std::array<double, kSubjectCount> scores{};
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     if (score_texts[k].empty()) {
-      score_texts[k] = "0";
+      score_texts[k].push_back('0');  // the box was empty
     }
     scores[k] = LeadingNumber(score_texts[k]);
   }
