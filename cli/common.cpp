@@ -1,5 +1,6 @@
 #include "cli/common.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "runtime/numbers.h"
@@ -42,6 +43,40 @@ std::optional<std::array<double, kSubjectCount>> ParseFiveNumbers(std::string_vi
   return values;
 }
 
+std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::string_view text) {
+  std::array<std::string, kSubjectCount> pieces;
+  std::size_t k = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view piece = text.substr(0, comma);
+    if (k == kSubjectCount || !StrictNumber(piece)) {
+      return std::nullopt;
+    }
+    pieces[k++] = std::string(piece);
+    if (comma == std::string_view::npos) {
+      break;
+    }
+    text.remove_prefix(comma + 1);
+  }
+  if (k != kSubjectCount) {
+    return std::nullopt;
+  }
+  return pieces;
+}
+
+CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& example) {
+  return CLI::Validator(
+      [what, example](std::string& value) -> std::string {
+        if (FiveNumberTexts(value)) {
+          return {};
+        }
+        return "需要五科的" + what +
+               "：依國文、英文、數學、專一、專二的順序，以逗號分隔的五個數字（例如 " + example +
+               "），而不是「" + DisplayText(value) + "」";
+      },
+      "N1,N2,N3,N4,N5");
+}
+
 void PrintError(std::string_view message) {
   std::cerr << message << '\n';
 }
@@ -59,6 +94,124 @@ std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
   data.last_year_part = YearPart(last_year).value_or("");
   data.this_year_part = YearPart(this_year).value_or("");
   return data;
+}
+
+namespace {
+
+// "第 137 個欄位（第 28 行）", where a failure lies in its file.
+std::string FieldPlace(const ImportFailure& failure) {
+  return "第 " + WholeToText(failure.field) + " 個欄位（第 " + WholeToText(failure.line) + " 行）";
+}
+
+// "73 分的英文人數", what the failing field holds. Fields are read in
+// records of five from the start of the file, so the field number tells the
+// subject.
+std::string FieldMeaning(const ImportFailure& failure) {
+  if (failure.field < 1 || failure.score < 0) {
+    return {};
+  }
+  const auto subject = kSubjects[static_cast<std::size_t>((failure.field - 1) % kSubjectCount)];
+  return "，即 " + WholeToText(failure.score) + " 分的" + std::string(SubjectCaption(subject)) +
+         "人數";
+}
+
+}  // namespace
+
+std::string ImportFailureText(const ImportFailure& failure) {
+  switch (failure.kind) {
+    case ImportErrorKind::kYearNotNumber:
+      return "年度不是數字";
+    case ImportErrorKind::kBadGroupText:
+      return "學群名稱含有不能用在檔名中的字元";
+    case ImportErrorKind::kCannotOpen:
+      return "無法開啟檔案（檔案不存在、無法讀取，或不是一般檔案）";
+    case ImportErrorKind::kEndOfFile:
+      if (failure.fields_read == 0) {
+        return "檔案中沒有任何欄位，資料檔需要 " +
+               WholeToText(static_cast<std::int64_t>(kFieldsPerFile)) +
+               " 個欄位（100 分到 0 分，每個分數 5 科）";
+      }
+      return "檔案在第 " + WholeToText(failure.fields_read) + " 個欄位之後就結束了，資料檔需要 " +
+             WholeToText(static_cast<std::int64_t>(kFieldsPerFile)) +
+             " 個欄位（100 分到 0 分，每個分數 5 科）";
+    case ImportErrorKind::kNotANumber:
+      return FieldPlace(failure) + FieldMeaning(failure) + "，「" + DisplayText(failure.text) +
+             "」不是數字";
+    case ImportErrorKind::kFieldTooLong:
+      return FieldPlace(failure) + FieldMeaning(failure) + "，欄位超過 " +
+             WholeToText(static_cast<std::int64_t>(kMaxFieldBytes)) + " 個位元組，開頭是「" +
+             DisplayText(failure.text) + "」";
+    case ImportErrorKind::kReadError:
+      return "讀取" + FieldPlace(failure) + "時發生讀取錯誤";
+    case ImportErrorKind::kBadEncoding:
+      return FieldPlace(failure) + "有無效的 UTF-16 字元";
+    case ImportErrorKind::kOverflow:
+      return FieldPlace(failure) + FieldMeaning(failure) + "，「" + DisplayText(failure.text) +
+             "」使累計人數超出數值範圍";
+  }
+  return "無法匯入";
+}
+
+nlohmann::ordered_json JsonNumber(double value) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (!std::isfinite(value)) {
+    return nullptr;
+  }
+  if (value == std::floor(value) && std::fabs(value) <= kExactLimit) {
+    return static_cast<std::int64_t>(value);
+  }
+  return value;
+}
+
+std::string JsonLine(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string DisplayText(std::string_view text) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F) {
+        out += kReplacement;
+      } else {
+        out.push_back(static_cast<char>(lead));
+      }
+      ++i;
+      continue;
+    }
+    // The length of a well-formed sequence and the range of its second byte.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    bool valid = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto byte = static_cast<unsigned char>(text[i + k]);
+      valid = k == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
+    }
+    if (valid) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += kReplacement;
+      ++i;
+    }
+  }
+  return out;
 }
 
 }  // namespace tesselin::cli

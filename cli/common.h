@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
 #include "core/score_tables.h"
 #include "core/subjects.h"
 
@@ -20,6 +23,17 @@ std::filesystem::path DataFolder(const std::string& data_dir);
 // Five strict numbers separated by commas ("87,92,100,5,70"; blanks around
 // each are allowed). Returns nullopt for anything else.
 std::optional<std::array<double, kSubjectCount>> ParseFiveNumbers(std::string_view text);
+
+// The five comma-separated pieces of `text`, each unchanged, when there are
+// exactly five and each is a strict number ("87, 92,100,5,70" gives " 92" as
+// its second piece). Returns nullopt for anything else. For commands that pass
+// the texts on as a user would have typed them into five boxes.
+std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::string_view text);
+
+// A CLI11 check for an option that takes five numbers as FiveNumberTexts
+// reads them; its message names `what` ("成績", "去年最高分") and shows
+// `example` ("87,92,100,5,70").
+CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& example);
 
 // Writes one line to standard error.
 void PrintError(std::string_view message);
@@ -38,5 +52,26 @@ struct ImportedData {
 std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year);
+
+// Where and why one distribution file would not import, in Traditional
+// Chinese: the field's number, its line, the score and subject its record
+// holds, and the offending text, or that the file ends after N fields.
+// `failure` comes from reading a single file from its start
+// (ReadDistributionFile), so field numbers count from that file's start.
+std::string ImportFailureText(const ImportFailure& failure);
+
+// A number for JSON output: a whole value of magnitude up to 2^53 as a JSON
+// integer (429, not 429.0), any other finite value as a JSON float, and null
+// for NaN and infinities.
+nlohmann::ordered_json JsonNumber(double value);
+
+// One JSON value as a single line of text. Text that is not valid UTF-8 (a
+// file name or a field of a binary file) has its bad bytes replaced by U+FFFD
+// instead of failing.
+std::string JsonLine(const nlohmann::ordered_json& value);
+
+// `text` made safe to print on a terminal: bytes that are not valid UTF-8 and
+// control characters each become U+FFFD; everything else is kept.
+std::string DisplayText(std::string_view text);
 
 }  // namespace tesselin::cli
