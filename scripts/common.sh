@@ -1,5 +1,6 @@
-# Shared by scripts/run and scripts/test: installs what is missing, then
-# configures and builds into build/. Sourced, not run.
+# Shared by scripts/run, scripts/test and scripts/fuzz: installs what is
+# missing, then configures and builds into build/ (or $TESSELIN_BUILD_DIR).
+# Sourced, not run.
 set -euo pipefail
 
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,11 +12,20 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev libcsv-dev
   qt6-base-dev qt6-translations-l10n
   fonts-arphic-uming fonts-arphic-ukai
+  # The libFuzzer targets and their short runs in scripts/test: clang 14 and
+  # its sanitizer and fuzzer runtimes.
+  clang-14 libclang-rt-14-dev
 )
 
+# Installs the packages given, or PACKAGES when none are given, as far as they
+# are missing.
 install_missing() {
+  local wanted=("$@")
+  if [ ${#wanted[@]} -eq 0 ]; then
+    wanted=("${PACKAGES[@]}")
+  fi
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -33,11 +43,23 @@ install_missing() {
     "${missing[@]}" >/dev/null
 }
 
+# Configures and builds into $BUILD; further arguments go to cmake's
+# configure step, and so do the words of TESSELIN_CMAKE_ARGS (for instance
+# -DTESSELIN_BUILD_UI=OFF for a build without the windows).
 configure_and_build() {
+  configure_and_build_in "$BUILD" "$@"
+}
+
+# The same into the build directory given first.
+configure_and_build_in() {
+  local dir="$1"
+  shift
   local werror=OFF
   if [ "${CI:-}" = "true" ]; then
     werror=ON
   fi
-  cmake -S "$TOP" -B "$BUILD" -DTESSELIN_WERROR="$werror" "$@" >/dev/null
-  cmake --build "$BUILD" -j "$(nproc)"
+  local extra=()
+  read -r -a extra <<<"${TESSELIN_CMAKE_ARGS:-}"
+  cmake -S "$TOP" -B "$dir" -DTESSELIN_WERROR="$werror" "${extra[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
 }
