@@ -1,0 +1,156 @@
+#pragma once
+
+// Helpers shared by the window tests: distribution files in a temporary
+// folder, typing, finding controls and answering modal message boxes.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "runtime/paths.h"
+#include "ui/form2.h"
+
+namespace tesselin::ui::testing {
+
+// Counts of examinees by score for one subject; the same counts serve all
+// five subjects of a file.
+using Counts = std::map<int, int>;
+
+// The text of a distribution file: 101 lines of five counts, score 100 first.
+inline QByteArray DistributionText(const Counts& counts) {
+  QByteArray text;
+  for (int score = 100; score >= 0; --score) {
+    const auto found = counts.find(score);
+    const QByteArray count = QByteArray::number(found == counts.end() ? 0 : found->second);
+    text += count + ',' + count + ',' + count + ',' + count + ',' + count + "\r\n";
+  }
+  return text;
+}
+
+inline void WriteFile(const QString& folder, const QString& name, const QByteArray& text) {
+  QFile file(folder + QLatin1Char('/') + name);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(text), text.size());
+}
+
+inline std::filesystem::path FolderPath(const QTemporaryDir& dir) {
+  return PathFromUtf8(dir.path().toStdString());
+}
+
+template <typename Widget>
+Widget* Control(QWidget& window, const QString& name) {
+  auto* widget = window.findChild<Widget*>(name);
+  if (widget == nullptr) {
+    qWarning("no control named %s", qPrintable(name));
+  }
+  return widget;
+}
+
+// Types `text` into a text box the way a keyboard does: ASCII key by key,
+// other characters as one key event carrying the text.
+inline void Type(QWidget* box, const QString& text) {
+  bool ascii = true;
+  for (const QChar c : text) {
+    ascii = ascii && c.unicode() < 0x80;
+  }
+  if (ascii) {
+    QTest::keyClicks(box, text);
+  } else {
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text, Qt::NoModifier);
+  }
+}
+
+// Replaces the whole text of a box (or of an editable combo box) by typing.
+inline void Retype(QWidget* box, const QString& text) {
+  QWidget* target = box;
+  if (auto* combo = qobject_cast<QComboBox*>(box)) {
+    target = combo->lineEdit();
+  }
+  QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(target, Qt::Key_Delete);
+  if (!text.isEmpty()) {
+    Type(target, text);
+  }
+}
+
+// What a message box showed when it was answered.
+struct SeenBox {
+  QString text;
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  bool modal = false;
+  int ends_while_open = -1;  // the end-program count while it was open
+  QString label33_text;      // the import status while it was open
+  QColor label33_colour;
+};
+
+// Answers every modal message box with its first button, recording what it
+// showed. `probe` may add what the window looked like while the box was open.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(std::function<void(SeenBox&)> probe = {}) : probe_(std::move(probe)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start();
+  }
+
+  const std::vector<SeenBox>& Seen() const { return seen_; }
+
+ private:
+  void Answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) {
+      return;
+    }
+    SeenBox seen;
+    seen.text = box->text();
+    seen.title = box->windowTitle();
+    seen.icon = box->icon();
+    seen.modal = box->isModal();
+    for (QAbstractButton* button : box->buttons()) {
+      seen.buttons << button->text().remove(QLatin1Char('&'));
+    }
+    if (probe_) {
+      probe_(seen);
+    }
+    seen_.push_back(seen);
+    box->buttons().first()->click();
+  }
+
+  QTimer timer_;
+  std::function<void(SeenBox&)> probe_;
+  std::vector<SeenBox> seen_;
+};
+
+// Makes `window` the active window again (a closed modal box leaves none
+// active on offscreen) so that focus can be asserted.
+inline bool Reactivate(QWidget& window) {
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
+}
+
+// The object name of the control that has the focus; for the text field of
+// a combo box, the combo box's name.
+inline QString FocusName() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) {
+    return QStringLiteral("(none)");
+  }
+  if (focus->objectName().isEmpty() && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr) {
+    return focus->parentWidget()->objectName();
+  }
+  return focus->objectName();
+}
+
+}  // namespace tesselin::ui::testing

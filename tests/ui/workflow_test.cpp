@@ -1,0 +1,652 @@
+// The two windows driven as a user drives them: typing into the boxes,
+// clicking the buttons, answering the message boxes.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/start_up.h"
+#include "ui_test_support.h"
+
+using namespace tesselin::ui::testing;
+using tesselin::ui::Form1;
+using tesselin::ui::Form2;
+
+namespace {
+
+// Last year, 100 examinees: 2 scored 95, 3 scored 90, 5 scored 88, 10 scored
+// 85, 30 scored 60 and 50 scored 50.
+const Counts kLastYear = {{95, 2}, {90, 3}, {88, 5}, {85, 10}, {60, 30}, {50, 50}};
+// This year, 120 examinees: 1 scored 98, 4 scored 92, 6 scored 87, 9 scored
+// 80, 30 scored 70, 50 scored 40 and 20 scored 10.
+const Counts kThisYear = {{98, 1}, {92, 4}, {87, 6}, {80, 9}, {70, 30}, {40, 50}, {10, 20}};
+
+const QStringList kScoreBoxes = {"t1", "t2", "t3", "t4", "t5"};
+const QStringList kTopBoxes = {"tt1", "tt2", "tt3", "tt4", "tt5",
+                               "tt6", "tt7", "tt8", "tt9", "tt10"};
+const QStringList kRankCells = {"Label16", "Label17", "Label18", "Label19", "Label20", "Label21",
+                                "Label30", "Label22", "Label23", "Label24", "Label25", "Label26",
+                                "Label27", "Label31", "Label32", "Label28"};
+const QStringList kGradeCells = {"Label55", "Label54", "Label53", "Label52", "Label51",
+                                 "Label50", "Label49", "Label48", "Label47", "Label46",
+                                 "Label45", "Label44", "Label64"};
+
+const QString kImportFailed = QStringLiteral("請輸入正確學群及年度");
+
+// One run of the program: the instructions window (which builds the main
+// window) on the test's data folder, with the ends of the program counted.
+struct Session {
+  explicit Session(const std::filesystem::path& folder)
+      : form2(std::make_unique<Form2>(folder, [this] { ++ends; })), form1(form2->MainWindow()) {}
+
+  // Shows the instructions window and presses 開始執行.
+  bool Start() {
+    form2->show();
+    if (!QTest::qWaitForWindowExposed(form2.get())) {
+      return false;
+    }
+    QTest::mouseClick(Button(*form2, "Command2"), Qt::LeftButton);
+    return QTest::qWaitForWindowActive(&form1);
+  }
+
+  static QPushButton* Button(QWidget& window, const char* name) {
+    return Control<QPushButton>(window, QString::fromLatin1(name));
+  }
+  QLineEdit* Box(const QString& name) { return Control<QLineEdit>(form1, name); }
+  QString Text(const QString& name) {
+    if (auto* box = form1.findChild<QLineEdit*>(name)) {
+      return box->text();
+    }
+    return Control<QLabel>(form1, name)->text();
+  }
+  QStringList Texts(const QStringList& names) {
+    QStringList texts;
+    for (const QString& name : names) {
+      texts << Text(name);
+    }
+    return texts;
+  }
+  void Click(const char* name) { QTest::mouseClick(Button(form1, name), Qt::LeftButton); }
+
+  void TypeImport(const QString& group, const QString& last, const QString& now) {
+    Retype(Control<QComboBox>(form1, "Combo1"), group);
+    Retype(Box("Text1"), last);
+    Retype(Box("Text2"), now);
+  }
+  void TypeScores(const QStringList& scores) {
+    for (int k = 0; k < kScoreBoxes.size(); ++k) {
+      Retype(Box(kScoreBoxes[k]), scores[k]);
+    }
+  }
+
+  int ends = 0;
+  std::unique_ptr<Form2> form2;
+  Form1& form1;
+};
+
+QColor Colour(QWidget* widget) {
+  return widget->palette().color(QPalette::WindowText);
+}
+
+}  // namespace
+
+class WorkflowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+
+  void startShowsInstructionsWithMainWindowLoadedHidden();
+  void instructionTextsHaveTheirLines();
+  void enterOnStartButtonOpensMainWindow();
+  void endProgramEndsWithoutMessageOrMainWindow();
+  void closingInstructionsWindowEndsProgram();
+  void startClosesInstructionsForGood();
+
+  void wholeWorkflowFillsEveryCell();
+  void importWritesOnlyTopScoresThatExist();
+  void importFailureShowsMessageAndKeepsEverything_data();
+  void importFailureShowsMessageAndKeepsEverything();
+  void failedImportKeepsConversionEnabled();
+  void emptyScoresBecomeZero();
+  void scoreOutsideTablesIsRefused_data();
+  void scoreOutsideTablesIsRefused();
+  void clearScoresKeepsResults();
+  void clearTopScoresThenGradePointsGiveFifteen();
+  void enterInTextBoxStartsNothing();
+  void buttonsBecomeEnabledInOrder();
+  void tabOrder_data();
+  void tabOrder();
+
+  void leaveShowsFarewellThenEnds();
+  void closingMainWindowEndsWithoutFarewell();
+
+ private:
+  QTemporaryDir dir_;
+  std::filesystem::path folder_;
+};
+
+void WorkflowTest::initTestCase() {
+  tesselin::ui::PrepareApplication(*qApp);
+  QVERIFY(dir_.isValid());
+  const QString dir = dir_.path();
+  WriteFile(dir, QStringLiteral("1學年度原始成績(例題群).txt"), DistributionText(kLastYear));
+  WriteFile(dir, QStringLiteral("2學年度原始成績(例題群).txt"), DistributionText(kThisYear));
+  // A last-year file whose Specialty1 counts are all 0 (its top score does
+  // not exist) and whose Specialty2 count is at score 0 only.
+  QByteArray sparse;
+  for (int score = 100; score >= 0; --score) {
+    if (score == 99) {
+      sparse += "2,1,0,0,0\n";
+    } else if (score == 98) {
+      sparse += "0,3,0,0,0\n";
+    } else if (score == 97) {
+      sparse += "3,0,4,0,0\n";
+    } else if (score == 0) {
+      sparse += "0,0,0,0,7\n";
+    } else {
+      sparse += "0,0,0,0,0\n";
+    }
+  }
+  WriteFile(dir, QStringLiteral("1學年度原始成績(匯入例題群).txt"), sparse);
+  WriteFile(dir, QStringLiteral("2學年度原始成績(匯入例題群).txt"), DistributionText(kThisYear));
+  // The last-year file ends one field short of the 505.
+  QByteArray short_text = DistributionText(kLastYear);
+  short_text.chop(QByteArrayLiteral(",0\r\n").size());
+  short_text += "\r\n";
+  WriteFile(dir, QStringLiteral("1學年度原始成績(短檔群).txt"), short_text);
+  WriteFile(dir, QStringLiteral("2學年度原始成績(短檔群).txt"), DistributionText(kThisYear));
+  // The this-year file has a word where a count should be.
+  QByteArray bad = DistributionText(kThisYear);
+  bad.replace(0, 1, "x");
+  WriteFile(dir, QStringLiteral("1學年度原始成績(錯字群).txt"), DistributionText(kLastYear));
+  WriteFile(dir, QStringLiteral("2學年度原始成績(錯字群).txt"), bad);
+  folder_ = FolderPath(dir_);
+}
+
+void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {
+  Session session(folder_);
+  session.form2->show();
+  QVERIFY(QTest::qWaitForWindowActive(session.form2.get()));
+  QVERIFY(session.form2->isVisible());
+  QVERIFY(!session.form1.isVisible());
+  auto* combo = Control<QComboBox>(session.form1, "Combo1");
+  QStringList groups;
+  for (int i = 0; i < combo->count(); ++i) {
+    groups << combo->itemText(i);
+  }
+  const QStringList expected = {
+      "機械群",   "動力機械", "電機類",   "電子類", "化工群",   "土木建築", "設計群",
+      "工程管理", "商管群",   "衛生護理", "食品群", "家政幼保", "家政生活", "農業群",
+      "外語英語", "外語日語", "餐旅群",   "海事群", "水產群",   "藝術影視", "資管類"};
+  QCOMPARE(groups, expected);
+  QCOMPARE(combo->currentText(), QStringLiteral("商管群"));
+  QCOMPARE(combo->currentIndex(), -1);
+  QCOMPARE(FocusName(), QStringLiteral("Command2"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(FocusName(), QStringLiteral("Command1"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(FocusName(), QStringLiteral("Command2"));
+  QCOMPARE(session.ends, 0);
+}
+
+void WorkflowTest::instructionTextsHaveTheirLines() {
+  Session session(folder_);
+  const QStringList label1 = Control<QLabel>(*session.form2, "Label1")->text().split('\n');
+  const QStringList expected1 = {"使用前請確認：",
+                                 "",
+                                 "　　＊文字檔檔名為ＸＸＸ學年度原始成績(類群).txt",
+                                 "",
+                                 "　　＊程式與ＸＸＸ學年度原始成績(類群).txt ",
+                                 "",
+                                 "　　　　位於相同路徑（資料夾）",
+                                 "",
+                                 "",
+                                 "使用方式：",
+                                 "",
+                                 "　　　１.輸入欲使用之類群",
+                                 "",
+                                 "　　　２.輸入成績年度，輸入完畢按下匯入資料",
+                                 "",
+                                 "　　　３.輸入您的統測各科成績，輸入完按下確認輸入",
+                                 "",
+                                 "　　　４.結果將出現於下方"};
+  QCOMPARE(label1.size(), 18);
+  QCOMPARE(label1, expected1);
+  const QStringList label4 = Control<QLabel>(*session.form2, "Label4")->text().split('\n');
+  const QStringList expected4 = {"　專一專二請輸入", "　加權前分數", "　（滿分１００）"};
+  QCOMPARE(label4, expected4);
+}
+
+void WorkflowTest::enterOnStartButtonOpensMainWindow() {
+  Session session(folder_);
+  session.form2->show();
+  QVERIFY(QTest::qWaitForWindowActive(session.form2.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(QTest::qWaitForWindowActive(&session.form1));
+  QVERIFY(!session.form2->isVisible());
+  QCOMPARE(FocusName(), QStringLiteral("Text1"));
+  QCOMPARE(session.ends, 0);
+}
+
+void WorkflowTest::endProgramEndsWithoutMessageOrMainWindow() {
+  Session session(folder_);
+  BoxAnswerer answerer;
+  session.form2->show();
+  QVERIFY(QTest::qWaitForWindowExposed(session.form2.get()));
+  QTest::mouseClick(Session::Button(*session.form2, "Command1"), Qt::LeftButton);
+  QCOMPARE(session.ends, 1);
+  QVERIFY(answerer.Seen().empty());
+  QVERIFY(!session.form1.isVisible());
+}
+
+void WorkflowTest::closingInstructionsWindowEndsProgram() {
+  Session session(folder_);
+  session.form2->show();
+  QVERIFY(QTest::qWaitForWindowExposed(session.form2.get()));
+  QVERIFY(session.form2->close());
+  QCOMPARE(session.ends, 1);
+  QVERIFY(!session.form1.isVisible());
+}
+
+void WorkflowTest::startClosesInstructionsForGood() {
+  Session session(folder_);
+  QVERIFY(session.Start());
+  QVERIFY(session.form1.isVisible());
+  QVERIFY(!session.form2->isVisible());
+  QCOMPARE(FocusName(), QStringLiteral("Text1"));
+  QCOMPARE(session.ends, 0);
+}
+
+void WorkflowTest::wholeWorkflowFillsEveryCell() {
+  Session session(folder_);
+  BoxAnswerer answerer;
+  QVERIFY(session.Start());
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  session.Click("Command1");
+  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
+  QCOMPARE(Colour(Control<QLabel>(session.form1, "Label33")), QColor(0, 192, 0));
+  QCOMPARE(session.Texts(kTopBoxes),
+           QStringList({"95", "95", "95", "95", "95", "98", "98", "98", "98", "98"}));
+  QCOMPARE(FocusName(), QStringLiteral("t1"));
+
+  session.TypeScores({"87", "92", "100", "5", "70"});
+  session.Click("Command2");
+  QCOMPARE(session.Texts(kRankCells),
+           QStringList({"88", "90", "100", "0", "60", "338", "398", "89", "94", "99", "0", "84",
+                        "366", "450", "加權總分：429", "今年分數 429分，約為去年 398 ~ 450"}));
+
+  // Top score 95 gives band width 6.33, 98 gives 6.53: the lower bounds
+  // 88, 90, 100, 0, 60 get 14, 15, 15, 0, 10; the upper bounds 89, 94, 99, 0,
+  // 84 get 15, 15, 15, 0, 14; this year's 87, 92, 100, 5, 70 get 14, 15, 15,
+  // 1, 11.
+  session.Click("Command6");
+  QCOMPARE(session.Texts(kGradeCells),
+           QStringList({"14", "15", "15", "0", "10", "54", "15", "15", "15", "0", "14", "59",
+                        "今年級分： 56級分，約為去年 54 ~ 59 級分"}));
+  QVERIFY(answerer.Seen().empty());
+
+  // A second press with the same inputs writes the same texts.
+  session.Click("Command2");
+  session.Click("Command6");
+  QCOMPARE(session.Text("Label28"), QStringLiteral("今年分數 429分，約為去年 398 ~ 450"));
+  QCOMPARE(session.Text("Label64"), QStringLiteral("今年級分： 56級分，約為去年 54 ~ 59 級分"));
+  QCOMPARE(session.ends, 0);
+}
+
+void WorkflowTest::importWritesOnlyTopScoresThatExist() {
+  Session session(folder_);
+  QVERIFY(session.Start());
+  Retype(session.Box("tt4"), QStringLiteral("舊"));
+  session.TypeImport(QStringLiteral("匯入例題群"), "0001", "2");
+  session.Click("Command1");
+  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
+  QCOMPARE(session.Texts(kTopBoxes),
+           QStringList({"99", "99", "97", "舊", "0", "98", "98", "98", "98", "98"}));
+  const tesselin::CumulativeTable& chinese =
+      session.form1.Tables().Table(tesselin::ExamYear::LastYear, tesselin::Subject::Chinese);
+  QVERIFY(chinese[100] == 0.0);
+  QVERIFY(chinese[99] == 2.0);
+  QVERIFY(chinese[97] == 5.0);
+  QVERIFY(chinese[0] == 5.0);
+  QVERIFY(chinese[101] == 0.0);
+}
+
+void WorkflowTest::importFailureShowsMessageAndKeepsEverything_data() {
+  QTest::addColumn<QString>("group");
+  QTest::addColumn<QString>("last");
+  QTest::addColumn<QString>("now");
+  QTest::addColumn<bool>("imported_before");
+  QTest::newRow("empty years, nothing imported") << QStringLiteral("例題群") << ""
+                                                 << "" << false;
+  QTest::newRow("year not a number") << QStringLiteral("例題群") << "1a"
+                                     << "2" << true;
+  QTest::newRow("group without files") << QStringLiteral("商管群") << "1"
+                                       << "2" << true;
+  QTest::newRow("group with a trailing blank") << QStringLiteral("例題群 ") << "1"
+                                               << "2" << true;
+  QTest::newRow("this year missing") << QStringLiteral("例題群") << "1"
+                                     << "3" << true;
+  QTest::newRow("last-year file one field short") << QStringLiteral("短檔群") << "1"
+                                                  << "2" << true;
+  QTest::newRow("word in this-year file") << QStringLiteral("錯字群") << "1"
+                                          << "2" << false;
+}
+
+void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
+  QFETCH(QString, group);
+  QFETCH(QString, last);
+  QFETCH(QString, now);
+  QFETCH(bool, imported_before);
+  Session session(folder_);
+  auto* label33 = Control<QLabel>(session.form1, "Label33");
+  BoxAnswerer answerer([&](SeenBox& seen) {
+    seen.label33_text = label33->text();
+    seen.label33_colour = Colour(label33);
+  });
+  QVERIFY(session.Start());
+  if (imported_before) {
+    session.TypeImport(QStringLiteral("例題群"), "1", "2");
+    session.Click("Command1");
+    QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
+    Retype(session.Box("tt3"), "77");
+  }
+  const tesselin::ScoreTables tables_before = session.form1.Tables();
+  const QStringList tops_before = session.Texts(kTopBoxes);
+  session.TypeImport(group, last, now);
+  session.Click("Command1");
+
+  QCOMPARE(answerer.Seen().size(), std::size_t{1});
+  const SeenBox& seen = answerer.Seen().front();
+  QCOMPARE(seen.text, kImportFailed);
+  QCOMPARE(seen.title, QStringLiteral("提示訊息"));
+  QCOMPARE(seen.icon, QMessageBox::Information);
+  QCOMPARE(seen.buttons, QStringList({"確定"}));
+  QVERIFY(seen.modal);
+  // The status was red before the box was shown.
+  QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
+  QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
+  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入失敗"));
+
+  QVERIFY(session.form1.Tables() == tables_before);
+  QCOMPARE(session.Texts(kTopBoxes), tops_before);
+  QCOMPARE(Session::Button(session.form1, "Command2")->isEnabled(), imported_before);
+  QVERIFY(Reactivate(session.form1));
+  QCOMPARE(FocusName(), QStringLiteral("Text1"));
+}
+
+void WorkflowTest::failedImportKeepsConversionEnabled() {
+  Session session(folder_);
+  BoxAnswerer answerer;
+  QVERIFY(session.Start());
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  session.Click("Command1");
+  session.TypeScores({"87", "92", "100", "5", "70"});
+  session.Click("Command2");
+  const QStringList results = session.Texts(kRankCells);
+  session.TypeImport(QStringLiteral("例題群"), "9", "2");
+  session.Click("Command1");
+  QCOMPARE(answerer.Seen().size(), std::size_t{1});
+  QVERIFY(Session::Button(session.form1, "Command2")->isEnabled());
+  QVERIFY(Session::Button(session.form1, "Command6")->isEnabled());
+  QCOMPARE(session.Texts(kRankCells), results);
+  // The tables of the earlier import still convert.
+  session.Click("Command2");
+  QCOMPARE(session.Texts(kRankCells), results);
+}
+
+void WorkflowTest::emptyScoresBecomeZero() {
+  Session session(folder_);
+  QVERIFY(session.Start());
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  session.Click("Command1");
+  // "85分" counts as 85 and keeps its text; the empty boxes become "0".
+  session.TypeScores({"", "85分", "", "", ""});
+  session.Click("Command2");
+  QCOMPARE(session.Texts(kScoreBoxes), QStringList({"0", "85分", "0", "0", "0"}));
+  // 0: this year's 120 examinees at 0 or more exceed last year's 100, so
+  // nothing is found. 85: T[85] = 11 gives 88 (as 87 does), T[86] = 11 gives
+  // 88 - 1.
+  QCOMPARE(session.Texts(kRankCells),
+           QStringList({"0", "88", "0", "0", "0", "88", "88", "0", "87", "0", "0", "0", "87", "87",
+                        "加權總分：85", "今年分數 85分，約為去年 88 ~ 87"}));
+}
+
+void WorkflowTest::scoreOutsideTablesIsRefused_data() {
+  QTest::addColumn<QStringList>("scores");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("box");
+  QTest::newRow("國文 100.5") << QStringList({"100.5", "1", "1", "1", "1"})
+                              << QStringLiteral(
+                                     "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
+                              << "t1";
+  QTest::newRow("數學 -0.6") << QStringList({"1", "1", "-0.6", "1", "1"})
+                             << QStringLiteral(
+                                    "數學成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
+                             << "t3";
+  QTest::newRow("專二 huge, 專一 empty")
+      << QStringList({"1", "1", "1", "", "1e999"})
+      << QStringLiteral("專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數") << "t5";
+  QTest::newRow("英文 and 專一 both out")
+      << QStringList({"1", "101", "1", "-7", "1"})
+      << QStringLiteral("英文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數") << "t2";
+}
+
+void WorkflowTest::scoreOutsideTablesIsRefused() {
+  QFETCH(QStringList, scores);
+  QFETCH(QString, message);
+  QFETCH(QString, box);
+  Session session(folder_);
+  BoxAnswerer answerer;
+  QVERIFY(session.Start());
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  session.Click("Command1");
+  session.TypeScores(scores);
+  session.Click("Command2");
+  QCOMPARE(answerer.Seen().size(), std::size_t{1});
+  QCOMPARE(answerer.Seen().front().text, message);
+  QCOMPARE(answerer.Seen().front().title, QStringLiteral("提示訊息"));
+  QCOMPARE(answerer.Seen().front().icon, QMessageBox::Information);
+  QStringList empty;
+  for (int i = 0; i < kRankCells.size(); ++i) {
+    empty << QString();
+  }
+  QCOMPARE(session.Texts(kRankCells), empty);
+  QVERIFY(!Session::Button(session.form1, "Command6")->isEnabled());
+  QVERIFY(Reactivate(session.form1));
+  QCOMPARE(FocusName(), box);
+
+  // After a good run, a refused one leaves its results on screen.
+  session.TypeScores({"87", "92", "100", "5", "70"});
+  session.Click("Command2");
+  const QStringList results = session.Texts(kRankCells);
+  QCOMPARE(results.first(), QStringLiteral("88"));
+  session.TypeScores(scores);
+  session.Click("Command2");
+  QCOMPARE(answerer.Seen().size(), std::size_t{2});
+  QCOMPARE(session.Texts(kRankCells), results);
+}
+
+void WorkflowTest::clearScoresKeepsResults() {
+  Session session(folder_);
+  QVERIFY(session.Start());
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  session.Click("Command1");
+  session.TypeScores({"87", "92", "100", "5", "70"});
+  session.Click("Command2");
+  session.Click("Command6");
+  const QStringList rank = session.Texts(kRankCells);
+  const QStringList grade = session.Texts(kGradeCells);
+  const QStringList tops = session.Texts(kTopBoxes);
+  session.Click("Command3");
+  QCOMPARE(session.Texts(kScoreBoxes), QStringList({"", "", "", "", ""}));
+  QCOMPARE(FocusName(), QStringLiteral("t1"));
+  QCOMPARE(session.Texts(kRankCells), rank);
+  QCOMPARE(session.Texts(kGradeCells), grade);
+  QCOMPARE(session.Texts(kTopBoxes), tops);
+  QCOMPARE(Control<QLineEdit>(session.form1, "Text1")->text(), QStringLiteral("1"));
+  QVERIFY(Session::Button(session.form1, "Command2")->isEnabled());
+  QVERIFY(Session::Button(session.form1, "Command6")->isEnabled());
+}
+
+void WorkflowTest::clearTopScoresThenGradePointsGiveFifteen() {
+  Session session(folder_);
+  QVERIFY(session.Start());
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  session.Click("Command1");
+  session.TypeScores({"87", "92", "100", "5", "70"});
+  session.Click("Command2");
+  session.Click("Command6");
+  const QStringList rank = session.Texts(kRankCells);
+  const QStringList grade = session.Texts(kGradeCells);
+  const tesselin::ScoreTables tables = session.form1.Tables();
+  session.Click("Command5");
+  QStringList empty;
+  for (int i = 0; i < kTopBoxes.size(); ++i) {
+    empty << QString();
+  }
+  QCOMPARE(session.Texts(kTopBoxes), empty);
+  QCOMPARE(FocusName(), QStringLiteral("tt1"));
+  QCOMPARE(session.Texts(kGradeCells), grade);
+  QCOMPARE(session.Texts(kRankCells), rank);
+  QVERIFY(session.form1.Tables() == tables);
+  auto* command6 = Session::Button(session.form1, "Command6");
+  QVERIFY(command6->isEnabled());
+  // Empty top scores read as 0: every score of 0 or more gets 15.
+  session.Click("Command6");
+  QCOMPARE(session.Texts(kGradeCells),
+           QStringList({"15", "15", "15", "15", "15", "75", "15", "15", "15", "15", "15", "75",
+                        "今年級分： 75級分，約為去年 75 ~ 75 級分"}));
+  // Edited top scores take effect at the next press: top 100 puts 88 in 14.
+  Retype(session.Box("tt1"), "100");
+  session.Click("Command6");
+  QCOMPARE(session.Text("Label55"), QStringLiteral("14"));
+  QCOMPARE(session.Text("Label50"), QStringLiteral("74"));
+}
+
+void WorkflowTest::enterInTextBoxStartsNothing() {
+  Session session(folder_);
+  BoxAnswerer answerer;
+  QVERIFY(session.Start());
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  QTest::keyClick(session.Box("Text2"), Qt::Key_Return);
+  QTest::keyClick(session.Box("Text2"), Qt::Key_Enter);
+  QCOMPARE(session.Text("Label33"), QString());
+  QVERIFY(!Session::Button(session.form1, "Command2")->isEnabled());
+  QTest::keyClick(Control<QComboBox>(session.form1, "Combo1")->lineEdit(), Qt::Key_Return);
+  QCOMPARE(Control<QComboBox>(session.form1, "Combo1")->count(), 21);
+  session.Click("Command1");
+  session.TypeScores({"87", "92", "100", "5", "70"});
+  QTest::keyClick(session.Box("t5"), Qt::Key_Return);
+  QCOMPARE(session.Text("Label32"), QString());
+  QVERIFY(answerer.Seen().empty());
+  for (QPushButton* button : session.form1.findChildren<QPushButton*>()) {
+    QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+  }
+}
+
+void WorkflowTest::buttonsBecomeEnabledInOrder() {
+  Session session(folder_);
+  BoxAnswerer answerer;
+  QVERIFY(session.Start());
+  const auto enabled = [&] {
+    QStringList names;
+    for (const char* name :
+         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}) {
+      if (Session::Button(session.form1, name)->isEnabled()) {
+        names << QString::fromLatin1(name);
+      }
+    }
+    return names;
+  };
+  const QStringList always = {"Command1", "Command3", "Command4", "Command5"};
+  QCOMPARE(enabled(), always);
+  session.TypeImport(QStringLiteral("例題群"), "1", "");
+  session.Click("Command1");
+  QCOMPARE(enabled(), always);
+  session.Click("Command3");
+  session.Click("Command5");
+  QCOMPARE(enabled(), always);
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  session.Click("Command1");
+  QCOMPARE(enabled(), QStringList({"Command1", "Command2", "Command3", "Command4", "Command5"}));
+  session.TypeScores({"87", "92", "100", "5", "70"});
+  session.Click("Command2");
+  const QStringList all = {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"};
+  QCOMPARE(enabled(), all);
+  session.TypeImport(QStringLiteral("例題群"), "", "2");
+  session.Click("Command1");
+  session.Click("Command3");
+  session.Click("Command5");
+  session.Click("Command6");
+  QCOMPARE(enabled(), all);
+}
+
+void WorkflowTest::tabOrder_data() {
+  QTest::addColumn<int>("stage");
+  QTest::addColumn<QStringList>("order");
+  const QStringList head = {"Text1", "Text2", "Command1", "t1", "t2", "t3", "t4", "t5"};
+  const QStringList tail = {"Combo1", "tt5", "tt4", "tt3", "tt2", "tt1",
+                            "tt10",   "tt9", "tt8", "tt7", "tt6", "Command5"};
+  QTest::newRow("at start") << 0
+                            << head + QStringList({"Command3", "Command4"}) + tail +
+                                   QStringList({"Text1"});
+  QTest::newRow("after import") << 1
+                                << head + QStringList({"Command2", "Command3", "Command4"}) + tail +
+                                       QStringList({"Text1"});
+  QTest::newRow("after conversion") << 2
+                                    << head + QStringList({"Command2", "Command3", "Command4"}) +
+                                           tail + QStringList({"Command6", "Text1"});
+}
+
+void WorkflowTest::tabOrder() {
+  QFETCH(int, stage);
+  QFETCH(QStringList, order);
+  Session session(folder_);
+  QVERIFY(session.Start());
+  if (stage >= 1) {
+    session.TypeImport(QStringLiteral("例題群"), "1", "2");
+    session.Click("Command1");
+  }
+  if (stage >= 2) {
+    session.TypeScores({"87", "92", "100", "5", "70"});
+    session.Click("Command2");
+  }
+  session.Box("Text1")->setFocus();
+  QStringList seen = {FocusName()};
+  for (int i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    seen << FocusName();
+  }
+  QCOMPARE(seen, order);
+}
+
+void WorkflowTest::leaveShowsFarewellThenEnds() {
+  Session session(folder_);
+  BoxAnswerer answerer([&](SeenBox& seen) { seen.ends_while_open = session.ends; });
+  QVERIFY(session.Start());
+  session.Click("Command4");
+  QCOMPARE(answerer.Seen().size(), std::size_t{1});
+  const SeenBox& seen = answerer.Seen().front();
+  QCOMPARE(seen.text, QStringLiteral("試算結果，僅供參考\n感謝您的使用！"));
+  QCOMPARE(seen.title, QStringLiteral("關閉系統"));
+  QCOMPARE(seen.icon, QMessageBox::Information);
+  QCOMPARE(seen.buttons, QStringList({"確定"}));
+  QVERIFY(seen.modal);
+  QCOMPARE(seen.ends_while_open, 0);
+  QCOMPARE(session.ends, 1);
+}
+
+void WorkflowTest::closingMainWindowEndsWithoutFarewell() {
+  Session session(folder_);
+  BoxAnswerer answerer;
+  QVERIFY(session.Start());
+  QVERIFY(session.form1.close());
+  QCOMPARE(session.ends, 1);
+  QVERIFY(answerer.Seen().empty());
+}
+
+QTEST_MAIN(WorkflowTest)
+#include "workflow_test.moc"

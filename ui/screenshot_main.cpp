@@ -1,0 +1,78 @@
+// Drives the windows through a conversion of the sample files, as a user
+// would, and saves pictures of them: tesselin-screenshot MAIN.png [INTRO.png]
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "ui/form2.h"
+#include "ui/start_up.h"
+
+namespace {
+
+template <typename Widget>
+Widget& Find(QWidget& window, const char* name) {
+  auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
+  if (widget == nullptr) {
+    std::fprintf(stderr, "tesselin-screenshot: no control %s\n", name);
+    std::exit(1);
+  }
+  return *widget;
+}
+
+bool Save(QWidget& window, const char* path) {
+  window.repaint();
+  QApplication::processEvents();
+  if (!window.grab().save(QString::fromLocal8Bit(path))) {
+    std::fprintf(stderr, "tesselin-screenshot: cannot write %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: tesselin-screenshot MAIN.png [INTRO.png]\n");
+    return 2;
+  }
+  if (const std::optional<std::string> reason = tesselin::ui::MissingDisplayReason()) {
+    std::fprintf(stderr, "tesselin-screenshot: no display (%s)\n", reason->c_str());
+    return 1;
+  }
+  QApplication app(argc, argv);
+  tesselin::ui::PrepareApplication(app);
+  int status = 1;
+  tesselin::ui::Form2 form2(tesselin::ui::ProgramDataFolder(), [] {});
+  form2.show();
+  QTimer::singleShot(300, [&] {
+    if (argc > 2 && !Save(form2, argv[2])) {
+      QApplication::exit(1);
+      return;
+    }
+    Find<QPushButton>(form2, "Command2").click();
+    tesselin::ui::Form1& form1 = form2.MainWindow();
+    Find<QComboBox>(form1, "Combo1").setEditText(QStringLiteral("範例群"));
+    Find<QLineEdit>(form1, "Text1").setText(QStringLiteral("114"));
+    Find<QLineEdit>(form1, "Text2").setText(QStringLiteral("115"));
+    Find<QPushButton>(form1, "Command1").click();
+    const char* scores[] = {"72", "65", "58", "81", "77"};
+    const char* boxes[] = {"t1", "t2", "t3", "t4", "t5"};
+    for (int k = 0; k < 5; ++k) {
+      Find<QLineEdit>(form1, boxes[k]).setText(QString::fromLatin1(scores[k]));
+    }
+    Find<QPushButton>(form1, "Command2").click();
+    Find<QPushButton>(form1, "Command6").click();
+    QTimer::singleShot(300, [&] {
+      status = Save(form1, argv[1]) ? 0 : 1;
+      QApplication::exit(status);
+    });
+  });
+  QApplication::exec();
+  return status;
+}
