@@ -238,10 +238,14 @@ class BatchRun {
         ErrorRow(fields, width_, std::string(SubjectCaption(subject)) + "成績不是數字");
         return;
       }
+      if (!IsValidRawScore(*score)) {
+        ErrorRow(fields, width_, RawScoreRangeMessage(subject));
+        return;
+      }
       scores[k] = *score;
     }
     const CandidateOutcome outcome = table_.Convert(scores);
-    if (outcome.out_of_range) {
+    if (outcome.out_of_range) {  // not reached: every score was checked above
       ErrorRow(fields, width_, RawScoreRangeMessage(outcome.out_of_range->subject));
       return;
     }

@@ -1,0 +1,360 @@
+// tesselin-cli batch, through its binary: every converted row equals what
+// tesselin-cli convert gives for its scores, error rows keep their columns,
+// and the file's encoding, quoting and line ends survive.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/equivalence_table.h"
+#include "tests/teacher/teacher_support.h"
+
+namespace tesselin::testing {
+namespace {
+
+const std::string kHeader = "姓名,國文,英文,數學,專一,專二";
+const std::string kResultHeader =
+    "加權總分,國文下限,英文下限,數學下限,專一下限,專二下限,下限加權總分,"
+    "國文上限,英文上限,數學上限,專一上限,專二上限,上限加權總分,今年總級分,去年下限總級分,"
+    "去年上限總級分,備註";
+constexpr std::size_t kResultColumns = 17;  // including 備註
+
+const std::vector<std::string> kSampleGroup = {"--group", "範例群", "--last",
+                                               "114",     "--this", "115"};
+
+std::vector<std::string> FixtureGroup(const std::string& group) {
+  return {"--group", group, "--last", "1", "--this", "2", "--data-dir", FixturesDir()};
+}
+
+ProcessResult RunBatch(const std::vector<std::string>& group_args,
+                       const std::filesystem::path& input,
+                       const std::vector<std::string>& more = {}) {
+  std::vector<std::string> args = {"batch"};
+  args.insert(args.end(), group_args.begin(), group_args.end());
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back(input.string());
+  return RunCli(args);
+}
+
+// The fields that batch adds to a converted row, as convert --json gives them.
+std::vector<std::string> ExpectedResults(const nlohmann::json& convert) {
+  std::vector<std::string> fields;
+  // The weighted total shows as the window's text of it.
+  const std::string text = convert["weightedTotalText"];
+  fields.push_back(text.substr(std::string("加權總分：").size()));
+  for (const auto& value : convert["lower"]) {
+    fields.push_back(std::to_string(value.get<long long>()));
+  }
+  fields.push_back(std::to_string(convert["weightedLowerTotal"].get<long long>()));
+  for (const auto& value : convert["upper"]) {
+    fields.push_back(std::to_string(value.get<long long>()));
+  }
+  fields.push_back(std::to_string(convert["weightedUpperTotal"].get<long long>()));
+  const nlohmann::json& points = convert["gradePoints"];
+  fields.push_back(std::to_string(points["thisYearTotal"].get<long long>()));
+  fields.push_back(std::to_string(points["lowerTotal"].get<long long>()));
+  fields.push_back(std::to_string(points["upperTotal"].get<long long>()));
+  fields.emplace_back();  // 備註
+  return fields;
+}
+
+// Runs batch over `rows` (five score texts each) and checks every output row
+// against convert --json for the same texts.
+void ExpectBatchEqualsConvert(const std::vector<std::string>& group_args,
+                              const std::vector<std::vector<std::string>>& rows,
+                              const std::string& name) {
+  const std::filesystem::path folder = TempFolder(name);
+  std::string input = kHeader + "\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    input += 'C';
+    input += std::to_string(i);
+    for (const std::string& score : rows[i]) {
+      input += ',';
+      input += score;
+    }
+    input += "\n";
+  }
+  WriteFile(folder / "in.csv", input);
+  const ProcessResult batch = RunBatch(group_args, folder / "in.csv");
+  ASSERT_EQ(batch.exit_code, 0) << batch.err;
+  const std::vector<std::string> lines = SplitLines(batch.out);
+  ASSERT_EQ(lines.size(), rows.size() + 1);
+  EXPECT_EQ(lines[0], kHeader + "," + kResultHeader);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<std::string> fields = SplitCommas(lines[i + 1]);
+    ASSERT_EQ(fields.size(), 6 + kResultColumns) << lines[i + 1];
+    const nlohmann::json convert = ConvertJson(group_args, rows[i]);
+    ASSERT_FALSE(convert.is_null());
+    const std::vector<std::string> expected = ExpectedResults(convert);
+    const std::vector<std::string> got(fields.begin() + 6, fields.end());
+    EXPECT_EQ(got, expected) << "row " << i << ": " << lines[i + 1];
+  }
+}
+
+// Every score from -0.5 to 100.25 in steps of 0.25; row j gives subject k
+// the value (j + 81 k) mod n, so every subject meets every value.
+std::vector<std::vector<std::string>> QuarterStepRows() {
+  std::vector<double> values;
+  for (int k = 0; - 0.5 + 0.25 * k < 100.5; ++k) {
+    values.push_back(-0.5 + 0.25 * k);
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t j = 0; j < values.size(); ++j) {
+    std::vector<std::string> row;
+    for (std::size_t k = 0; k < 5; ++k) {
+      row.push_back(ExactText(values[(j + 81 * k) % values.size()]));
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct GroupCase {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const GroupCase& group_case, std::ostream* out) {
+  *out << group_case.name;
+}
+
+class BatchIdentity : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(BatchIdentity, EveryQuarterScoreEqualsConvert) {
+  ExpectBatchEqualsConvert(GetParam().args, QuarterStepRows(), "quarter-" + GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, BatchIdentity,
+    ::testing::Values(GroupCase{"sample", kSampleGroup},
+                      GroupCase{"rank_example", FixtureGroup("例題群")},
+                      GroupCase{"import_example", FixtureGroup("匯入例題群")},
+                      GroupCase{"grade_point_example", FixtureGroup("級分例題群")}),
+    [](const ::testing::TestParamInfo<GroupCase>& param_info) { return param_info.param.name; });
+
+// Random fractional scores written with all their digits, the scores next to
+// every half (where the two table indexes part) and next to this year's
+// grade-point edges of the sample's top scores.
+TEST(BatchIdentityFractional, RandomAndBoundaryScoresEqualConvert) {
+  const nlohmann::json probe = ConvertJson(kSampleGroup, {"0", "0", "0", "0", "0"});
+  ASSERT_FALSE(probe.is_null());
+  std::mt19937_64 random(20260514);
+  std::uniform_real_distribution<double> score(-0.5, 100.5);
+  std::array<std::vector<double>, 5> values;
+  for (std::size_t k = 0; k < 5; ++k) {
+    for (int i = 0; i < 120; ++i) {
+      values[k].push_back(score(random));
+    }
+    for (int whole = -1; whole <= 100; ++whole) {
+      const double half = whole + 0.5;
+      for (const double v : {std::nextafter(half, -1e9), half, std::nextafter(half, 1e9)}) {
+        if (v >= -0.5 && v < 100.5) {
+          values[k].push_back(v);
+        }
+      }
+    }
+    const double top = probe["topScores"]["this"][k].get<double>();
+    for (const GradePointStep& step : GradePointSteps(top)) {
+      values[k].push_back(step.from);
+      values[k].push_back(std::nextafter(step.from, -1e9));
+    }
+    std::shuffle(values[k].begin(), values[k].end(), random);
+  }
+  std::size_t count = 0;
+  for (const auto& list : values) {
+    count = std::max(count, list.size());
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t j = 0; j < count; ++j) {
+    std::vector<std::string> row;
+    for (std::size_t k = 0; k < 5; ++k) {
+      const double v = values[k][j % values[k].size()];
+      row.push_back(ExactText(std::max(v, -0.5)));
+    }
+    rows.push_back(row);
+  }
+  ExpectBatchEqualsConvert(kSampleGroup, rows, "fractional");
+}
+
+// Rows that cannot be converted keep their columns, get empty results and say
+// why in 備註; the rows around them are converted; the exit status is 1.
+TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
+  struct Case {
+    std::string row;
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {"甲,abc,50,50,50,50", "國文成績不是數字"},
+      {"乙,50,,50,50,50", "英文成績空白"},
+      {"丙,50,50,85分,50,50", "數學成績不是數字"},
+      {"丁,50,50,50,100.5,50", "專一成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
+      {"戊,50,50,50,50,-0.6", "專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
+      {"己,1e400,50,50,50,50", "國文成績不是數字"},
+      {"庚,50,50", "數學成績空白"},
+      {"辛,101,abc,50,50,50", "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
+  };
+  const std::filesystem::path folder = TempFolder("errors");
+  std::string input = kHeader + "\n好,87,92,100,5,70\n";
+  for (const Case& c : cases) {
+    input += c.row + "\n";
+  }
+  input += "尾,50,50,50,50,50\n";
+  WriteFile(folder / "in.csv", input);
+  const ProcessResult batch = RunBatch(kSampleGroup, folder / "in.csv");
+  EXPECT_EQ(batch.exit_code, 1);
+  EXPECT_NE(batch.err.find("8"), std::string::npos) << batch.err;
+  const std::vector<std::string> lines = SplitLines(batch.out);
+  ASSERT_EQ(lines.size(), cases.size() + 3);
+  const nlohmann::json good = ConvertJson(kSampleGroup, {"87", "92", "100", "5", "70"});
+  std::vector<std::string> expected_good = {"好", "87", "92", "100", "5", "70"};
+  for (const std::string& field : ExpectedResults(good)) {
+    expected_good.push_back(field);
+  }
+  EXPECT_EQ(SplitCommas(lines[1]), expected_good);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::vector<std::string> fields = SplitCommas(lines[i + 2]);
+    ASSERT_EQ(fields.size(), 6 + kResultColumns) << lines[i + 2];
+    std::vector<std::string> input_fields = SplitCommas(cases[i].row);
+    input_fields.resize(6);  // a short row is filled up with empty fields
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), input_fields);
+    for (std::size_t column = 6; column + 1 < fields.size(); ++column) {
+      EXPECT_EQ(fields[column], "") << lines[i + 2];
+    }
+    EXPECT_EQ(fields.back(), cases[i].note);
+  }
+  const nlohmann::json last = ConvertJson(kSampleGroup, {"50", "50", "50", "50", "50"});
+  const std::vector<std::string> last_fields = SplitCommas(lines.back());
+  EXPECT_EQ(std::vector<std::string>(last_fields.begin() + 6, last_fields.end()),
+            ExpectedResults(last));
+}
+
+TEST(BatchExitStatus, TableOfCommandLines) {
+  const std::filesystem::path folder = TempFolder("status");
+  WriteFile(folder / "good.csv", "王,87,92,100,5,70\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // part of standard error
+  };
+  const std::string good = (folder / "good.csv").string();
+  const std::vector<Case> cases = {
+      {{"batch", "--group", "範例群", "--last", "114", "--this", "115", good}, 0, ""},
+      {{"batch", "--group", "無此群", "--last", "114", "--this", "115", good},
+       1,
+       "請輸入正確學群及年度"},
+      {{"batch", "--group", "範例群", "--last", "114", "--this", "115",
+        (folder / "missing.csv").string()},
+       1,
+       "無法開啟輸入檔"},
+      {{"batch", "--group", "範例群", "--last", "114", "--this", "115", "-o", good, good},
+       2,
+       "輸出檔不可與輸入檔相同"},
+      {{"batch", "--group", "範例群", "--last", "114", "--this", "115", "-o",
+        (folder / "no-such-folder" / "out.csv").string(), good},
+       1,
+       "無法寫入輸出檔"},
+      {{"batch", "--last", "114", "--this", "115", good}, 2, ""},
+      {{"batch", "--group", "範例群", "--last", "114", "--this", "115"}, 2, ""},
+      {{"batch", "--group", "範例群", "--last", "114", "--this", "115", "--bogus", good}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = RunCli(c.args);
+    EXPECT_EQ(result.exit_code, c.status) << c.args.back() << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  // The input was not touched by the refused run that named it as output.
+  EXPECT_EQ(ReadFile(folder / "good.csv"), "王,87,92,100,5,70\n");
+}
+
+TEST(BatchOutput, WritesTheFileGivenByDashO) {
+  const std::filesystem::path folder = TempFolder("dash-o");
+  WriteFile(folder / "in.csv", "王,87,92,100,5,70\n");
+  const ProcessResult result =
+      RunBatch(kSampleGroup, folder / "in.csv", {"-o", (folder / "out.csv").string()});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  // Without a header row there is none in the output either.
+  const std::string out = ReadFile(folder / "out.csv");
+  const std::vector<std::string> lines = SplitLines(out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("王,87,92,100,5,70,429,")) << lines[0];
+}
+
+// The same file in UTF-8, UTF-8 with a byte-order mark and Big5: the output is
+// in the input's encoding, the names pass through byte for byte and the
+// results are the same.
+TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
+  const std::string utf8_input = kHeader + "\r\n王小明,87,92,100,5,70\r\n林美麗,abc,0,0,0,0\r\n";
+  const std::filesystem::path folder = TempFolder("encodings");
+  WriteFile(folder / "utf8.csv", utf8_input);
+  const ProcessResult reference = RunBatch(kSampleGroup, folder / "utf8.csv");
+  EXPECT_EQ(reference.exit_code, 1);
+  ASSERT_EQ(SplitLines(reference.out, "\r\n").size(), 3u) << "CRLF input gives CRLF output";
+  EXPECT_TRUE(SplitLines(reference.out, "\r\n")[2].starts_with("林美麗,abc,0,0,0,0,,"));
+
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"bom.csv", "\xEF\xBB\xBF" + utf8_input, "\xEF\xBB\xBF" + reference.out},
+      {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out)},
+  };
+  for (const Case& c : cases) {
+    WriteFile(folder / c.name, c.input);
+    const ProcessResult result = RunBatch(kSampleGroup, folder / c.name);
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_EQ(result.out, c.expected) << c.name;
+  }
+}
+
+// A Big5 file whose only Chinese comes after many plain lines is still Big5;
+// names with the byte 0x5C (許, 功, 蓋) pass through unchanged.
+TEST(BatchEncodings, Big5IsRecognisedWhereverItsFirstCharacterIs) {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) {
+    input += std::to_string(i) + ",50,50,50,50,50\n";
+  }
+  input += Utf8ToBig5("許功蓋,abc,50,50,50,50") + "\n";
+  const std::filesystem::path folder = TempFolder("late-big5");
+  WriteFile(folder / "in.csv", input);
+  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
+  EXPECT_EQ(result.exit_code, 1);
+  const std::vector<std::string> lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 3001u);
+  EXPECT_EQ(lines.back(), Utf8ToBig5("許功蓋,abc,50,50,50,50,,,,,,,,,,,,,,,,,國文成績不是數字"));
+}
+
+// Quoted names with commas, quotes and line breaks, and blanks around a name,
+// come back as CSV that reads to the same fields.
+TEST(BatchCsv, QuotedFieldsPassThrough) {
+  const std::string input =
+      "\"座號, 姓名\",國文,英文,數學,專一,專二,班級\n"
+      "\"王\"\"小\"\"明\",87,92,100,5,70,三甲\n"
+      "\"林\n美麗\",\"87\",92,100,5,70,三乙\n"
+      "  陳大文 ,87,92,100,5,70,\n"
+      ",,,,,,\n"
+      "李,87,92,100,5,70,三丙,多一欄\n";
+  const std::filesystem::path folder = TempFolder("quotes");
+  WriteFile(folder / "in.csv", input);
+  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  const std::string results = "429,89,93,100,0,68,418,88,92,99,0,68,415,55,55,55,";
+  const std::string empty_results(kResultColumns, ',');
+  const std::string expected = "\"座號, 姓名\",國文,英文,數學,專一,專二,班級," + kResultHeader +
+                               "\n" + "\"王\"\"小\"\"明\",87,92,100,5,70,三甲," + results + "\n" +
+                               "\"林\n美麗\",87,92,100,5,70,三乙," + results + "\n" +
+                               "\"  陳大文 \",87,92,100,5,70,," + results + "\n" + ",,,,,," +
+                               empty_results + "\n" + "李,87,92,100,5,70,三丙,多一欄" +
+                               std::string(kResultColumns - 1, ',') + ",欄位比第一列多\n";
+  EXPECT_EQ(result.out, expected);
+}
+
+}  // namespace
+}  // namespace tesselin::testing
