@@ -18,31 +18,6 @@ std::filesystem::path DataFolder(const std::string& data_dir) {
   return std::filesystem::path(".");
 }
 
-std::optional<std::array<double, kSubjectCount>> ParseFiveNumbers(std::string_view text) {
-  std::array<double, kSubjectCount> values{};
-  std::size_t k = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',');
-    const std::string_view piece = text.substr(0, comma);
-    if (k == kSubjectCount) {
-      return std::nullopt;
-    }
-    const std::optional<double> value = StrictNumber(piece);
-    if (!value) {
-      return std::nullopt;
-    }
-    values[k++] = *value;
-    if (comma == std::string_view::npos) {
-      break;
-    }
-    text.remove_prefix(comma + 1);
-  }
-  if (k != kSubjectCount) {
-    return std::nullopt;
-  }
-  return values;
-}
-
 std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::string_view text) {
   std::array<std::string, kSubjectCount> pieces;
   std::size_t k = 0;
@@ -62,6 +37,18 @@ std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::strin
     return std::nullopt;
   }
   return pieces;
+}
+
+std::optional<std::array<double, kSubjectCount>> ParseFiveNumbers(std::string_view text) {
+  const std::optional<std::array<std::string, kSubjectCount>> pieces = FiveNumberTexts(text);
+  if (!pieces) {
+    return std::nullopt;
+  }
+  std::array<double, kSubjectCount> values{};
+  for (std::size_t k = 0; k < kSubjectCount; ++k) {
+    values[k] = StrictNumber((*pieces)[k]).value();
+  }
+  return values;
 }
 
 CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& example) {
