@@ -90,6 +90,7 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
   bool modal = false;
+  bool has_focus = false;    // the keyboard focus was inside the box
   int ends_while_open = -1;  // the end-program count while it was open
   QString label33_text;      // the import status while it was open
   QColor label33_colour;
@@ -111,13 +112,22 @@ class BoxAnswerer {
   void Answer() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) {
+      waited_ = 0;
       return;
     }
+    // Give the box the time to become the active window, as it does on
+    // screen, so that where the focus is can be seen.
+    if (!box->isActiveWindow() && ++waited_ < 100) {
+      return;
+    }
+    waited_ = 0;
     SeenBox seen;
     seen.text = box->text();
     seen.title = box->windowTitle();
     seen.icon = box->icon();
     seen.modal = box->isModal();
+    seen.has_focus =
+        QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == box;
     for (QAbstractButton* button : box->buttons()) {
       seen.buttons << button->text().remove(QLatin1Char('&'));
     }
@@ -131,6 +141,7 @@ class BoxAnswerer {
   QTimer timer_;
   std::function<void(SeenBox&)> probe_;
   std::vector<SeenBox> seen_;
+  int waited_ = 0;
 };
 
 // Makes `window` the active window again (a closed modal box leaves none

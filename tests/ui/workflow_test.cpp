@@ -365,6 +365,7 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   QCOMPARE(seen.icon, QMessageBox::Information);
   QCOMPARE(seen.buttons, QStringList({"確定"}));
   QVERIFY(seen.modal);
+  QVERIFY(seen.has_focus);
   // The status was red before the box was shown.
   QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
   QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
@@ -449,6 +450,8 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
   QCOMPARE(answerer.Seen().front().text, message);
   QCOMPARE(answerer.Seen().front().title, QStringLiteral("提示訊息"));
   QCOMPARE(answerer.Seen().front().icon, QMessageBox::Information);
+  QVERIFY(answerer.Seen().front().modal);
+  QVERIFY(answerer.Seen().front().has_focus);
   QStringList empty;
   for (int i = 0; i < kRankCells.size(); ++i) {
     empty << QString();
@@ -635,6 +638,7 @@ void WorkflowTest::leaveShowsFarewellThenEnds() {
   QCOMPARE(seen.icon, QMessageBox::Information);
   QCOMPARE(seen.buttons, QStringList({"確定"}));
   QVERIFY(seen.modal);
+  QVERIFY(seen.has_focus);
   QCOMPARE(seen.ends_while_open, 0);
   QCOMPARE(session.ends, 1);
 }
