@@ -86,6 +86,27 @@ TEST(CheckCommand, FractionalAndNegativeCountsAreSummedAsTheyAre) {
   EXPECT_NE(plain.out.find("  國文：考生 1.5 人，最高分 99\n"), std::string::npos) << plain.out;
 }
 
+TEST(CheckCommand, ReadsOnlyTheFirst505Fields) {
+  const auto folder = ScratchFolder("extra");
+  // Six fields to a line: the records do not follow the lines, and the rest
+  // of the last lines is never read, not even the text that is no number.
+  std::string six_per_line;
+  for (int i = 1; i <= 510; ++i) {
+    six_per_line += (i == 1 ? "4" : i > 505 ? "x" : "0") + std::string(i % 6 == 0 ? "\n" : ",");
+  }
+  const std::vector<std::string> files = {
+      WriteFile(folder / "trailing.txt", FileOfZeros({{505, "2"}}) + "not,a,number\n"),
+      WriteFile(folder / "six.txt", six_per_line),
+  };
+  const auto result = RunCli({"check", "--json", files[0], files[1]});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  const std::vector<json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["subjects"][4]["examinees"], 2);
+  EXPECT_EQ(lines[1]["subjects"][0]["examinees"], 4);
+  EXPECT_EQ(lines[1]["subjects"][0]["topScore"], 100);
+}
+
 struct BrokenFile {
   std::string name;     // the test case
   std::string content;  // written to a scratch file; empty: `path` is used
