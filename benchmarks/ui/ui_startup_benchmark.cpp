@@ -1,0 +1,211 @@
+// How long the windows take: from the start of a process to the first paint
+// of the instructions window (which builds the hidden main window too),
+// against a bare window of the same size showing one text in each face; the
+// same once the process runs (warm); and each action handler of the main
+// window with the repaint that it causes, the message boxes aside.
+//
+// The cold start-up runs this program again as a child with
+// --first-paint=bare or --first-paint=instructions: the child times itself
+// from main() to the first paint and prints the microseconds.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "runtime/paths.h"
+#include "ui/faces.h"
+#include "ui/form2.h"
+#include "ui/start_up.h"
+#include "ui/texts.h"
+
+namespace {
+
+using tesselin::ui::Form1;
+using tesselin::ui::Form2;
+
+// Counts the paint events of one widget.
+class PaintWatch : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  int paints = 0;
+};
+
+// Shows `window` and runs the event loop until it has painted.
+void ShowUntilPainted(QWidget& window) {
+  PaintWatch watch;
+  window.installEventFilter(&watch);
+  window.show();
+  while (watch.paints == 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  window.removeEventFilter(&watch);
+}
+
+std::filesystem::path DataFolder() {
+  static QTemporaryDir dir;
+  static const bool written = [] {
+    for (const char* year : {"1", "2"}) {
+      QFile file(dir.path() + QStringLiteral("/%1學年度原始成績(例題群).txt").arg(year));
+      if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+      }
+      for (int score = 100; score >= 0; --score) {
+        const QByteArray count = QByteArray::number(score % 7);
+        file.write(count + ',' + count + ',' + count + ',' + count + ',' + count + "\r\n");
+      }
+    }
+    return true;
+  }();
+  static_cast<void>(written);
+  return tesselin::PathFromUtf8(dir.path().toStdString());
+}
+
+// A bare window of the instructions window's size with one text in each
+// face, shown until painted.
+void ShowBareWindow() {
+  QWidget window;
+  window.setFixedSize(552, 546);
+  window.setFont(tesselin::ui::InstructionsWindowFont());
+  QLabel ming(tesselin::ui::InstructionText(), &window);
+  ming.setGeometry(32, 24, 481, 361);
+  QLabel kai(QStringLiteral("注意！"), &window);
+  kai.setFont(tesselin::ui::FaceFont(tesselin::ui::kKaiFace, 18));
+  kai.setGeometry(16, 392, 129, 33);
+  ShowUntilPainted(window);
+}
+
+void ShowInstructionsWindow() {
+  Form2 form2(DataFolder(), [] {});
+  ShowUntilPainted(form2);
+}
+
+// Runs the child that times one start-up, per iteration.
+void ColdFirstPaint(benchmark::State& state, const char* mode) {
+  for (auto _ : state) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first-paint=") + QString::fromLatin1(mode)});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+      state.SkipWithError("the child did not paint");
+      return;
+    }
+    const double microseconds = child.readAllStandardOutput().trimmed().toDouble();
+    state.SetIterationTime(microseconds / 1e6);
+  }
+}
+BENCHMARK_CAPTURE(ColdFirstPaint, BareWindow, "bare")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ColdFirstPaint, InstructionsWindow, "instructions")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void WarmBareWindowFirstPaint(benchmark::State& state) {
+  for (auto _ : state) {
+    ShowBareWindow();
+  }
+}
+BENCHMARK(WarmBareWindowFirstPaint)->Unit(benchmark::kMillisecond);
+
+void WarmInstructionsWindowFirstPaint(benchmark::State& state) {
+  for (auto _ : state) {
+    ShowInstructionsWindow();
+  }
+}
+BENCHMARK(WarmInstructionsWindowFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The main window after a start, shown, with the boxes filled.
+struct Shown {
+  Shown() : form2(DataFolder(), [] {}), form1(form2.MainWindow()) {
+    form2.Start();
+    ShowUntilPainted(form1);
+    form1.findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QStringLiteral("例題群"));
+    form1.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1"));
+    form1.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("2"));
+    form1.Import();
+    TypeScores();
+    form1.ConvertRanks();
+  }
+  void TypeScores() {
+    const char* scores[] = {"87", "92", "100", "5", "70"};
+    for (int k = 0; k < 5; ++k) {
+      form1.findChild<QLineEdit*>(QStringLiteral("t%1").arg(k + 1))
+          ->setText(QString::fromLatin1(scores[k]));
+    }
+  }
+  Form2 form2;
+  Form1& form1;
+};
+
+template <void (Form1::*Handler)()>
+void HandlerWithRepaint(benchmark::State& state) {
+  Shown shown;
+  for (auto _ : state) {
+    (shown.form1.*Handler)();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    state.PauseTiming();
+    shown.TypeScores();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(HandlerWithRepaint<&Form1::Import>)->Name("Import")->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlerWithRepaint<&Form1::ConvertRanks>)
+    ->Name("ConvertRanks")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlerWithRepaint<&Form1::ConvertGradePoints>)
+    ->Name("ConvertGradePoints")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlerWithRepaint<&Form1::ClearScores>)
+    ->Name("ClearScores")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlerWithRepaint<&Form1::ClearTopScores>)
+    ->Name("ClearTopScores")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  if (tesselin::ui::MissingDisplayReason()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  if (argc == 2 && std::strncmp(argv[1], "--first-paint=", 14) == 0) {
+    const bool bare = std::strcmp(argv[1] + 14, "bare") == 0;
+    QApplication app(argc, argv);
+    tesselin::ui::PrepareApplication(app);
+    if (bare) {
+      ShowBareWindow();
+    } else {
+      ShowInstructionsWindow();
+    }
+    const std::chrono::duration<double, std::micro> elapsed =
+        std::chrono::steady_clock::now() - start;
+    std::printf("%.1f\n", elapsed.count());
+    return 0;
+  }
+  QApplication app(argc, argv);
+  tesselin::ui::PrepareApplication(app);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
