@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <limits>
 
 #include "ui/faces.h"
 
@@ -54,6 +55,7 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const Twips& place,
   box->setAlignment(horizontal | Qt::AlignVCenter);
   box->setFont(font);
   box->setAccessibleName(accessible_name);
+  box->setMaxLength(std::numeric_limits<int>::max());  // no length limit
   return box;
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 #include "ui/start_up.h"
 #include "ui_test_support.h"
@@ -278,6 +279,8 @@ void LayoutTest::control() {
   } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {
     text = box->text();
     alignment = box->alignment();
+    QVERIFY(!box->isReadOnly());
+    QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());
   } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
     text = button->text();
   } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {

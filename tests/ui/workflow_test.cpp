@@ -460,6 +460,10 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
   QVERIFY(!Session::Button(session.form1, "Command6")->isEnabled());
   QVERIFY(Reactivate(session.form1));
   QCOMPARE(FocusName(), box);
+  // Empty boxes were set to "0" before the scores were read.
+  for (int k = 0; k < kScoreBoxes.size(); ++k) {
+    QCOMPARE(session.Text(kScoreBoxes[k]), scores[k].isEmpty() ? QStringLiteral("0") : scores[k]);
+  }
 
   // After a good run, a refused one leaves its results on screen.
   session.TypeScores({"87", "92", "100", "5", "70"});
