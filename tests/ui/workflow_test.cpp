@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -122,6 +123,10 @@ class WorkflowTest : public QObject {
 
   void leaveShowsFarewellThenEnds();
   void closingMainWindowEndsWithoutFarewell();
+
+  void missingDisplayIsTold_data();
+  void missingDisplayIsTold();
+  void programWithoutDisplaySaysSoAndFails();
 
  private:
   QTemporaryDir dir_;
@@ -654,6 +659,71 @@ void WorkflowTest::closingMainWindowEndsWithoutFarewell() {
   QVERIFY(session.form1.close());
   QCOMPARE(session.ends, 1);
   QVERIFY(answerer.Seen().empty());
+}
+
+void WorkflowTest::missingDisplayIsTold_data() {
+  QTest::addColumn<QByteArray>("platform");
+  QTest::addColumn<QByteArray>("display");
+  QTest::addColumn<QByteArray>("wayland");
+  QTest::addColumn<bool>("missing");
+  QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << true;
+  QTest::newRow("empty DISPLAY") << QByteArray() << QByteArray("") << QByteArray() << true;
+  QTest::newRow("X display") << QByteArray() << QByteArray(":0") << QByteArray() << false;
+  QTest::newRow("Wayland display")
+      << QByteArray() << QByteArray() << QByteArray("wayland-0") << false;
+  QTest::newRow("offscreen") << QByteArray("offscreen") << QByteArray() << QByteArray() << false;
+  QTest::newRow("xcb without DISPLAY")
+      << QByteArray("xcb") << QByteArray() << QByteArray("wayland-0") << true;
+  QTest::newRow("wayland without WAYLAND_DISPLAY")
+      << QByteArray("wayland") << QByteArray(":0") << QByteArray() << true;
+}
+
+void WorkflowTest::missingDisplayIsTold() {
+  QFETCH(QByteArray, platform);
+  QFETCH(QByteArray, display);
+  QFETCH(QByteArray, wayland);
+  QFETCH(bool, missing);
+#if defined(_WIN32) || defined(__APPLE__)
+  QSKIP("Windows and macOS always have a display");
+#endif
+  const QByteArray saved_platform = qgetenv("QT_QPA_PLATFORM");
+  const QByteArray saved_display = qgetenv("DISPLAY");
+  const QByteArray saved_wayland = qgetenv("WAYLAND_DISPLAY");
+  const auto set = [](const char* name, const QByteArray& value) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  };
+  set("QT_QPA_PLATFORM", platform);
+  set("DISPLAY", display);
+  set("WAYLAND_DISPLAY", wayland);
+  const bool told = tesselin::ui::MissingDisplayReason().has_value();
+  set("QT_QPA_PLATFORM", saved_platform.isEmpty() ? QByteArray() : saved_platform);
+  set("DISPLAY", saved_display.isEmpty() ? QByteArray() : saved_display);
+  set("WAYLAND_DISPLAY", saved_wayland.isEmpty() ? QByteArray() : saved_wayland);
+  QCOMPARE(told, missing);
+}
+
+void WorkflowTest::programWithoutDisplaySaysSoAndFails() {
+#if defined(_WIN32) || defined(__APPLE__)
+  QSKIP("Windows and macOS always have a display");
+#endif
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  program.setProcessEnvironment(environment);
+  program.start(QString::fromUtf8(TESSELIN_PROGRAM), {});
+  QVERIFY(program.waitForFinished(30000));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 1);
+  QCOMPARE(program.readAllStandardOutput(), QByteArray());
+  const QByteArray error = program.readAllStandardError();
+  QVERIFY2(error.startsWith("tesselin: ") && error.endsWith('\n') && error.count('\n') == 1,
+           error.constData());
 }
 
 QTEST_MAIN(WorkflowTest)
