@@ -5,6 +5,9 @@
 // followed by everything `tesselin-cli convert` gives for those scores.
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -140,6 +143,63 @@ class EncodedTexts {
   std::map<std::string, std::string> cache_;
 };
 
+// DoubleToText of weighted totals, remembered: in a class the same totals
+// come back again and again (scores in halves and quarters), and the text of
+// a double is always the same text.
+class TotalTexts {
+ public:
+  const std::string& Get(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)];
+    if (!entry.used || entry.bits != bits) {
+      entry.used = true;
+      entry.bits = bits;
+      entry.text = DoubleToText(value);
+    }
+    return entry.text;
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct Entry {
+    bool used = false;
+    std::uint64_t bits = 0;
+    std::string text;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kBits);
+};
+
+// StrictNumber of short texts (up to eight bytes, as "87.25"), remembered:
+// a class's scores are a few hundred texts, each read thousands of times.
+class ScoreNumbers {
+ public:
+  std::optional<double> Get(std::string_view text) {
+    if (text.size() > sizeof(std::uint64_t)) {
+      return StrictNumber(text);
+    }
+    std::uint64_t key = 0;
+    std::memcpy(&key, text.data(), text.size());
+    Entry& entry = entries_[((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)) ^ text.size()];
+    if (!entry.used || entry.key != key || entry.size != text.size()) {
+      entry.used = true;
+      entry.key = key;
+      entry.size = text.size();
+      entry.number = StrictNumber(text);
+    }
+    return entry.number;
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct Entry {
+    bool used = false;
+    std::size_t size = 0;
+    std::uint64_t key = 0;
+    std::optional<double> number;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kBits);
+};
+
 // The whole pass over the records.
 class BatchRun {
  public:
@@ -233,7 +293,7 @@ class BatchRun {
         ErrorRow(fields, width_, std::string(SubjectCaption(subject)) + "成績空白");
         return;
       }
-      const std::optional<double> score = StrictNumber(text);
+      const std::optional<double> score = numbers_.Get(text);
       if (!score) {
         ErrorRow(fields, width_, std::string(SubjectCaption(subject)) + "成績不是數字");
         return;
@@ -251,18 +311,18 @@ class BatchRun {
     }
     const CandidateResult& result = *outcome.result;
     WriteFields(fields, width_);
-    writer_.PlainField(DoubleToText(result.weighted_total));
-    for (const ScoreBounds& bounds : result.bounds) {
-      writer_.Number(bounds.lower.value_or(0));
+    writer_.PlainField(total_texts_.Get(result.weighted_total));
+    std::array<long long, 2 * kSubjectCount + 5> numbers{};
+    for (std::size_t k = 0; k < kSubjectCount; ++k) {
+      numbers[k] = result.bounds[k].lower.value_or(0);
+      numbers[kSubjectCount + 1 + k] = result.bounds[k].upper.value_or(0);
     }
-    writer_.Number(result.weighted_lower_total);
-    for (const ScoreBounds& bounds : result.bounds) {
-      writer_.Number(bounds.upper.value_or(0));
-    }
-    writer_.Number(result.weighted_upper_total);
-    writer_.Number(result.this_year_total);
-    writer_.Number(result.lower_grade_point_total);
-    writer_.Number(result.upper_grade_point_total);
+    numbers[kSubjectCount] = result.weighted_lower_total;
+    numbers[2 * kSubjectCount + 1] = result.weighted_upper_total;
+    numbers[2 * kSubjectCount + 2] = result.this_year_total;
+    numbers[2 * kSubjectCount + 3] = result.lower_grade_point_total;
+    numbers[2 * kSubjectCount + 4] = result.upper_grade_point_total;
+    writer_.Numbers(numbers);
     writer_.EmptyField();
     writer_.EndRecord();
   }
@@ -270,6 +330,8 @@ class BatchRun {
   const EquivalenceTable& table_;
   CsvWriter& writer_;
   EncodedTexts texts_;
+  TotalTexts total_texts_;
+  ScoreNumbers numbers_;
   std::size_t records_ = 0;
   std::size_t width_ = kCandidateColumns;
   std::size_t error_rows_ = 0;

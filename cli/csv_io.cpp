@@ -1,6 +1,8 @@
 #include "cli/csv_io.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace tesselin::cli {
 namespace {
@@ -17,7 +19,12 @@ bool NeedsQuotes(std::string_view text) {
   if (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t') {
     return true;
   }
-  return text.find_first_of(",\"\r\n") != std::string_view::npos;
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+      return true;
+    }
+  }
+  return false;
 }
 
 constexpr std::size_t kFlushSize = 1 << 20;
@@ -39,25 +46,23 @@ CsvReader::~CsvReader() {
 
 void CsvReader::OnField(void* data, std::size_t size, void* self) {
   auto* reader = static_cast<CsvReader*>(self);
-  if (reader->field_count_ == reader->fields_.size()) {
-    reader->fields_.emplace_back();
+  if (data != nullptr) {
+    reader->bytes_.append(static_cast<const char*>(data), size);
   }
-  std::string& field = reader->fields_[reader->field_count_++];
-  if (data == nullptr) {
-    field.clear();
-  } else {
-    field.assign(static_cast<const char*>(data), size);
-  }
+  reader->ends_.push_back(reader->bytes_.size());
 }
 
 void CsvReader::OnRecordEnd(int, void* self) {
   auto* reader = static_cast<CsvReader*>(self);
   reader->views_.clear();
-  for (std::size_t i = 0; i < reader->field_count_; ++i) {
-    reader->views_.emplace_back(reader->fields_[i]);
+  std::size_t start = 0;
+  for (const std::size_t end : reader->ends_) {
+    reader->views_.emplace_back(reader->bytes_.data() + start, end - start);
+    start = end;
   }
-  reader->field_count_ = 0;
   reader->on_record_(reader->views_);
+  reader->bytes_.clear();
+  reader->ends_.clear();
 }
 
 bool CsvReader::Feed(std::string_view bytes) {
@@ -77,18 +82,18 @@ bool CsvReader::Finish() {
 
 CsvWriter::CsvWriter(std::ostream& out, std::string line_end)
     : out_(out), line_end_(std::move(line_end)) {
-  buffer_.reserve(kFlushSize + 4096);
+  buffer_.resize(kFlushSize + 4096);
 }
 
 CsvWriter::~CsvWriter() {
   Flush();
 }
 
-void CsvWriter::Separator() {
-  if (record_started_) {
-    buffer_.push_back(',');
+char* CsvWriter::Room(std::size_t size) {
+  if (used_ + size > buffer_.size()) {
+    buffer_.resize(std::max(buffer_.size() * 2, used_ + size));
   }
-  record_started_ = true;
+  return buffer_.data() + used_;
 }
 
 void CsvWriter::Field(std::string_view text) {
@@ -96,43 +101,64 @@ void CsvWriter::Field(std::string_view text) {
     PlainField(text);
     return;
   }
-  Separator();
-  const std::size_t at = buffer_.size();
-  // Every quote doubled, plus the two around the field.
-  buffer_.resize(at + 2 * text.size() + 2);
-  const std::size_t written =
-      csv_write(buffer_.data() + at, buffer_.size() - at, text.data(), text.size());
-  buffer_.resize(at + written);
+  // A separator, every quote doubled and the two quotes around the field.
+  char* at = Room(2 * text.size() + 3);
+  if (record_started_) {
+    *at++ = ',';
+    ++used_;
+  }
+  record_started_ = true;
+  used_ += csv_write(at, 2 * text.size() + 2, text.data(), text.size());
 }
 
 void CsvWriter::PlainField(std::string_view text) {
-  Separator();
-  buffer_.append(text);
+  char* at = Room(text.size() + 1);
+  if (record_started_) {
+    *at++ = ',';
+    ++used_;
+  }
+  record_started_ = true;
+  std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
 }
 
 void CsvWriter::Number(long long value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  PlainField(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  Numbers(std::span<const long long>(&value, 1));
+}
+
+void CsvWriter::Numbers(std::span<const long long> values) {
+  constexpr std::size_t kMaxDigits = 21;  // a separator, a sign and 19 digits
+  char* const start = Room(kMaxDigits * values.size());
+  char* at = start;
+  for (const long long value : values) {
+    if (record_started_) {
+      *at++ = ',';
+    }
+    record_started_ = true;
+    at = std::to_chars(at, at + kMaxDigits, value).ptr;
+  }
+  used_ += static_cast<std::size_t>(at - start);
 }
 
 void CsvWriter::Raw(std::string_view bytes) {
-  buffer_.append(bytes);
+  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 void CsvWriter::EndRecord() {
-  buffer_.append(line_end_);
+  std::memcpy(Room(line_end_.size()), line_end_.data(), line_end_.size());
+  used_ += line_end_.size();
   record_started_ = false;
-  if (buffer_.size() >= kFlushSize) {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+  if (used_ >= kFlushSize) {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
   }
 }
 
 bool CsvWriter::Flush() {
-  if (!buffer_.empty()) {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+  if (used_ > 0) {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
   }
   out_.flush();
   return static_cast<bool>(out_);

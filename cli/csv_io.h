@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,10 @@ class CsvReader {
   csv_parser parser_{};
   bool ready_ = false;
   RecordHandler on_record_;
-  std::vector<std::string> fields_;  // kept between records for their capacity
-  std::size_t field_count_ = 0;
+  // The fields of the record being read, one after the other, and where each
+  // ends; both keep their capacity from record to record.
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
   std::vector<std::string_view> views_;
 };
 
@@ -65,6 +68,8 @@ class CsvWriter {
   void PlainField(std::string_view text);
   // Appends one whole number as a field.
   void Number(long long value);
+  // Appends whole numbers, one field each.
+  void Numbers(std::span<const long long> values);
   // Appends one empty field.
   void EmptyField() { PlainField({}); }
   // Writes raw bytes before any record (a byte-order mark).
@@ -76,11 +81,13 @@ class CsvWriter {
   bool Flush();
 
  private:
-  void Separator();
+  // Room for `size` more bytes at the end of the buffer.
+  char* Room(std::size_t size);
 
   std::ostream& out_;
   std::string line_end_;
   std::string buffer_;
+  std::size_t used_ = 0;  // bytes of buffer_ holding output
   bool record_started_ = false;
 };
 

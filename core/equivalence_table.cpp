@@ -116,7 +116,26 @@ EquivalenceTable::EquivalenceTable(const ScoreTables& tables,
       data.upper_grade_point[i] = ShownGradePoint(last_tops[k], upper);
     }
     data.this_year_steps = GradePointSteps(this_tops[k]);
+    for (std::size_t i = 0; i < kTableSize; ++i) {
+      const double least = static_cast<double>(i) - 0.5;
+      std::size_t step = 0;
+      while (step + 1 < data.this_year_steps.size() &&
+             data.this_year_steps[step + 1].from <= least) {
+        ++step;
+      }
+      data.first_step[i] = static_cast<std::uint8_t>(std::min<std::size_t>(step, 255));
+    }
   }
+}
+
+std::optional<int> EquivalenceTable::StepGradePoint(const SubjectData& data, std::size_t index,
+                                                    double score) {
+  const std::vector<GradePointStep>& steps = data.this_year_steps;
+  std::size_t step = data.first_step[index];
+  while (step + 1 < steps.size() && steps[step + 1].from <= score) {
+    ++step;
+  }
+  return steps[step].grade_point;
 }
 
 ScoreBounds EquivalenceTable::Bounds(Subject subject, double score) const {
@@ -134,7 +153,11 @@ ScoreBounds EquivalenceTable::Bounds(Subject subject, double score) const {
 }
 
 std::optional<int> EquivalenceTable::ThisYearGradePoint(Subject subject, double score) const {
-  return LookUpGradePoint(subjects_[Index(subject)].this_year_steps, score);
+  if (!IsValidRawScore(score)) {
+    return LookUpGradePoint(subjects_[Index(subject)].this_year_steps, score);
+  }
+  return StepGradePoint(subjects_[Index(subject)], static_cast<std::size_t>(TableIndex(score)),
+                        score);
 }
 
 CandidateOutcome EquivalenceTable::Convert(
@@ -166,7 +189,7 @@ CandidateOutcome EquivalenceTable::Convert(
     result.upper_grade_points[k] = data.upper_grade_point[upper_index];
     result.lower_grade_point_total += result.lower_grade_points[k];
     result.upper_grade_point_total += result.upper_grade_points[k];
-    result.this_year[k] = LookUpGradePoint(data.this_year_steps, score);
+    result.this_year[k] = StepGradePoint(data, lower_index, score);
     if (result.this_year[k]) {
       result.this_year_total += *result.this_year[k];
     }

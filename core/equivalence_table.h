@@ -96,7 +96,14 @@ class EquivalenceTable {
     std::array<int, kTableSize> lower_grade_point{};
     std::array<int, kTableSize> upper_grade_point{};
     std::vector<GradePointStep> this_year_steps;
+    // For each table index i, the step that holds i - 0.5, the least score
+    // whose index can be i: a look-up starts there and moves up a step or two.
+    std::array<std::uint8_t, kTableSize> first_step{};
   };
+  // This year's grade point of a valid raw score whose table index is
+  // `index`.
+  static std::optional<int> StepGradePoint(const SubjectData& data, std::size_t index,
+                                           double score);
   std::array<SubjectData, kSubjectCount> subjects_{};
 };
 
