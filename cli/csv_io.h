@@ -29,12 +29,17 @@ class CsvReader {
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
+  enum class Status {
+    kOk,
+    kUnclosedQuote,  // the input ends inside a quoted field
+    kFailed,         // the library could not go on (out of memory)
+  };
+
   // Parses the next piece, calling the handler for every record it ends.
-  // Returns false when the library fails (out of memory).
-  bool Feed(std::string_view bytes);
-  // Ends the input: a last record without a line break is handed over too.
-  // Returns false when the library fails.
-  bool Finish();
+  Status Feed(std::string_view bytes);
+  // Ends the input: a last record without a line break is handed over too,
+  // unless it ends inside a quoted field.
+  Status Finish();
 
  private:
   static void OnField(void* data, std::size_t size, void* self);

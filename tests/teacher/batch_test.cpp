@@ -358,3 +358,22 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
 
 }  // namespace
 }  // namespace tesselin::testing
+
+namespace tesselin::testing {
+namespace {
+
+// A quote left open at the end would swallow the rest of the file into one
+// field: the rows before it are converted, and the run fails with a message.
+TEST(BatchCsv, UnclosedQuoteAtTheEndFails) {
+  const std::filesystem::path folder = TempFolder("unclosed");
+  WriteFile(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
+  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("引號"), std::string::npos) << result.err;
+  const std::vector<std::string> lines = SplitLines(result.out);
+  ASSERT_EQ(lines.size(), 1u) << result.out;
+  EXPECT_TRUE(lines[0].starts_with("甲,87,92,100,5,70,429,")) << lines[0];
+}
+
+}  // namespace
+}  // namespace tesselin::testing
