@@ -18,9 +18,6 @@ std::string SampleDir() {
 std::string FixturesDir() {
   return TESSELIN_FIXTURES;
 }
-std::string TeacherFixturesDir() {
-  return TESSELIN_TEACHER_FIXTURES;
-}
 
 ProcessResult RunCli(const std::vector<std::string>& args) {
   return RunProcess(CliBinary(), args);

@@ -14,9 +14,8 @@ namespace tesselin::testing {
 // The tesselin-cli binary under test and the folder of the sample files.
 std::string CliBinary();
 std::string SampleDir();
-// The shared hand-made distribution files and this folder's own fixtures.
+// The shared hand-made distribution files.
 std::string FixturesDir();
-std::string TeacherFixturesDir();
 
 // Runs tesselin-cli with `args`.
 ProcessResult RunCli(const std::vector<std::string>& args);
