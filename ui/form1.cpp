@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/grade_points.h"
 #include "core/rank_conversion.h"
@@ -266,26 +268,11 @@ void Form1::BuildControls() {
   // The notice: the red word of Label43 lies above the gap of two
   // full-width spaces in Label41, so that the line reads as one sentence.
   const QString notice = QStringLiteral("各分數請輸入 \u3000\u3000成績！");
-  QLabel* label41 =
-      MakeLabel(this, "Label41", notice, {2160, 7680, 5055, 495}, kLeft, NoticeFont());
-  label41->setAccessibleName(QStringLiteral("各分數請輸入原始成績！"));
-  QLabel* label43 = MakeLabel(this, "Label43", QStringLiteral("原始"), {4920, 7680, 975, 615},
-                              kLeft, NoticeFont(), kDarkRed);
-  label43->raise();
-  {
-    // Where the gap begins, measured in the face actually used, against where
-    // Label43 begins: the text of one of the two labels moves right by a left
-    // margin so that both meet.
-    const QFontMetricsF metrics(label41->font());
-    const double gap_start = metrics.horizontalAdvance(QStringLiteral("各分數請輸入 "));
-    const int offset =
-        static_cast<int>(std::lround(static_cast<double>(label43->x() - label41->x()) - gap_start));
-    if (offset >= 0) {
-      label41->setContentsMargins(offset, 0, 0, 0);
-    } else {
-      label43->setContentsMargins(-offset, 0, 0, 0);
-    }
-  }
+  label41_ = MakeLabel(this, "Label41", notice, {2160, 7680, 5055, 495}, kLeft, NoticeFont());
+  label41_->setAccessibleName(QStringLiteral("各分數請輸入原始成績！"));
+  label43_ = MakeLabel(this, "Label43", QStringLiteral("原始"), {4920, 7680, 975, 615}, kLeft,
+                       NoticeFont(), kDarkRed);
+  label43_->raise();
   command4_ = MakeButton(this, "Command4", QStringLiteral("結束離開"), {14760, 8160, 1455, 495},
                          window_font);
 
@@ -295,6 +282,30 @@ void Form1::BuildControls() {
   connect(command3_, &QPushButton::clicked, this, [this] { ClearScores(); });
   connect(command5_, &QPushButton::clicked, this, [this] { ClearTopScores(); });
   connect(command4_, &QPushButton::clicked, this, [this] { Leave(); });
+}
+
+void Form1::AlignNotice() {
+  // Where the gap begins, measured in the face actually used, against where
+  // Label43 begins: the text of one of the two labels moves right by a left
+  // margin so that both meet. Measured when first shown, so that loading
+  // the window hidden opens no face.
+  const QFontMetricsF metrics(label41_->font());
+  const double gap_start = metrics.horizontalAdvance(QStringLiteral("各分數請輸入 "));
+  const int offset =
+      static_cast<int>(std::lround(static_cast<double>(label43_->x() - label41_->x()) - gap_start));
+  if (offset >= 0) {
+    label41_->setContentsMargins(offset, 0, 0, 0);
+  } else {
+    label43_->setContentsMargins(-offset, 0, 0, 0);
+  }
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  if (!notice_aligned_) {
+    AlignNotice();
+    notice_aligned_ = true;
+  }
+  QWidget::showEvent(event);
 }
 
 void Form1::SetTabOrder() {

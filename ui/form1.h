@@ -49,10 +49,13 @@ class Form1 : public QWidget {
   // Closing the window through its title bar ends the program, without the
   // farewell box.
   void closeEvent(QCloseEvent* event) override;
+  // The first show sets the red word of the notice into its gap.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
   void SetTabOrder();
+  void AlignNotice();
 
   std::filesystem::path data_folder_;
   EndProgram end_program_;
@@ -84,6 +87,9 @@ class Form1 : public QWidget {
   QLabel* label44_ = nullptr;
   QLabel* label64_ = nullptr;
   QPushButton* command4_ = nullptr;
+  QLabel* label41_ = nullptr;
+  QLabel* label43_ = nullptr;
+  bool notice_aligned_ = false;
 };
 
 }  // namespace tesselin::ui

@@ -398,6 +398,8 @@ void LayoutTest::lines() {
 
 void LayoutTest::noticeWordSitsInItsGap() {
   Form1& form1 = form2_->MainWindow();
+  form1.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form1));
   auto* sentence = Control<QLabel>(form1, "Label41");
   auto* word = Control<QLabel>(form1, "Label43");
   const QFontMetricsF metrics(sentence->font());
