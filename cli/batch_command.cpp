@@ -385,8 +385,8 @@ int RunBatch(const BatchOptions& options) {
 
   std::string chunk(kReadSize, '\0');
   bool first = true;
-  CsvReader::Status parsed = CsvReader::Status::kOk;
-  while (parsed == CsvReader::Status::kOk && in) {
+  bool parsed = true;
+  while (parsed && in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
     if (got == 0) {
@@ -403,14 +403,11 @@ int RunBatch(const BatchOptions& options) {
     PrintError("無法讀取輸入檔：" + options.input);
     return kExitFailure;
   }
-  if (parsed == CsvReader::Status::kOk) {
-    parsed = reader.Finish();
-  }
-  if (parsed != CsvReader::Status::kOk) {
+  parsed = parsed && reader.Finish();
+  if (!parsed) {
     writer.Flush();
-    PrintError(parsed == CsvReader::Status::kUnclosedQuote
-                   ? "輸入檔的最後一個欄位少了結尾的引號，該列沒有換算"
-                   : "無法讀取輸入檔：記憶體不足");
+    PrintError(reader.UnclosedQuote() ? "輸入檔的最後一個欄位少了結尾的引號，該列沒有換算"
+                                      : "無法讀取輸入檔：記憶體不足");
     return kExitFailure;
   }
   if (!writer.Flush()) {

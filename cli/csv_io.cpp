@@ -65,27 +65,27 @@ void CsvReader::OnRecordEnd(int, void* self) {
   reader->ends_.clear();
 }
 
-CsvReader::Status CsvReader::Feed(std::string_view bytes) {
+bool CsvReader::Feed(std::string_view bytes) {
   if (!ready_) {
-    return Status::kFailed;
+    return false;
   }
-  const std::size_t done =
-      csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRecordEnd, this);
-  return done == bytes.size() ? Status::kOk : Status::kFailed;
+  return csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRecordEnd, this) ==
+         bytes.size();
 }
 
-CsvReader::Status CsvReader::Finish() {
+bool CsvReader::Finish() {
   if (!ready_) {
-    return Status::kFailed;
+    return false;
   }
   // Records are read leniently, as the library reads malformed quotes; only
   // the end is checked strictly, so that an unclosed quote does not pass
   // off the rest of the file as one field.
   csv_set_opts(&parser_, CSV_STRICT | CSV_STRICT_FINI);
   if (csv_fini(&parser_, OnField, OnRecordEnd, this) == 0) {
-    return Status::kOk;
+    return true;
   }
-  return csv_error(&parser_) == CSV_EPARSE ? Status::kUnclosedQuote : Status::kFailed;
+  unclosed_quote_ = csv_error(&parser_) == CSV_EPARSE;
+  return false;
 }
 
 CsvWriter::CsvWriter(std::ostream& out, std::string line_end)

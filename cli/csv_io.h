@@ -29,17 +29,15 @@ class CsvReader {
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
-  enum class Status {
-    kOk,
-    kUnclosedQuote,  // the input ends inside a quoted field
-    kFailed,         // the library could not go on (out of memory)
-  };
-
   // Parses the next piece, calling the handler for every record it ends.
-  Status Feed(std::string_view bytes);
+  // Returns false when the library fails (out of memory).
+  bool Feed(std::string_view bytes);
   // Ends the input: a last record without a line break is handed over too,
-  // unless it ends inside a quoted field.
-  Status Finish();
+  // unless it ends inside a quoted field. Returns false when it does
+  // (UnclosedQuote() then tells) or when the library fails.
+  bool Finish();
+  // True when Finish found the input ending inside a quoted field.
+  bool UnclosedQuote() const { return unclosed_quote_; }
 
  private:
   static void OnField(void* data, std::size_t size, void* self);
@@ -47,6 +45,7 @@ class CsvReader {
 
   csv_parser parser_{};
   bool ready_ = false;
+  bool unclosed_quote_ = false;
   RecordHandler on_record_;
   // The fields of the record being read, one after the other, and where each
   // ends; both keep their capacity from record to record.
