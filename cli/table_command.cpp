@@ -130,23 +130,24 @@ void PrintCsv(const std::array<TableRow, kTopPossibleScore + 1>& rows) {
 
 void PrintJson(const TableOptions& options, const ImportedData& data,
                const std::array<TableRow, kTopPossibleScore + 1>& rows) {
-  nlohmann::json json_rows = nlohmann::json::array();
+  nlohmann::ordered_json json_rows = nlohmann::ordered_json::array();
   for (const TableRow& row : rows) {
-    nlohmann::json grade_points = nlohmann::json::array();
+    nlohmann::ordered_json grade_points = nlohmann::ordered_json::array();
     for (const std::optional<int>& grade_point : row.grade_point) {
-      grade_points.push_back(grade_point ? nlohmann::json(*grade_point) : nlohmann::json());
+      grade_points.push_back(grade_point ? nlohmann::ordered_json(*grade_point)
+                                         : nlohmann::ordered_json());
     }
     json_rows.push_back({{"score", row.score},
                          {"lower", row.lower},
                          {"upper", row.upper},
                          {"gradePoint", grade_points}});
   }
-  nlohmann::json out;
+  nlohmann::ordered_json out;
   out["group"] = options.group;
   out["lastYear"] = data.last_year_part;
   out["thisYear"] = data.this_year_part;
   out["rows"] = json_rows;
-  std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  std::cout << out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 int RunTable(const TableOptions& options) {
