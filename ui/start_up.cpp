@@ -13,6 +13,10 @@
 #include "ui/form2.h"
 #include "ui/texts.h"
 
+#ifndef TESSELIN_VERSION_TEXT
+#define TESSELIN_VERSION_TEXT "1.0.0"
+#endif
+
 namespace tesselin::ui {
 namespace {
 
@@ -74,6 +78,8 @@ int RunProgram(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tesselin"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TESSELIN_VERSION_TEXT));
   PrepareApplication(app);
   Form2 form2(ProgramDataFolder(), [] { QCoreApplication::exit(0); });
   form2.show();

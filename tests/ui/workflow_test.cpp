@@ -557,6 +557,11 @@ void WorkflowTest::enterInTextBoxStartsNothing() {
   for (QPushButton* button : session.form1.findChildren<QPushButton*>()) {
     QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
   }
+  // Enter on a button that has the focus presses that button.
+  auto* command2 = Session::Button(session.form1, "Command2");
+  command2->setFocus();
+  QTest::keyClick(command2, Qt::Key_Return);
+  QCOMPARE(session.Text("Label32"), QStringLiteral("加權總分：429"));
 }
 
 void WorkflowTest::buttonsBecomeEnabledInOrder() {
