@@ -114,6 +114,8 @@ class WorkflowTest : public QObject {
   void emptyScoresBecomeZero();
   void scoreOutsideTablesIsRefused_data();
   void scoreOutsideTablesIsRefused();
+  void gradePointsReadEachSubjectsTopScore_data();
+  void gradePointsReadEachSubjectsTopScore();
   void clearScoresKeepsResults();
   void clearTopScoresThenGradePointsGiveFifteen();
   void enterInTextBoxStartsNothing();
@@ -156,7 +158,16 @@ void WorkflowTest::initTestCase() {
     }
   }
   WriteFile(dir, QStringLiteral("1學年度原始成績(匯入例題群).txt"), sparse);
-  WriteFile(dir, QStringLiteral("2學年度原始成績(匯入例題群).txt"), DistributionText(kThisYear));
+  // A this-year file whose subjects top at 91, 92, 93 and 94; Specialty2
+  // has no examinee at all.
+  QByteArray tops;
+  for (int score = 100; score >= 0; --score) {
+    for (int k = 0; k < 5; ++k) {
+      tops += (k < 4 && score == 91 + k) ? "1" : "0";
+      tops += k < 4 ? "," : "\n";
+    }
+  }
+  WriteFile(dir, QStringLiteral("2學年度原始成績(匯入例題群).txt"), tops);
   // The last-year file ends one field short of the 505.
   QByteArray short_text = DistributionText(kLastYear);
   short_text.chop(QByteArrayLiteral(",0\r\n").size());
@@ -305,11 +316,12 @@ void WorkflowTest::importWritesOnlyTopScoresThatExist() {
   Session session(folder_);
   QVERIFY(session.Start());
   Retype(session.Box("tt4"), QStringLiteral("舊"));
+  Retype(session.Box("tt10"), QStringLiteral("12"));
   session.TypeImport(QStringLiteral("匯入例題群"), "0001", "2");
   session.Click("Command1");
   QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
   QCOMPARE(session.Texts(kTopBoxes),
-           QStringList({"99", "99", "97", "舊", "0", "98", "98", "98", "98", "98"}));
+           QStringList({"99", "99", "97", "舊", "0", "91", "92", "93", "94", "12"}));
   const tesselin::CumulativeTable& chinese =
       session.form1.Tables().Table(tesselin::ExamYear::LastYear, tesselin::Subject::Chinese);
   QVERIFY(chinese[100] == 0.0);
@@ -479,6 +491,51 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
   session.Click("Command2");
   QCOMPARE(answerer.Seen().size(), std::size_t{2});
   QCOMPARE(session.Texts(kRankCells), results);
+}
+
+void WorkflowTest::gradePointsReadEachSubjectsTopScore_data() {
+  QTest::addColumn<int>("subject");
+  QTest::addColumn<int>("lower");  // grade point of the lower bound against top 100
+  QTest::addColumn<int>("upper");
+  QTest::addColumn<int>("now");  // grade point of the raw score against top 100
+  // Top 100 gives band width 6.67 and edges 93.33, 86.66, 79.99, ...,
+  // 6.61999999999998, -0.05000000000002025; a top of 0 gives 15 to every
+  // score of 0 or more. Bounds 88, 90, 100, 0, 60 and 89, 94, 99, 0, 84;
+  // raw scores 87, 92, 100, 5, 70.
+  QTest::newRow("國文") << 0 << 14 << 14 << 14;
+  QTest::newRow("英文") << 1 << 14 << 15 << 14;
+  QTest::newRow("數學") << 2 << 15 << 15 << 15;
+  QTest::newRow("專一") << 3 << 1 << 1 << 1;
+  QTest::newRow("專二") << 4 << 10 << 13 << 11;
+}
+
+void WorkflowTest::gradePointsReadEachSubjectsTopScore() {
+  QFETCH(int, subject);
+  QFETCH(int, lower);
+  QFETCH(int, upper);
+  QFETCH(int, now);
+  Session session(folder_);
+  QVERIFY(session.Start());
+  session.TypeImport(QStringLiteral("例題群"), "1", "2");
+  session.Click("Command1");
+  session.TypeScores({"87", "92", "100", "5", "70"});
+  session.Click("Command2");
+  for (int k = 0; k < kTopBoxes.size(); ++k) {
+    Retype(session.Box(kTopBoxes[k]), k % 5 == subject ? "100" : "0");
+  }
+  session.Click("Command6");
+  QStringList expected;
+  for (const int grade : {lower, upper}) {
+    for (int k = 0; k < 5; ++k) {
+      expected << QString::number(k == subject ? grade : 15);
+    }
+    expected << QString::number(60 + grade);
+  }
+  expected << QStringLiteral("今年級分： %1級分，約為去年 %2 ~ %3 級分")
+                  .arg(60 + now)
+                  .arg(60 + lower)
+                  .arg(60 + upper);
+  QCOMPARE(session.Texts(kGradeCells), expected);
 }
 
 void WorkflowTest::clearScoresKeepsResults() {
