@@ -99,7 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       cli::CsvWriter writer(out, line_end);
       for (const auto& record : records) {
         for (const std::string& field : record) {
-          writer.Field(field);
+          // An empty field goes in through either call, as the batch
+          // command writes empty cells with EmptyField.
+          if (field.empty() && record.size() % 2 == 0) {
+            writer.EmptyField();
+          } else {
+            writer.Field(field);
+          }
         }
         writer.EndRecord();
       }
