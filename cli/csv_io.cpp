@@ -126,8 +126,10 @@ void CsvWriter::PlainField(std::string_view text) {
     ++used_;
   }
   record_started_ = true;
-  std::memcpy(at, text.data(), text.size());
-  used_ += text.size();
+  if (!text.empty()) {  // an empty view may hold a null pointer, which memcpy may not take
+    std::memcpy(at, text.data(), text.size());
+    used_ += text.size();
+  }
 }
 
 void CsvWriter::Number(long long value) {
@@ -149,6 +151,9 @@ void CsvWriter::Numbers(std::span<const long long> values) {
 }
 
 void CsvWriter::Raw(std::string_view bytes) {
+  if (bytes.empty()) {
+    return;
+  }
   std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
   used_ += bytes.size();
 }
