@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -28,6 +30,7 @@ TEST(BandWidthTest, OneFifteenthRoundedToHundredths) {
 // The lower edge of every grade point as the repeated addition computes it,
 // 15 down to 0 (0: the sixteenth pass, where there is one).
 struct BandColumn {
+  friend void PrintTo(const BandColumn& c, std::ostream* os) { *os << "top " << c.top; }
   double top;
   std::vector<double> edges;
 };
@@ -89,6 +92,7 @@ TEST(FindGradePointTest, WholeScoresOfBothColumns) {
 }
 
 struct PointCase {
+  friend void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
   std::string name;
   double top;
   double score;

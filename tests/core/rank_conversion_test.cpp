@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -62,6 +64,7 @@ TEST(RankConversionTest, WorkedExample) {
 }
 
 struct EquivalentCase {
+  friend void PrintTo(const EquivalentCase& c, std::ostream* os) { *os << c.name; }
   std::string name;
   CumulativeTable last;
   double target;
@@ -97,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return param_info.param.name; });
 
 struct BoundsCase {
+  friend void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
   std::string name;
   double score;
   std::optional<int> lower;

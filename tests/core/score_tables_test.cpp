@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +159,7 @@ ScoreTables MarkedTables() {
 }
 
 struct FailureCase {
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
   std::string name;
   std::string last_text;
   std::string this_text;

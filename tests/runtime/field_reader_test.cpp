@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +26,7 @@ std::vector<std::string> AllFields(const std::string& text) {
 }
 
 struct SyntaxCase {
+  friend void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
   std::string name;
   std::string text;
   std::vector<std::string> fields;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -11,6 +13,7 @@ namespace tesselin {
 namespace {
 
 struct StrictCase {
+  friend void PrintTo(const StrictCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
   std::string text;
   std::optional<double> expected;
 };
@@ -48,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StrictCase{std::string("1\0", 2), std::nullopt}));
 
 struct LeadingCase {
+  friend void PrintTo(const LeadingCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
   std::string text;
   double expected;
 };
@@ -73,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeadingCase{"inf", 0}, LeadingCase{"１２", 0}));
 
 struct TextCase {
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.expected; }
   double value;
   std::string expected;
 };
@@ -125,6 +130,7 @@ TEST(TrimBlanksTest, SpacesAndTabsOnly) {
 }
 
 struct RoundCase {
+  friend void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.value; }
   double value;
   double expected;
 };
