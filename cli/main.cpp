@@ -45,6 +45,9 @@ std::vector<std::string> Utf8Arguments() {
 int main(int argc, char** argv) {
   CLI::App app{"Tesselin 命令列工具：檢查資料檔、換算成績、全班整批換算", "tesselin-cli"};
   app.require_subcommand(1);
+  // A file name such as "/data/x.txt" is a file name on every platform, never
+  // a Windows-style option.
+  app.allow_windows_style_options(false);
   int status = tesselin::cli::kExitOk;
   tesselin::cli::AddCheckCommand(app, status);
   tesselin::cli::AddConvertCommand(app, status);
