@@ -12,9 +12,6 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev libcsv-dev
   qt6-base-dev qt6-translations-l10n
   fonts-arphic-uming fonts-arphic-ukai
-  # The libFuzzer targets and their short runs in scripts/test: clang 14 and
-  # its sanitizer and fuzzer runtimes.
-  clang-14 libclang-rt-14-dev
 )
 
 # Installs the packages given, or PACKAGES when none are given, as far as they
