@@ -428,12 +428,8 @@ void AddBatchCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<BatchOptions>();
   CLI::App* command = app.add_subcommand(
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
-  command->add_option("--group", options->group, "學群，資料檔名中的學群名稱（例如 商管群）")
-      ->required();
-  command->add_option("--last", options->last_year, "去年的學年度（例如 114）")->required();
-  command->add_option("--this", options->this_year, "今年的學年度（例如 115）")->required();
-  command->add_option("--data-dir", options->data_dir,
-                      "資料檔所在的資料夾（預設：本程式所在的資料夾）");
+  AddImportOptions(*command, options->group, options->last_year, options->this_year,
+                   options->data_dir);
   command->add_option("-o,--output", options->output, "輸出的 CSV 檔（預設：標準輸出）");
   command
       ->add_option("IN", options->input,

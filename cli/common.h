@@ -35,6 +35,11 @@ std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::strin
 // `example` ("87,92,100,5,70").
 CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& example);
 
+// Adds the options of every command that imports a group's two files:
+// --group, --last and --this (required) and --data-dir.
+void AddImportOptions(CLI::App& command, std::string& group, std::string& last_year,
+                      std::string& this_year, std::string& data_dir);
+
 // Writes one line to standard error.
 void PrintError(std::string_view message);
 

@@ -196,17 +196,13 @@ void AddConvertCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<ConvertOptions>();
   CLI::App* command = app.add_subcommand(
       "convert", "換算成績：匯入一個學群兩個年度的資料檔，換算五科成績的去年同名次分數與級分");
-  command->add_option("--group", options->group, "學群，資料檔名中的學群名稱（例如 商管群）")
-      ->required();
-  command->add_option("--last", options->last_year, "去年的學年度（例如 114）")->required();
-  command->add_option("--this", options->this_year, "今年的學年度（例如 115）")->required();
+  AddImportOptions(*command, options->group, options->last_year, options->this_year,
+                   options->data_dir);
   command
       ->add_option("--scores", options->scores,
                    "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
       ->required()
       ->check(FiveNumbersValidator("成績", "87,92,100,5,70"));
-  command->add_option("--data-dir", options->data_dir,
-                      "資料檔所在的資料夾（預設：本程式所在的資料夾）");
   command
       ->add_option("--top-last", options->top_last,
                    "改用這五個數字作為去年各科最高分（預設：匯入的最高分）")

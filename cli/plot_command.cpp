@@ -320,10 +320,8 @@ void AddPlotCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<PlotOptions>();
   CLI::App* command = app.add_subcommand(
       "plot", "畫圖：各科兩個年度該分數以上的人數比例，標出你的分數及去年相當分數（SVG 檔）");
-  command->add_option("--group", options->group, "學群，資料檔名中的學群名稱（例如 商管群）")
-      ->required();
-  command->add_option("--last", options->last_year, "去年的學年度（例如 114）")->required();
-  command->add_option("--this", options->this_year, "今年的學年度（例如 115）")->required();
+  AddImportOptions(*command, options->group, options->last_year, options->this_year,
+                   options->data_dir);
   command
       ->add_option("--scores", options->scores,
                    "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
@@ -333,8 +331,6 @@ void AddPlotCommand(CLI::App& app, int& status) {
             return ParseFiveNumbers(text) ? std::string() : "成績須為五個以逗號分隔的數字：" + text;
           },
           "S1,S2,S3,S4,S5"));
-  command->add_option("--data-dir", options->data_dir,
-                      "資料檔所在的資料夾（預設：本程式所在的資料夾）");
   command->add_option("-o,--output", options->output, "輸出的 SVG 檔")->required();
   command->callback([options, &status] { status = RunPlot(*options); });
 }

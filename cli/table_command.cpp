@@ -176,12 +176,8 @@ void AddTableCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<TableOptions>();
   CLI::App* command = app.add_subcommand(
       "table", "分數對照表：今年每個整數分數相當於去年的分數下限、上限，及今年的級分");
-  command->add_option("--group", options->group, "學群，資料檔名中的學群名稱（例如 商管群）")
-      ->required();
-  command->add_option("--last", options->last_year, "去年的學年度（例如 114）")->required();
-  command->add_option("--this", options->this_year, "今年的學年度（例如 115）")->required();
-  command->add_option("--data-dir", options->data_dir,
-                      "資料檔所在的資料夾（預設：本程式所在的資料夾）");
+  AddImportOptions(*command, options->group, options->last_year, options->this_year,
+                   options->data_dir);
   CLI::Option* csv =
       command->add_flag("--csv", options->csv, "以 CSV 輸出（UTF-8 含 BOM，Excel 可直接開啟）");
   CLI::Option* json = command->add_flag("--json", options->json, "以一個 JSON 物件輸出");
