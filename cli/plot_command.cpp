@@ -326,11 +326,7 @@ void AddPlotCommand(CLI::App& app, int& status) {
       ->add_option("--scores", options->scores,
                    "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
       ->required()
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            return ParseFiveNumbers(text) ? std::string() : "成績須為五個以逗號分隔的數字：" + text;
-          },
-          "S1,S2,S3,S4,S5"));
+      ->check(FiveNumbersValidator("成績", "87,92,100,5,70"));
   command->add_option("-o,--output", options->output, "輸出的 SVG 檔")->required();
   command->callback([options, &status] { status = RunPlot(*options); });
 }

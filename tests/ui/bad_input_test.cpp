@@ -101,19 +101,8 @@ class Window {
     return QTest::qWaitForWindowActive(&form1_);
   }
 
-  QString Text(const QString& name) {
-    if (auto* box = form1_.findChild<QLineEdit*>(name)) {
-      return box->text();
-    }
-    return Control<QLabel>(form1_, name)->text();
-  }
-  QStringList Texts(const QStringList& names) {
-    QStringList texts;
-    for (const QString& name : names) {
-      texts << Text(name);
-    }
-    return texts;
-  }
+  QString Text(const QString& name) { return ControlText(form1_, name); }
+  QStringList Texts(const QStringList& names) { return ControlTexts(form1_, names); }
   QPushButton* Button(const char* name) {
     return Control<QPushButton>(form1_, QString::fromLatin1(name));
   }

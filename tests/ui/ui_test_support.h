@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -54,6 +55,22 @@ Widget* Control(QWidget& window, const QString& name) {
     qWarning("no control named %s", qPrintable(name));
   }
   return widget;
+}
+
+// The text of a text box, or the caption of a label, named `name` in `window`.
+inline QString ControlText(QWidget& window, const QString& name) {
+  if (auto* box = window.findChild<QLineEdit*>(name)) {
+    return box->text();
+  }
+  return Control<QLabel>(window, name)->text();
+}
+
+inline QStringList ControlTexts(QWidget& window, const QStringList& names) {
+  QStringList texts;
+  for (const QString& name : names) {
+    texts << ControlText(window, name);
+  }
+  return texts;
 }
 
 // Types `text` into a text box the way a keyboard does: ASCII key by key,

@@ -56,19 +56,8 @@ struct Session {
     return Control<QPushButton>(window, QString::fromLatin1(name));
   }
   QLineEdit* Box(const QString& name) { return Control<QLineEdit>(form1, name); }
-  QString Text(const QString& name) {
-    if (auto* box = form1.findChild<QLineEdit*>(name)) {
-      return box->text();
-    }
-    return Control<QLabel>(form1, name)->text();
-  }
-  QStringList Texts(const QStringList& names) {
-    QStringList texts;
-    for (const QString& name : names) {
-      texts << Text(name);
-    }
-    return texts;
-  }
+  QString Text(const QString& name) { return ControlText(form1, name); }
+  QStringList Texts(const QStringList& names) { return ControlTexts(form1, names); }
   void Click(const char* name) { QTest::mouseClick(Button(form1, name), Qt::LeftButton); }
 
   void TypeImport(const QString& group, const QString& last, const QString& now) {
