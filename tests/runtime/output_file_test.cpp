@@ -1,0 +1,118 @@
+#include "runtime/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tesselin {
+namespace {
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("tesselin-output-file-" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    target_ = folder_ / "out.csv";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  static std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Put(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // Every entry of the folder but the target: temporary files left behind.
+  std::size_t Leftovers() const {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      count += entry.path() != target_ ? 1 : 0;
+    }
+    return count;
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path target_;
+};
+
+TEST_F(OutputFileTest, CommitReplacesTheTargetWhole) {
+  Put(target_, "old contents\n");
+  OutputFile out;
+  ASSERT_TRUE(out.Open(target_));
+  ASSERT_TRUE(out.Write("new "));
+  EXPECT_EQ(Read(target_), "old contents\n");  // untouched until the commit
+  ASSERT_TRUE(out.Write("contents"));
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(Read(target_), "new contents");
+  EXPECT_EQ(Leftovers(), 0u);
+}
+
+TEST_F(OutputFileTest, ATargetThatDidNotExistAppearsOnlyOnCommit) {
+  OutputFile out;
+  ASSERT_TRUE(out.Open(target_));
+  ASSERT_TRUE(out.Write("x"));
+  EXPECT_FALSE(std::filesystem::exists(target_));
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(Read(target_), "x");
+}
+
+TEST_F(OutputFileTest, DiscardAndDestructionKeepTheOldTargetAndLeaveNothing) {
+  Put(target_, "kept");
+  {
+    OutputFile out;
+    ASSERT_TRUE(out.Open(target_));
+    ASSERT_TRUE(out.Write("half a row,"));
+    EXPECT_TRUE(std::filesystem::exists(out.TemporaryPath()));
+    EXPECT_EQ(out.TemporaryPath().parent_path(), std::filesystem::absolute(folder_));
+  }
+  EXPECT_EQ(Read(target_), "kept");
+  EXPECT_EQ(Leftovers(), 0u);
+  OutputFile out;
+  ASSERT_TRUE(out.Open(target_));
+  out.Discard();
+  out.Discard();
+  EXPECT_FALSE(out.Commit());
+  EXPECT_EQ(Read(target_), "kept");
+  EXPECT_EQ(Leftovers(), 0u);
+}
+
+TEST_F(OutputFileTest, AMissingFolderFailsToOpen) {
+  OutputFile out;
+  EXPECT_FALSE(out.Open(folder_ / "no such folder" / "out.csv"));
+  EXPECT_FALSE(out.Error().empty());
+  EXPECT_FALSE(out.Write("x"));
+  EXPECT_FALSE(out.Commit());
+}
+
+TEST_F(OutputFileTest, TwoWritersOfOneTargetLeaveOneWholeFile) {
+  OutputFile first;
+  OutputFile second;
+  ASSERT_TRUE(first.Open(target_));
+  ASSERT_TRUE(second.Open(target_));
+  EXPECT_NE(first.TemporaryPath(), second.TemporaryPath());
+  ASSERT_TRUE(first.Write(std::string(10000, 'a')));
+  ASSERT_TRUE(second.Write("b"));
+  ASSERT_TRUE(second.Commit());
+  ASSERT_TRUE(first.Commit());
+  EXPECT_EQ(Read(target_), std::string(10000, 'a'));
+  EXPECT_EQ(Leftovers(), 0u);
+}
+
+#ifndef _WIN32
+TEST(OutputFileFolder, AFolderThatTakesNoNewFileFailsToOpen) {
+  OutputFile out;
+  EXPECT_FALSE(out.Open("/proc/tesselin-cannot-write-here"));
+  EXPECT_FALSE(out.Error().empty());
+}
+#endif
+
+}  // namespace
+}  // namespace tesselin
