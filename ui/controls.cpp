@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -44,6 +45,35 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     SetTextColour(*label, *colour);
   }
   return label;
+}
+
+namespace {
+constexpr const char* kWrittenFont = "tesselinWrittenFont";
+}  // namespace
+
+QFont WrittenFont(const QLabel& label) {
+  const QVariant written = label.property(kWrittenFont);
+  return written.isValid() ? written.value<QFont>() : label.font();
+}
+
+void SetFittedText(QLabel& label, const QString& text) {
+  if (!label.property(kWrittenFont).isValid()) {
+    label.setProperty(kWrittenFont, label.font());
+  }
+  const QFont written = label.property(kWrittenFont).value<QFont>();
+  const QRectF room(label.contentsRect());
+  const auto fits = [&](const QFont& font) {
+    const QRectF needed =
+        QFontMetricsF(font, &label).boundingRect(room, Qt::AlignLeft | Qt::AlignTop, text);
+    return needed.width() <= room.width();
+  };
+  QFont font = written;
+  for (double points = written.pointSizeF() - 0.25;
+       !fits(font) && points >= written.pointSizeF() / 2; points -= 0.25) {
+    font.setPointSizeF(points);
+  }
+  label.setFont(font);
+  label.setText(text);
 }
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const Twips& place,

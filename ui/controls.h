@@ -47,6 +47,16 @@ class ActionButton : public QPushButton {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const Twips& place,
                   Qt::Alignment horizontal, const QFont& font,
                   std::optional<QColor> colour = std::nullopt);
+// Sets the plain `text` of `label`. The text is drawn in the label's written
+// font (its font when this is first called for it); where a line of the
+// text is wider than the label in that font, as in a face that stands in
+// for a missing one, the text is drawn in the largest size below it, in
+// steps of a quarter point and down to half the written size, at which every
+// line fits. The label keeps its place and size.
+void SetFittedText(QLabel& label, const QString& text);
+// The written font of `label`: its font, unless SetFittedText draws its
+// text smaller.
+QFont WrittenFont(const QLabel& label);
 // A single-line text box named `accessible_name` for screen readers.
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const Twips& place,
                        Qt::Alignment horizontal, const QFont& font, const QString& accessible_name);

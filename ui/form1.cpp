@@ -182,8 +182,9 @@ void Form1::BuildControls() {
     std::array<QLabel*, 7> lower{};
     std::array<QLabel*, 7> upper{};
     for (std::size_t c = 0; c < 7; ++c) {
-      MakeLabel(frame3, kCaptionNames[c], captions[c], {kLefts[c], 480, 615, 375}, kLeft,
-                GridCaptionFont(), kBlack);
+      SetFittedText(*MakeLabel(frame3, kCaptionNames[c], QString(), {kLefts[c], 480, 615, 375},
+                               kLeft, GridCaptionFont(), kBlack),
+                    captions[c]);
       const bool weighted = c == 6;
       const std::optional<QColor> colour =
           weighted ? std::optional<QColor>(kDarkRed) : std::nullopt;
@@ -232,8 +233,10 @@ void Form1::BuildControls() {
     std::array<QLabel*, 6> lower{};
     std::array<QLabel*, 6> upper{};
     for (std::size_t c = 0; c < 6; ++c) {
-      MakeLabel(frame5, kCaptionNames[c], captions[c],
-                {kCaptionLefts[c], 480, kCaptionWidths[c], 375}, kLeft, GridCaptionFont(), kBlack);
+      SetFittedText(*MakeLabel(frame5, kCaptionNames[c], QString(),
+                               {kCaptionLefts[c], 480, kCaptionWidths[c], 375}, kLeft,
+                               GridCaptionFont(), kBlack),
+                    captions[c]);
       lower[c] = MakeLabel(frame5, kLowerNames[c], QString(), {kCellLefts[c], 1080, 495, 615},
                            kCentre, c == 0 ? GridCaptionFont() : window_font);
       upper[c] = MakeLabel(frame5, kUpperNames[c], QString(), {kCellLefts[c], 2400, 495, 615},
@@ -382,7 +385,7 @@ void Form1::ConvertRanks() {
   }
   label27_->setText(FromUtf8(cells.upper_total));
   label31_->setText(FromUtf8(cells.weighted_upper_total));
-  label28_->setText(FromUtf8(cells.summary_text));
+  SetFittedText(*label28_, FromUtf8(cells.summary_text));
   command6_->setEnabled(true);
 }
 
@@ -404,7 +407,7 @@ void Form1::ConvertGradePoints() {
     upper_points_[k]->setText(FromUtf8(cells.upper[k]));
   }
   label44_->setText(FromUtf8(cells.upper_total));
-  label64_->setText(FromUtf8(cells.summary_text));
+  SetFittedText(*label64_, FromUtf8(cells.summary_text));
 }
 
 void Form1::ClearScores() {

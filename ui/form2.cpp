@@ -48,7 +48,7 @@ Form2::Form2(std::filesystem::path data_folder, EndProgram end_program)
   // The load: the main window first (hidden, its group list filled), then
   // the two texts.
   form1_ = std::make_unique<Form1>(std::move(data_folder), end_program_);
-  label1->setText(InstructionText());
+  SetFittedText(*label1, InstructionText());
   label4->setText(SpecialtyNote(label4->text()));
   command2_->setFocus();
 }

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/controls.h"
+#include "ui/faces.h"
 #include "ui/start_up.h"
 #include "ui_test_support.h"
 
@@ -71,6 +73,8 @@ class LayoutTest : public QObject {
   void noticeWordSitsInItsGap();
   void textsFit_data();
   void textsFit();
+  void wideTextIsDrawnSmallerToFit_data();
+  void wideTextIsDrawnSmallerToFit();
   void textBoxesHaveCaptionNames_data();
   void textBoxesHaveCaptionNames();
   void resultCellsAreReadAsTheirText();
@@ -306,7 +310,13 @@ void LayoutTest::control() {
       break;
   }
 
-  const QFont font = widget->font();
+  // A label whose text is drawn smaller to fit (in a face that stands in
+  // for the written one) keeps its written font, and draws in the same face
+  // no larger.
+  auto* label = qobject_cast<QLabel*>(widget);
+  const QFont font = label != nullptr ? tesselin::ui::WrittenFont(*label) : widget->font();
+  QCOMPARE(widget->font().family(), font.family());
+  QVERIFY(widget->font().pointSizeF() <= font.pointSizeF());
   QCOMPARE(font.family(), face);
   QVERIFY2(font.pointSizeF() == points, qPrintable(QString::number(font.pointSizeF())));
   QCOMPARE(font.bold(), bold);
@@ -355,8 +365,8 @@ void LayoutTest::windows() {
 void LayoutTest::facesStandInForSystemFaces_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QStringList>("substitutes");
-  const QStringList ming = {"AR PL UMing TW", "Noto Serif CJK TC"};
-  const QStringList kai = {"AR PL UKai TW", "cwTeXKai"};
+  const QStringList ming = {"PMingLiU", "AR PL UMing TW", "Noto Serif CJK TC"};
+  const QStringList kai = {"DFKai-SB", "AR PL UKai TW", "cwTeXKai"};
   QTest::newRow("Ming for the window font") << "t1" << ming;
   QTest::newRow("Ming for a frame caption") << "Frame3" << ming;
   QTest::newRow("Kai for the notice") << "Label41" << kai;
@@ -479,6 +489,9 @@ void LayoutTest::textsFit() {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     if (text.isEmpty()) {
       text = label->text();
+    } else {
+      // Set as the window sets it.
+      tesselin::ui::SetFittedText(*label, text);
     }
   } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
     text = frame->title();
@@ -503,6 +516,43 @@ void LayoutTest::textsFit() {
     // The wrapped caption takes more than one line: one character a line.
     QVERIFY(needed.height() > metrics.lineSpacing());
     QVERIFY(metrics.horizontalAdvance(text) > room.width());
+  }
+}
+
+void LayoutTest::wideTextIsDrawnSmallerToFit_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("smaller");
+  QTest::newRow("fits as written") << "今年級分： 9級分" << false;
+  QTest::newRow("too wide as written")
+      << "今年級分： 75級分，約為去年 75 ~ 75 級分，約為去年 75 ~ 75 級分" << true;
+  QTest::newRow("fits again after a wide one") << "今年級分： 9級分" << false;
+}
+
+void LayoutTest::wideTextIsDrawnSmallerToFit() {
+  QFETCH(QString, text);
+  QFETCH(bool, smaller);
+  auto* label = Control<QLabel>(form2_->MainWindow(), "Label64");
+  const QFont written = tesselin::ui::FaceFont(tesselin::ui::kMingFace, 15.75, true);
+  tesselin::ui::SetFittedText(*label, text);
+  QCOMPARE(label->text(), text);
+  QCOMPARE(label->geometry(), QRect(552, 552, 425, 25));
+  QCOMPARE(label->font().family(), written.family());
+  QCOMPARE(tesselin::ui::WrittenFont(*label), written);
+  QCOMPARE(label->font().bold(), true);
+  const QRectF room(label->contentsRect());
+  const auto width = [&](double points) {
+    QFont font = written;
+    font.setPointSizeF(points);
+    return QFontMetricsF(font).boundingRect(room, Qt::AlignLeft | Qt::AlignTop, text).width();
+  };
+  const double points = label->font().pointSizeF();
+  QVERIFY(width(points) <= room.width());
+  if (smaller) {
+    // The largest quarter-point size that fits.
+    QVERIFY(points < 15.75);
+    QVERIFY(width(points + 0.25) > room.width());
+  } else {
+    QVERIFY(points == 15.75);
   }
 }
 
