@@ -6,9 +6,13 @@
 #include "cli/commands.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -56,8 +60,12 @@ int main(int argc, char** argv) {
   tesselin::cli::AddPlotCommand(app, status);
   try {
 #ifdef _WIN32
-    // Every text the commands print is UTF-8.
+    // Every text the commands print is UTF-8, with the same line ends as
+    // on every other system: output redirected to a file or read by a
+    // program holds the same bytes.
     SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     (void)argc;
     (void)argv;
     std::vector<std::string> args = Utf8Arguments();

@@ -13,14 +13,8 @@ if(TARGET tesselin)
     set_target_properties(tesselin PROPERTIES INSTALL_RPATH "$ORIGIN")
   endif()
 endif()
-if(WIN32 AND TARGET tesselin)
-  # Qt's DLLs, plug-ins and translations beside the program (untested here).
-  find_program(TESSELIN_WINDEPLOYQT windeployqt HINTS "${Qt6_DIR}/../../../bin")
-  if(TESSELIN_WINDEPLOYQT)
-    install(CODE "execute_process(COMMAND \"${TESSELIN_WINDEPLOYQT}\" --no-compiler-runtime
-                  \"\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:tesselin>\")")
-  endif()
-endif()
+# On Windows, Qt's DLLs, plug-ins and translations and the compiler's runtime
+# go beside the programs too (cmake/Windows.cmake).
 install(FILES ${TESSELIN_SAMPLE_FILES} "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
 
 set(CPACK_PACKAGE_NAME "tesselin")

@@ -74,9 +74,11 @@ void RemoveEveryTemporaryFile() {
   }
 }
 
+#ifndef _WIN32
 std::string SystemErrorText(int code) {
   return std::generic_category().message(code);
 }
+#endif
 
 // A name for the temporary file beside `target`: hidden, and unique enough
 // that O_EXCL / CREATE_NEW rarely has to try again.

@@ -210,6 +210,9 @@ TEST(CheckCommand, OneBadFileAmongGoodOnesFailsTheWholeCheck) {
 }
 
 TEST(CheckCommand, FileNameThatIsNotUtf8StillGivesValidJson) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names files in UTF-16: a name is never bytes that are not UTF-8";
+#endif
   const std::string path = (ScratchFolder("name") / "bad\xff.txt").string();
   const auto result = RunCli({"check", "--json", path});
   EXPECT_EQ(result.exit_code, 1);

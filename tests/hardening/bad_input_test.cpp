@@ -6,7 +6,6 @@
 // tests/support/bad_inputs.h; tests/ui/bad_input_test.cpp runs it through the
 // window's import.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -88,8 +87,8 @@ class BadFileImport : public ::testing::TestWithParam<std::tuple<FileCase, Posit
 
 TEST_P(BadFileImport, FailsWithItsFailureOrImports) {
   const auto& [c, position] = GetParam();
-  if (c.needs_non_root && geteuid() == 0) {
-    GTEST_SKIP() << "root reads a file whatever its permissions";
+  if (c.needs_non_root && !testing::PermissionsBindThisProcess()) {
+    GTEST_SKIP() << "file permissions do not bind this process (root, or Windows)";
   }
   TempFolder temp;
   ImportFixture fixture(temp.Path());
@@ -172,8 +171,8 @@ class BadFileCheck : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(BadFileCheck, ExitsOneForABadFileAndNeverCrashes) {
   const FileCase& c = GetParam();
-  if (c.needs_non_root && geteuid() == 0) {
-    GTEST_SKIP() << "root reads a file whatever its permissions";
+  if (c.needs_non_root && !testing::PermissionsBindThisProcess()) {
+    GTEST_SKIP() << "file permissions do not bind this process (root, or Windows)";
   }
   TempFolder temp;
   const fs::path file = temp.Path() / PathFromUtf8("114學年度原始成績(壞 檔群).txt");

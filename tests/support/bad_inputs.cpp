@@ -1,6 +1,9 @@
 #include "tests/support/bad_inputs.h"
 
 #include <stdlib.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <fstream>
 #include <random>
@@ -127,11 +130,35 @@ std::optional<ScoreTables> TablesOfTexts(const std::string& last_year,
   return tables;
 }
 
+bool PermissionsBindThisProcess() {
+#ifdef _WIN32
+  return false;
+#else
+  return geteuid() != 0;
+#endif
+}
+
 TempFolder::TempFolder() {
+#ifdef _WIN32
+  // No mkdtemp: a random name, taken by the first create_directory that
+  // makes it.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate =
+        fs::temp_directory_path() / ("tesselin-hardening-" + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = candidate;
+      return;
+    }
+  }
+#else
   std::string pattern = (fs::temp_directory_path() / "tesselin-hardening-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) {
     path_ = pattern;
   }
+#endif
 }
 
 TempFolder::~TempFolder() {

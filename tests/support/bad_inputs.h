@@ -95,6 +95,11 @@ struct FileCase {
 // Every file case.
 std::vector<FileCase> FileCases();
 
+// Whether file permissions keep this process from reading a file: not for
+// root, and not on Windows, where removing the permissions only marks a file
+// read-only. The cases with needs_non_root hold only where this is true.
+bool PermissionsBindThisProcess();
+
 // One bad (or oddly written good) set of year and group texts, with the good
 // pair of files that lies in the folder.
 struct TextCase {

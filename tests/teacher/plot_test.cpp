@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "tests/teacher/teacher_support.h"
 
 namespace tesselin::testing {
@@ -80,17 +81,25 @@ TEST(Plot, EveryPanelNamesTheBoundsConvertGives) {
 // A group name with XML's special characters is written escaped.
 TEST(Plot, EscapesTheGroupName) {
   const std::filesystem::path folder = TempFolder("plot-escape");
+#ifdef _WIN32
+  // Windows allows no < or > in a file name.
+  const std::string group = "A&B群";
+  const std::string escaped = "A&amp;B群";
+#else
+  const std::string group = "A&B<群>";
+  const std::string escaped = "A&amp;B&lt;群&gt;";
+#endif
   for (const std::string year : {"114", "115"}) {
     std::filesystem::copy_file(
-        std::filesystem::path(SampleDir()) / (year + "學年度原始成績(範例群).txt"),
-        folder / (year + "學年度原始成績(A&B<群>).txt"));
+        std::filesystem::path(SampleDir()) / PathFromUtf8(year + "學年度原始成績(範例群).txt"),
+        folder / PathFromUtf8(year + "學年度原始成績(" + group + ").txt"));
   }
-  const ProcessResult result = RunPlot(
-      {"--group", "A&B<群>", "--last", "114", "--this", "115", "--data-dir", folder.string()},
-      "50,50,50,50,50", folder / "a.svg");
+  const ProcessResult result =
+      RunPlot({"--group", group, "--last", "114", "--this", "115", "--data-dir", folder.string()},
+              "50,50,50,50,50", folder / "a.svg");
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string svg = ReadFile(folder / "a.svg");
-  EXPECT_NE(svg.find("A&amp;B&lt;群&gt;"), std::string::npos);
+  EXPECT_NE(svg.find(escaped), std::string::npos);
   EXPECT_EQ(svg.find("A&B"), std::string::npos);
 }
 

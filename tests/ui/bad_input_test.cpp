@@ -4,8 +4,6 @@
 // leaves the window (and the tables behind it) as it was; a case that
 // imports says so and fills the top scores.
 
-#include <unistd.h>
-
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -270,8 +268,8 @@ void BadInputTest::badFileThroughImportButton() {
   QFETCH(int, index);
   QFETCH(int, file);
   const cases::FileCase& c = FileTable()[static_cast<std::size_t>(index)];
-  if (c.needs_non_root && geteuid() == 0) {
-    QSKIP("root reads a file whatever its permissions");
+  if (c.needs_non_root && !cases::PermissionsBindThisProcess()) {
+    QSKIP("file permissions do not bind this process (root, or Windows)");
   }
   cases::TempFolder temp;
   PrepareWindow(temp.Path());
