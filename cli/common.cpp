@@ -1,5 +1,7 @@
 #include "cli/common.h"
 
+#include "cli/data_listing.h"
+
 #include <cmath>
 #include <iostream>
 
@@ -83,6 +85,9 @@ std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
   const ImportResult result = ImportAction(folder, last_year, this_year, group, data.tables);
   if (!result.ok) {
     PrintError(kImportFailedMessage);
+    if (const std::string hint = MissingFileHint(folder, group, last_year, this_year);
+        !hint.empty())
+      PrintError(hint);
     return std::nullopt;
   }
   data.top_scores = result.top_scores;

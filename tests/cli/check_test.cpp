@@ -30,7 +30,8 @@ const std::string kImportExampleReport =
     "  英文：考生 4 人，最高分 99\n"
     "  數學：考生 4 人，最高分 97\n"
     "  專一：考生 0 人，沒有最高分\n"
-    "  專二：考生 7 人，最高分 0\n";
+    "  專二：考生 7 人，最高分 0\n"
+    "  注意：專一沒有考生：每個分數的人數都是 0\n";
 
 TEST(CheckCommand, ReportsExamineesAndTopScoresOfEachSubject) {
   // The same 505 numbers, five to a line and one to a line.
@@ -50,7 +51,7 @@ TEST(CheckCommand, JsonGivesOneObjectPerFileWithSubjectsInOrder) {
   const std::vector<json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 2u);
 
-  EXPECT_EQ(Keys(lines[0]), (std::vector<std::string>{"file", "ok", "subjects"}));
+  EXPECT_EQ(Keys(lines[0]), (std::vector<std::string>{"file", "ok", "subjects", "warnings"}));
   EXPECT_EQ(lines[0]["file"], example);
   EXPECT_EQ(lines[0]["ok"], true);
   const json expected_subjects = json::parse(R"([
@@ -185,7 +186,8 @@ TEST_P(CheckBrokenFile, JsonTellsWhereAndWhy) {
   EXPECT_EQ(result.exit_code, 1);
   const std::vector<json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(Keys(lines[0]), (std::vector<std::string>{"error", "field", "file", "line", "ok"}));
+  EXPECT_EQ(Keys(lines[0]),
+            (std::vector<std::string>{"error", "field", "file", "line", "ok", "warnings"}));
   EXPECT_EQ(lines[0]["file"], path);
   EXPECT_EQ(lines[0]["ok"], false);
   EXPECT_EQ(lines[0]["error"], broken.error);

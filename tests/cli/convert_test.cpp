@@ -298,7 +298,7 @@ TEST(ConvertCommand, FailedImportIsRefusedWithTheImportMessage) {
     const auto result = RunCli(args);
     EXPECT_EQ(result.exit_code, 1) << ::testing::PrintToString(args);
     EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
-    EXPECT_EQ(result.err, "請輸入正確學群及年度\n") << ::testing::PrintToString(args);
+    EXPECT_TRUE(result.err.starts_with("請輸入正確學群及年度\n")) << ::testing::PrintToString(args);
   }
 }
 
