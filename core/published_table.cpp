@@ -518,8 +518,8 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
     }
     if (!falls) {
       return Problem(table, 0,
-                     caption + "人數欄 " + column.label +
-                         " 的標題沒有說是各分數的人數還是累計人數（該分數以上的人數），"
+                     caption + "的人數欄（" + column.label +
+                         "）沒有說是各分數的人數還是累計人數（該分數以上的人數），"
                          "而它從 100 分到 0 分都沒有減少，兩種讀法都有可能：請把標題寫成「" +
                          caption + "人數」或「" + caption +
                          "累計人數」，或在命令列加上 --per-score 或 --cumulative");
