@@ -11,7 +11,6 @@ namespace tesselin {
 namespace {
 
 // Counts are exact in a double up to 2^53.
-constexpr double kLargestCount = 9007199254740992.0;
 constexpr std::uint64_t kLargestTotal = 9007199254740992ULL;
 
 constexpr int kNoScore = -1;
@@ -372,26 +371,54 @@ std::string SubjectText(const std::optional<Subject>& subject) {
   return subject ? std::string(SubjectCaption(*subject)) : std::string();
 }
 
-// Reads a count cell. Returns the problem, or nullopt with `value` set.
+// Reads a count cell: plain digits, digit groups of three separated by commas
+// allowed, ".0" after them allowed, below 2^53 so that the value is exact.
+// Returns the problem, or nullopt with `value` set.
 std::optional<std::string> ReadCount(std::string_view cell, const std::string& what,
                                      double& value) {
   if (cell.empty() || cell == "-") {
     return what + "是空的；沒有考生的分數請填 0";
   }
-  const std::optional<double> number = StrictNumber(WithoutGroupSeparators(cell));
-  if (!number) {
-    return what + "「" + std::string(cell) + "」不是數字";
+  const std::string quoted = "「" + std::string(cell) + "」";
+  const std::string text = WithoutGroupSeparators(cell);
+  std::string_view rest = text;
+  const bool minus = rest.starts_with('-');
+  if (minus || rest.starts_with('+')) {
+    rest.remove_prefix(1);
   }
-  if (*number != std::floor(*number)) {
-    return what + "「" + std::string(cell) + "」不是整數";
+  const std::size_t point = rest.find('.');
+  const std::string_view whole = rest.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+  const auto all_digits = [](std::string_view digits) {
+    return digits.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (whole.empty() || !all_digits(whole) || !all_digits(fraction)) {
+    if (StrictNumber(text)) {
+      return what + quoted + "要寫成一般的整數";
+    }
+    return what + quoted + "不是數字";
   }
-  if (*number < 0) {
-    return what + "「" + std::string(cell) + "」是負數";
+  if (fraction.find_first_not_of('0') != std::string_view::npos) {
+    return what + quoted + "不是整數";
   }
-  if (*number > kLargestCount) {
-    return what + "「" + std::string(cell) + "」太大";
+  const std::size_t first = whole.find_first_not_of('0');
+  const std::string_view digits =
+      first == std::string_view::npos ? std::string_view() : whole.substr(first);
+  if (minus && !digits.empty()) {
+    return what + quoted + "是負數";
   }
-  value = *number + 0.0;  // -0 becomes 0
+  std::uint64_t number = 0;
+  for (const char c : digits) {
+    if (number >= kLargestTotal / 10) {
+      return what + quoted + "太大";
+    }
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (number >= kLargestTotal) {
+    return what + quoted + "太大";
+  }
+  value = static_cast<double>(number);
   return std::nullopt;
 }
 

@@ -29,7 +29,8 @@ struct PublishedTable {
 enum class CountKind { kUnknown, kPerScore, kCumulative };
 
 // The examinees with each score, per subject: counts[subject][score], score 0
-// to 100. Every count is a whole number from 0 to 2^53.
+// to 100. Every count is a whole number from 0 up to below 2^53, and the
+// counts of a subject add up to at most 2^53, so every sum is exact.
 using ScoreCounts = std::array<std::array<double, kRecordCount>, kSubjectCount>;
 
 // Why a set of tables gives no distribution file: the table and line it
@@ -65,7 +66,8 @@ struct CountsResult {
 //   guess.
 // Refuses, naming the table and line: a table without a recognisable score
 // column, a score that is not a whole number from 0 to 100, a score missing or
-// given twice, a count that is not a whole number from 0 to 2^53, a cumulative
+// given twice, a count that is not a whole number below 2^53 in plain digits
+// ("1,234" and "12.0" are taken, "1e3" is not), a cumulative
 // column that falls, a subject found twice or not at all, and a total above
 // 2^53. No rounding is made anywhere: every count is read exactly.
 [[nodiscard]] CountsResult CountsFromTables(const std::vector<PublishedTable>& tables,
