@@ -52,9 +52,14 @@ int Make(const MakeOptions& options) {
                                       : "年度「" + DisplayText(options.year) + "」不是數字");
     return kExitFailure;
   }
-  const std::filesystem::path target = DataFolder(options.data_dir) / PathFromUtf8(*name);
+  const std::filesystem::path folder = DataFolder(options.data_dir);
+  const std::filesystem::path target = folder / PathFromUtf8(*name);
   const std::string target_text = DisplayText(PathToUtf8(target));
   std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    PrintError("資料夾 " + DisplayText(PathToUtf8(folder)) + " 不存在或不是資料夾，沒有寫入資料檔");
+    return kExitFailure;
+  }
   if (!options.force && std::filesystem::symlink_status(target, error).type() !=
                             std::filesystem::file_type::not_found) {
     PrintError(target_text + " 已經存在，沒有改動它；要換掉它請加上 --force");

@@ -458,7 +458,7 @@ TableCountsResult ReadTable(const PublishedTable& table) {
           return {std::nullopt,
                   Problem(table, 0,
                           "有兩個" + SubjectText(subject) + "人數欄，" + pick->label + "（" +
-                              ColumnName(pick->column) + "）和 " + column.label + "（" +
+                              ColumnName(pick->column) + "）和" + column.label + "（" +
                               ColumnName(column.column) + "），不知道要用哪一個")};
         }
         pick = &column;

@@ -123,6 +123,70 @@ TEST(MakeCommand, TheBuiltFileImportsToTheTablesOfTheHandMadeOne) {
   EXPECT_NE(converted.out.find("成績換算結果 下限 國文：60\n"), std::string::npos) << converted.out;
 }
 
+// The counts of a distribution file written as five whole numbers a line,
+// score 100 first: counts[line][subject].
+std::vector<std::vector<long long>> CountsOf(const std::string& text) {
+  std::vector<std::vector<long long>> counts;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<long long> row;
+    std::istringstream cells(line);
+    std::string cell;
+    while (std::getline(cells, cell, ',')) {
+      row.push_back(std::stoll(cell));
+    }
+    counts.push_back(row);
+  }
+  return counts;
+}
+
+TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
+  // The samples, about 13,000 examinees a subject, written out as a teacher
+  // would have them: counts per score from score 0 up, and cumulative counts
+  // tab-separated from score 100 down. Both build the sample itself.
+  for (const std::string year : {"114", "115"}) {
+    const std::string name = year + "學年度原始成績(範例群).txt";
+    const std::string sample = ReadBytes(fs::path(TESSELIN_SAMPLES) / name);
+    const std::vector<std::vector<long long>> counts = CountsOf(sample);
+    ASSERT_EQ(counts.size(), 101u);
+    std::string ascending = "分數,國文,英文,數學,專一,專二\n";
+    for (int score = 0; score <= 100; ++score) {
+      ascending += std::to_string(score);
+      for (const long long count : counts[static_cast<std::size_t>(100 - score)]) {
+        ascending += "," + std::to_string(count);
+      }
+      ascending += "\n";
+    }
+    std::string cumulative =
+        "分數\t國文累計人數\t英文累計人數\t數學累計人數\t專一累計人數\t專二累計人數\n";
+    std::vector<long long> above(5, 0);
+    for (int score = 100; score >= 0; --score) {
+      cumulative += std::to_string(score);
+      for (std::size_t k = 0; k < 5; ++k) {
+        above[k] += counts[static_cast<std::size_t>(100 - score)][k];
+        cumulative += "\t" + std::to_string(above[k]);
+      }
+      cumulative += "\n";
+    }
+    for (const auto& [shape, table] :
+         {std::pair{"ascending", ascending}, std::pair{"cumulative", cumulative}}) {
+      const fs::path folder = ScratchFolder("make_sample_" + year + shape);
+      const std::string path = WriteFile(folder / "table.txt", table);
+      const fs::path data = folder / "data";
+      fs::create_directories(data);
+      const auto result =
+          RunCli({"make", "--group", "範例群", "--year", year, "--data-dir", data.string(), path});
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_EQ(ReadBytes(data / name), sample) << year << shape;
+      // It reports as check reports the sample.
+      const auto checked = RunCli({"check", (fs::path(TESSELIN_SAMPLES) / name).string()});
+      const std::string report = checked.out.substr(checked.out.find('\n'));
+      EXPECT_TRUE(result.out.ends_with(report)) << result.out << checked.out;
+    }
+  }
+}
+
 TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
   const fs::path folder = ScratchFolder("make_existing");
   const fs::path target = folder / kBuiltName;
@@ -279,8 +343,7 @@ std::vector<Refusal> Refusals() {
       {"TwoColumnsOfOneSubject",
        {FiveSubjectsWith(1, "分數,國文人數,英文,數學,專一,國文人數")},
        {},
-       "{1}：有兩個國文人數欄，「國文人數」（第 2 欄）和 「國文人數」（第 6 "
-       "欄），不知道要用哪一個"},
+       "{1}：有兩個國文人數欄，「國文人數」（第 2 欄）和「國文人數」（第 6 欄），不知道要用哪一個"},
       {"UnnamedTableNotOneOfFive",
        {ReadBytes(Table("subject_1.csv"))},
        {},
@@ -343,7 +406,10 @@ TEST(MakeCommand, CommandLineMistakes) {
        "學群名稱含有不能用在檔名中的字元\n"},
       {MakeArgs(folder, {Table("no_such_table.csv")}), 1,
        Table("no_such_table.csv") + "：無法開啟表格（檔案不存在、無法讀取，或不是一般檔案）\n"},
-      {MakeArgs(folder / "missing", {Table("five_subjects.csv")}), 1, ""},
+      {MakeArgs(folder / "missing", {Table("five_subjects.csv")}), 1,
+       "資料夾 " + (folder / "missing").string() + " 不存在或不是資料夾，沒有寫入資料檔\n"},
+      {MakeArgs(fs::path(Table("five_subjects.csv")), {Table("five_subjects.csv")}), 1,
+       "資料夾 " + Table("five_subjects.csv") + " 不存在或不是資料夾，沒有寫入資料檔\n"},
   };
   for (const Case& c : cases) {
     const auto result = RunCli(c.args);
