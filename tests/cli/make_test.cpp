@@ -56,6 +56,36 @@ void PrintTo(const Shape& shape, std::ostream* os) {
   *os << shape.name;
 }
 
+// five_subjects.csv as another spreadsheet saves it: the columns in another
+// order (專二, 數學, 分數, 國文, 專一, 英文), every cell quoted, scores written
+// as "57分" and the 數學 counts as "9.0".
+std::string ReorderedFiveSubjects() {
+  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::string text;
+  std::string line;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    std::vector<std::string> cells;
+    std::istringstream split(line);
+    std::string cell;
+    while (std::getline(split, cell, ',')) {
+      cells.push_back(cell);
+    }
+    if (!header) {
+      cells[0] += "分";
+      cells[3] += ".0";
+    }
+    header = false;
+    for (const std::size_t column : {5, 3, 0, 1, 4, 2}) {
+      text += "\"" + cells[column] + "\"" + (column == 2 ? "\n" : ",");
+    }
+  }
+  return text;
+}
+
 std::vector<Shape> Shapes() {
   const auto t = Table;
   return {
@@ -75,6 +105,7 @@ std::vector<Shape> Shapes() {
        ""},
       {"SubjectSpanningItsColumns", {t("spanning_header.csv")}, ""},
       {"NoHeaderScoreAndFiveCounts", {t("six_columns.txt")}, ""},
+      {"ColumnsInAnotherOrderQuoted", {"-"}, ReorderedFiveSubjects()},
       {"StandardInput", {"-"}, ReadBytes(t("five_subjects_utf16.txt"))},
       {"StandardInputAmongFiles",
        {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_specialty1.txt"),
