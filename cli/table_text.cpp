@@ -1,11 +1,13 @@
 #include "cli/table_text.h"
 
 #include <csv.h>
+#include <algorithm>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -97,6 +99,25 @@ void OnRowEnd(int, void* self) {
   splitter->cells.clear();
 }
 
+// Tab when at least as many lines hold a tab as hold a comma and no tab, so
+// that a tab in the title of a comma-separated table, or digit groups in a
+// tab-separated one, do not decide; comma otherwise.
+char SeparatorOf(std::string_view text) {
+  std::size_t tab_lines = 0;
+  std::size_t comma_lines = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    const std::string_view line = text.substr(0, end);
+    if (line.find('\t') != std::string_view::npos) {
+      ++tab_lines;
+    } else if (line.find(',') != std::string_view::npos) {
+      ++comma_lines;
+    }
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return tab_lines > 0 && tab_lines >= comma_lines ? '\t' : ',';
+}
+
 }  // namespace
 
 std::optional<std::string> DecodeTableText(std::string_view bytes) {
@@ -122,7 +143,7 @@ PublishedTable SplitTable(std::string name, std::string_view text) {
     return table;
   }
   csv_set_space_func(&parser, OnlySpace);
-  csv_set_delim(&parser, text.find('\t') != std::string_view::npos ? '\t' : ',');
+  csv_set_delim(&parser, SeparatorOf(text));
   Splitter splitter;
   splitter.table = &table;
   // Fed a line at a time, so that each row knows its line.

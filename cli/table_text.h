@@ -13,13 +13,13 @@ namespace tesselin::cli {
 // text that is well-formed UTF-8 is kept as it is, and any other text is read
 // as Big5. Returns nullopt for UTF-16 with a broken character or text that is
 // neither UTF-8 nor Big5.
-std::optional<std::string> DecodeTableText(std::string_view bytes);
+[[nodiscard]] std::optional<std::string> DecodeTableText(std::string_view bytes);
 
-// The rows of a table text (UTF-8): tab-separated when the text holds a tab,
-// comma-separated otherwise, read with libcsv (quoted cells may hold the
-// separator and line breaks). Every line with a cell is a row, numbered by
-// the line it begins on; cells are kept as written.
-PublishedTable SplitTable(std::string name, std::string_view text);
+// The rows of a table text (UTF-8): tab-separated when at least as many
+// lines hold a tab as hold a comma and no tab, comma-separated otherwise, read with libcsv (quoted
+// cells may hold the separator and line breaks). Every line with a cell is a row, numbered by the
+// line it begins on; cells are kept as written.
+[[nodiscard]] PublishedTable SplitTable(std::string name, std::string_view text);
 
 struct TableFile {
   std::optional<PublishedTable> table;
@@ -28,6 +28,6 @@ struct TableFile {
 
 // Reads, decodes and splits the table file `argument` (UTF-8 path), or
 // standard input when it is "-". Files above 16 MiB are refused.
-TableFile ReadTableFile(const std::string& argument);
+[[nodiscard]] TableFile ReadTableFile(const std::string& argument);
 
 }  // namespace tesselin::cli

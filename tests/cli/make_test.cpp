@@ -1,5 +1,6 @@
 // tesselin-cli make, run through the binary.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,6 +87,23 @@ std::string ReorderedFiveSubjects() {
   return text;
 }
 
+// The rows of five_subjects.csv, tab-separated, each with a note that holds
+// more commas than the row holds tabs.
+std::string TabSeparatedFiveSubjects() {
+  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::string text;
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    std::replace(line.begin(), line.end(), ',', '\t');
+    text += line + "\t虛構,僅供,測試,用,的,資料,表\n";
+  }
+  return text;
+}
+
 std::vector<Shape> Shapes() {
   const auto t = Table;
   return {
@@ -106,6 +124,13 @@ std::vector<Shape> Shapes() {
       {"SubjectSpanningItsColumns", {t("spanning_header.csv")}, ""},
       {"NoHeaderScoreAndFiveCounts", {t("six_columns.txt")}, ""},
       {"ColumnsInAnotherOrderQuoted", {"-"}, ReorderedFiveSubjects()},
+      {"CommaSeparatedWithATabInItsTitle",
+       {"-"},
+       "成績表群\t各科人數\n" + ReadBytes(t("five_subjects.csv"))},
+      {"TabSeparatedWithDigitGroups",
+       {"-"},
+       "分數\t國文人數\t英文人數\t數學人數\t專一人數\t專二人數\t說明\n" +
+           TabSeparatedFiveSubjects()},
       {"StandardInput", {"-"}, ReadBytes(t("five_subjects_utf16.txt"))},
       {"StandardInputAmongFiles",
        {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_specialty1.txt"),
