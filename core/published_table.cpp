@@ -539,17 +539,32 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
     column.kind = declared;
   }
   if (column.kind == CountKind::kUnknown) {
-    bool falls = false;
-    for (std::size_t s = 0; s < kTopPossibleScore; ++s) {
-      falls = falls || column.values[s] < column.values[s + 1];
+    // A cumulative column is largest at score 0. Only a column that is larger
+    // somewhere else can be taken for counts per score without a guess; one
+    // that is largest at 0 but falls somewhere may be cumulative counts with
+    // a slip in them.
+    const std::string say = "：請把標題寫成「" + caption + "人數」或「" + caption +
+                            "累計人數」，或在命令列加上 --per-score 或 --cumulative";
+    const std::string unsaid = caption + "的人數欄（" + column.label +
+                               "）沒有說是各分數的人數還是累計人數（該分數以上的人數），";
+    int highest_fall = -1;  // the highest score below which the column falls
+    bool largest_at_zero = true;
+    for (int s = kTopPossibleScore - 1; s >= 0; --s) {
+      const auto at = static_cast<std::size_t>(s);
+      if (highest_fall < 0 && column.values[at] < column.values[at + 1]) {
+        highest_fall = s;
+      }
+      largest_at_zero = largest_at_zero && column.values[0] >= column.values[at + 1];
     }
-    if (!falls) {
-      return Problem(table, 0,
-                     caption + "的人數欄（" + column.label +
-                         "）沒有說是各分數的人數還是累計人數（該分數以上的人數），"
-                         "而它從 100 分到 0 分都沒有減少，兩種讀法都有可能：請把標題寫成「" +
-                         caption + "人數」或「" + caption +
-                         "累計人數」，或在命令列加上 --per-score 或 --cumulative");
+    if (highest_fall < 0) {
+      return Problem(table, 0, unsaid + "而它從 100 分到 0 分都沒有減少，兩種讀法都有可能" + say);
+    }
+    if (largest_at_zero) {
+      const auto at = static_cast<std::size_t>(highest_fall);
+      return Problem(table, counts.lines[at],
+                     unsaid + "而它在 0 分最大，像是累計人數，卻在 " + WholeToText(highest_fall) +
+                         " 分比 " + WholeToText(highest_fall + 1) + " 分少，不能確定是哪一種" +
+                         say);
     }
     column.kind = CountKind::kPerScore;
   }

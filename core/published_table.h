@@ -61,9 +61,10 @@ struct CountsResult {
 // - a count column holds counts per score or cumulative counts (at or above the
 //   score), as its header says; `declared` applies to columns whose header does
 //   not say. A column that neither says nor is declared is read as counts per
-//   score when it falls somewhere from score 100 down to 0 (a cumulative column
-//   never does), and is refused otherwise, since either reading would be a
-//   guess.
+//   score when some score holds more than score 0 does (a cumulative column is
+//   largest at score 0), and is refused otherwise, since either reading would
+//   be a guess: also when it falls somewhere, as cumulative counts with a slip
+//   in them do.
 // Refuses, naming the table and line: a table without a recognisable score
 // column, a score that is not a whole number from 0 to 100, a score missing or
 // given twice, a count that is not a whole number below 2^53 in plain digits
