@@ -11,7 +11,8 @@ namespace tesselin::cli {
 // which groups and years do, and the commands that list and make files. Empty
 // when both files exist or a year text is not a number (the failure then has
 // another cause).
-std::string MissingFileHint(const std::filesystem::path& folder, std::string_view group,
-                            std::string_view last_year, std::string_view this_year);
+[[nodiscard]] std::string MissingFileHint(const std::filesystem::path& folder,
+                                          std::string_view group, std::string_view last_year,
+                                          std::string_view this_year);
 
 }  // namespace tesselin::cli
