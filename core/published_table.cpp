@@ -15,6 +15,10 @@ constexpr std::uint64_t kLargestTotal = 9007199254740992ULL;
 
 constexpr int kNoScore = -1;
 
+// A column that does not say what it counts is read per score only when it
+// falls at this many scores at least, from score 100 down to 0.
+constexpr int kFewestFalls = 3;
+
 // A header cell for matching: without blanks (ASCII and full-width) and
 // parentheses (ASCII and full-width), ASCII letters in lower case.
 std::string Normalised(std::string_view text) {
@@ -539,32 +543,39 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
     column.kind = declared;
   }
   if (column.kind == CountKind::kUnknown) {
-    // A cumulative column is largest at score 0. Only a column that is larger
-    // somewhere else can be taken for counts per score without a guess; one
-    // that is largest at 0 but falls somewhere may be cumulative counts with
-    // a slip in them.
+    // A cumulative column never falls from score 100 down to 0, so it is
+    // largest at score 0. A column that falls may still be cumulative counts
+    // with a slip in them: one that is largest at 0, or that falls at fewer
+    // than kFewestFalls scores, is not taken for counts per score, since
+    // that would be a guess.
     const std::string say = "：請把標題寫成「" + caption + "人數」或「" + caption +
                             "累計人數」，或在命令列加上 --per-score 或 --cumulative";
     const std::string unsaid = caption + "的人數欄（" + column.label +
                                "）沒有說是各分數的人數還是累計人數（該分數以上的人數），";
     int highest_fall = -1;  // the highest score below which the column falls
+    int falls = 0;
     bool largest_at_zero = true;
     for (int s = kTopPossibleScore - 1; s >= 0; --s) {
       const auto at = static_cast<std::size_t>(s);
-      if (highest_fall < 0 && column.values[at] < column.values[at + 1]) {
-        highest_fall = s;
+      if (column.values[at] < column.values[at + 1]) {
+        ++falls;
+        if (highest_fall < 0) {
+          highest_fall = s;
+        }
       }
       largest_at_zero = largest_at_zero && column.values[0] >= column.values[at + 1];
     }
-    if (highest_fall < 0) {
+    if (falls == 0) {
       return Problem(table, 0, unsaid + "而它從 100 分到 0 分都沒有減少，兩種讀法都有可能" + say);
     }
-    if (largest_at_zero) {
+    if (largest_at_zero || falls < kFewestFalls) {
       const auto at = static_cast<std::size_t>(highest_fall);
+      const std::string looks = largest_at_zero ? "而它在 0 分最大，像是累計人數"
+                                                : "而它從 100 分到 0 分只有 " + WholeToText(falls) +
+                                                      " 處減少，像是累計人數";
       return Problem(table, counts.lines[at],
-                     unsaid + "而它在 0 分最大，像是累計人數，卻在 " + WholeToText(highest_fall) +
-                         " 分比 " + WholeToText(highest_fall + 1) + " 分少，不能確定是哪一種" +
-                         say);
+                     unsaid + looks + "，卻在 " + WholeToText(highest_fall) + " 分比 " +
+                         WholeToText(highest_fall + 1) + " 分少，不能確定是哪一種" + say);
     }
     column.kind = CountKind::kPerScore;
   }

@@ -61,10 +61,10 @@ struct CountsResult {
 // - a count column holds counts per score or cumulative counts (at or above the
 //   score), as its header says; `declared` applies to columns whose header does
 //   not say. A column that neither says nor is declared is read as counts per
-//   score when some score holds more than score 0 does (a cumulative column is
-//   largest at score 0), and is refused otherwise, since either reading would
-//   be a guess: also when it falls somewhere, as cumulative counts with a slip
-//   in them do.
+//   score when some score holds more than score 0 does and the column falls
+//   at three scores at least from 100 down to 0; otherwise it is refused,
+//   since either reading would be a guess (a cumulative column never falls
+//   and is largest at score 0; one with a slip in it falls once or twice).
 // Refuses, naming the table and line: a table without a recognisable score
 // column, a score that is not a whole number from 0 to 100, a score missing or
 // given twice, a count that is not a whole number below 2^53 in plain digits

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +156,48 @@ TEST(CountsFromTables, RecognisesHeaders) {
         EXPECT_EQ(result.counts[k][57], (57 * 7 + static_cast<int>(k + 1) * 3) % 11);
       }
     }
+  }
+}
+
+TEST(CountsFromTables, AColumnThatDoesNotSayIsReadPerScoreOnlyWhenItCannotBeCumulative) {
+  struct Case {
+    std::string name;
+    std::function<int(int)> count;  // the 國文 count of a score
+    std::int64_t refused_line;      // -1: read per score; otherwise the line named
+  };
+  // Line 2 holds score 100, line 45 score 57, line 102 score 0.
+  const std::vector<Case> cases = {
+      {"LargestAt100", [](int score) { return score; }, -1},
+      {"LargestAt50", [](int score) { return 50 - std::abs(score - 50); }, -1},
+      {"LargestAt3FallingThrice", [](int score) { return score <= 3 ? 10 + score : 0; }, -1},
+      {"CumulativeNeverFalls", [](int score) { return 100 - score; }, 0},
+      {"AllZero", [](int) { return 0; }, 0},
+      {"CumulativeWithASlipAt57", [](int score) { return score == 57 ? 1 : 100 - score; }, 45},
+      {"CumulativeWithASlipAt0", [](int score) { return score == 0 ? 98 : 100 - score; }, 102},
+      {"CumulativeWithAnExtraDigitAt57", [](int score) { return score == 57 ? 430 : 100 - score; },
+       46},
+      {"CumulativeWithTwoSlips",
+       [](int score) { return score == 57 || score == 20 ? 0 : 100 - score; }, 45},
+      {"TiedAt0AndFalling", [](int score) { return score == 0 || score == 60 ? 5 : 1; }, 43},
+  };
+  for (const Case& c : cases) {
+    const PublishedTable table = TableOf(kFiveSubjects, [&](int score, std::size_t column) {
+      return std::to_string(column == 1 ? c.count(score) : score);
+    });
+    const CountsResult result = CountsFromTables({table}, CountKind::kUnknown);
+    EXPECT_EQ(result.ok, c.refused_line < 0) << c.name << result.problem.message;
+    if (result.ok) {
+      EXPECT_EQ(result.counts[0][57], c.count(57)) << c.name;
+      EXPECT_EQ(result.counts[0][0], c.count(0)) << c.name;
+    } else {
+      EXPECT_EQ(result.problem.line, c.refused_line) << c.name;
+      EXPECT_TRUE(result.problem.message.starts_with("國文的人數欄（「國文」）沒有說"))
+          << c.name << result.problem.message;
+    }
+    // Declared, the column is read as declared.
+    const CountsResult per_score = CountsFromTables({table}, CountKind::kPerScore);
+    EXPECT_TRUE(per_score.ok) << c.name;
+    EXPECT_EQ(per_score.counts[0][57], c.count(57)) << c.name;
   }
 }
 
