@@ -196,6 +196,7 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
       {"戊,50,50,50,50,-0.6", "專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
       {"己,1e400,50,50,50,50", "國文成績不是數字"},
       {"辛,101,abc,50,50,50", "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
+      {"壬,50,50,50,50,+", "專二成績不是數字"},
   };
   const std::filesystem::path folder = TempFolder("errors");
   std::string input = kHeader + "\n好,87,92,100,5,70\n";
