@@ -53,24 +53,24 @@ constexpr std::size_t kReadSize = 1 << 20;
 class Pass {
  public:
   // `bytes_encoding` is the encoding of the bytes fed, `own_encoding` the one
-  // our captions and notes are written in.
+  // our captions and notes are written in; `bom` starts the output with a
+  // UTF-8 byte-order mark. Records end as the input's first record ends.
   Pass(const EquivalenceTable& table, OutputTarget& out, TextEncoding bytes_encoding,
-       TextEncoding own_encoding, const BatchOptions& options)
-      : sink_([&out](std::string_view bytes) { return out.Write(bytes); }, own_encoding,
-              own_encoding != TextEncoding::kBig5 && !options.no_bom, "\r\n"),
+       TextEncoding own_encoding, bool bom, const BatchOptions& options)
+      : sink_([&out](std::string_view bytes) { return out.Write(bytes); }, own_encoding, bom,
+              "\r\n"),
         run_(table, sink_,
              options.header      ? HeaderRule::kHeader
              : options.no_header ? HeaderRule::kNoHeader
                                  : HeaderRule::kByCaptions,
              bytes_encoding),
         reader_([this](const CsvRecord& record) {
-          if (keep_line_end_ && !line_end_set_) {
+          if (!line_end_set_) {
             line_end_set_ = true;
             sink_.SetLineEnd(record.line_end.empty() ? "\r\n" : std::string(record.line_end));
           }
           run_.Record(record);
-        }),
-        keep_line_end_(options.no_bom) {}
+        }) {}
 
   void Feed(std::string_view bytes) { reader_.Feed(bytes); }
   // Ends the input and the output; returns false when a write failed.
@@ -84,7 +84,6 @@ class Pass {
   CsvRowSink sink_;
   BatchRun run_;
   CsvReader reader_;
-  bool keep_line_end_;
   bool line_end_set_ = false;
 };
 
@@ -144,7 +143,9 @@ int RunBatch(const BatchOptions& options) {
     }
   }
   const TextEncoding utf8 = TextEncoding::kUtf8WithBom;
-  auto pass = std::make_unique<Pass>(table, out, utf8, utf8, options);
+  // UTF-8 output starts with a mark when the input had one (UTF-8 or UTF-16).
+  const bool bom = !undecided && !options.no_bom;
+  auto pass = std::make_unique<Pass>(table, out, utf8, utf8, bom, options);
 
   // The input is Big5: the output starts again, from the kept copy.
   const auto switch_to_big5 = [&]() -> bool {
@@ -153,7 +154,8 @@ int RunBatch(const BatchOptions& options) {
     if (!out.Restart()) {
       return false;
     }
-    pass = std::make_unique<Pass>(table, out, TextEncoding::kBig5, TextEncoding::kBig5, options);
+    pass = std::make_unique<Pass>(table, out, TextEncoding::kBig5, TextEncoding::kBig5,
+                                  /*bom=*/false, options);
     std::FILE* copy = nullptr;
 #ifdef _WIN32
     copy = _wfopen(kept.TemporaryPath().c_str(), L"rb");
@@ -257,7 +259,7 @@ void AddBatchCommand(CLI::App& app, int& status) {
   command->add_flag("--no-header", options->no_header, "第一列一定是考生（沒有標題列）")
       ->excludes(header);
   command->add_flag("--no-bom", options->no_bom,
-                    "UTF-8 輸出不加 BOM，行尾照輸入檔（預設：加 BOM、以 CRLF 結尾）");
+                    "UTF-8 輸出不加 BOM（預設：輸入檔有 BOM 或是 UTF-16 時加上）");
   command
       ->add_option("IN", options->input,
                    "輸入的 CSV 檔（- 為標準輸入）：UTF-8、UTF-16（有 BOM）或 Big5，以逗號或 Tab "

@@ -82,20 +82,48 @@ std::string ReferenceOutput() {
   return result.out;
 }
 
-TEST(BatchOutputForm, Utf8OutputStartsWithAMarkAndEndsLinesWithCrLf) {
-  const std::string out = ReferenceOutput();
-  ASSERT_TRUE(out.starts_with(kBom));
-  EXPECT_EQ(out.find("\n"), out.find("\r\n") + 1);
-  EXPECT_NE(out.find("\r\n01 王小明,72,65,58,81,77,511,73,63,57,82,75,507,73,63,57,81,75,505,56,"
-                     "56,56,\r\n"),
+// UTF-8 output starts with a byte-order mark when the input had one (UTF-8
+// or UTF-16), unless --no-bom; records end as the input's first record ends.
+TEST(BatchOutputForm, MarkAndLineEndsFollowTheInput) {
+  const std::string reference = ReferenceOutput();
+  EXPECT_TRUE(reference.starts_with("座號,國文,英文,數學,專一,專二,加權總分,")) << reference;
+  EXPECT_NE(reference.find("\n01 王小明,72,65,58,81,77,511,73,63,57,82,75,507,73,63,57,81,75,505,"
+                           "56,56,56,\n"),
             std::string::npos)
-      << out;
-  EXPECT_TRUE(out.ends_with(",國文成績不是數字\r\n")) << out;
-  // --no-bom: no mark, and the input's own line ends.
-  const std::filesystem::path folder = ScratchFolder("no-bom");
-  const ProcessResult plain = RunCli(Batch({"--no-bom", WriteFile(folder / "c.csv", kClass)}));
-  EXPECT_EQ(plain.out.find("\r"), std::string::npos);
-  EXPECT_EQ(plain.out.substr(0, 5), kClass.substr(0, 5));
+      << reference;
+  EXPECT_TRUE(reference.ends_with(",國文成績不是數字\n")) << reference;
+  std::string crlf_reference;
+  std::string crlf_class;
+  for (const char c : kClass) {
+    crlf_class += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  for (const char c : reference) {
+    crlf_reference += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  const ProcessResult utf16 =
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "UTF-16LE"}, crlf_class);
+  struct Case {
+    std::string name;
+    std::string input;
+    std::vector<std::string> options;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8, LF", kClass, {}, reference},
+      {"UTF-8, CRLF", crlf_class, {}, crlf_reference},
+      {"UTF-8 with a mark", std::string(kBom) + kClass, {}, std::string(kBom) + reference},
+      {"UTF-8 with a mark, --no-bom", std::string(kBom) + kClass, {"--no-bom"}, reference},
+      {"UTF-16 LE, CRLF", "\xFF\xFE" + utf16.out, {}, std::string(kBom) + crlf_reference},
+      {"UTF-16 LE, --no-bom", "\xFF\xFE" + utf16.out, {"--no-bom"}, crlf_reference},
+  };
+  const std::filesystem::path folder = ScratchFolder("form");
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(WriteFile(folder / "in.csv", c.input));
+    const ProcessResult result = RunCli(Batch(args));
+    EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, c.expected) << c.name;
+  }
 }
 
 // A file, standard input as "-", /dev/stdin and a pipe by name give the same
@@ -134,7 +162,7 @@ TEST(BatchInput, EveryKindOfInputGivesTheSameResult) {
 // UTF-8 (Big5 gives Big5).
 TEST(BatchInput, EncodingsAndSeparators) {
   const std::string reference = ReferenceOutput();
-  const std::string body(reference.substr(kBom.size()));
+  const std::string marked = std::string(kBom) + reference;
   std::string tabbed;
   for (const char c : kClass) {
     tabbed.push_back(c == ',' ? '\t' : c);
@@ -149,7 +177,8 @@ TEST(BatchInput, EncodingsAndSeparators) {
   };
   const ProcessResult big5_class =
       RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, kClass);
-  const ProcessResult big5_out = RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, body);
+  const ProcessResult big5_out =
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, reference);
   struct Case {
     std::string name;
     std::string input;
@@ -157,10 +186,10 @@ TEST(BatchInput, EncodingsAndSeparators) {
   };
   const std::vector<Case> cases = {
       {"UTF-8", kClass, reference},
-      {"UTF-8 with a mark", std::string(kBom) + kClass, reference},
+      {"UTF-8 with a mark", std::string(kBom) + kClass, marked},
       {"UTF-8, tabs", tabbed, reference},
-      {"UTF-16 LE, tabs (Excel's Unicode text)", utf16(tabbed, false), reference},
-      {"UTF-16 BE", utf16(kClass, true), reference},
+      {"UTF-16 LE, tabs (Excel's Unicode text)", utf16(tabbed, false), marked},
+      {"UTF-16 BE", utf16(kClass, true), marked},
       {"Big5", big5_class.out, big5_out.out},
   };
   const std::filesystem::path folder = ScratchFolder("encodings");
@@ -186,8 +215,8 @@ TEST(BatchInput, EncodingIsDecidedOnTheWholeInput) {
   const ProcessResult result = RunCli(Batch({"-o", (folder / "out.csv").string(), in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
   const std::string out = ReadAll(folder / "out.csv");
-  EXPECT_TRUE(out.starts_with(std::string(kBom) + "座號,國文,英文,數學,專一,專二,加權總分,"));
-  EXPECT_TRUE(out.ends_with("林美麗,缺考,1,2,3,4,,,,,,,,,,,,,,,,,國文成績不是數字\r\n"));
+  EXPECT_TRUE(out.starts_with("座號,國文,英文,數學,專一,專二,加權總分,"));
+  EXPECT_TRUE(out.ends_with("林美麗,缺考,1,2,3,4,,,,,,,,,,,,,,,,,國文成績不是數字\n"));
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), static_cast<long>(rows + 2));
 }
 
@@ -277,6 +306,33 @@ TEST(BatchOutput, AFailedRunKeepsTheEarlierOutput) {
     EXPECT_EQ(ReadAll(out), "earlier output\n") << c.name;
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"big.csv", "out.csv"})) << c.name;
   }
+}
+
+// A folder that is full: a small file system of its own (a tmpfs mounted in
+// a mount namespace of the run, so it needs root). The earlier output stays
+// whole and no temporary file is left.
+TEST(BatchOutput, AFullFolderKeepsTheEarlierOutput) {
+  const std::filesystem::path folder = ScratchFolder("full-folder");
+  std::string big = "座號,國文,英文,數學,專一,專二\n";
+  for (int i = 0; i < 5000; ++i) {
+    big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
+  }
+  const std::string in = WriteFile(folder / "big.csv", big);
+  const std::filesystem::path full = folder / "full";
+  std::filesystem::create_directories(full);
+  const std::string out = (full / "out.csv").string();
+  const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + full.string() +
+                             "' || exit 77; printf 'earlier output\\n' > '" + out + "'; " +
+                             ShellLine(Batch({"-o", out, in})) + "; status=$?; cat '" + out +
+                             "'; ls -A '" + full.string() + "'; exit $status";
+  const ProcessResult result = RunProcess(
+      "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/bash", "-c", script});
+  if (result.exit_code == 77 || geteuid() != 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
+  }
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  EXPECT_NE(result.err.find("無法寫入輸出檔"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "earlier output\nout.csv\n");
 }
 
 // A child process left running, reading its input from a named pipe that the
@@ -442,7 +498,7 @@ TEST(BatchRows, NoCandidateVanishes) {
   const std::filesystem::path folder = ScratchFolder("rows");
   for (const Case& c : cases) {
     const std::string in = WriteFile(folder / "in.csv", c.input);
-    const ProcessResult result = RunCli(Batch({"--no-bom", in}));
+    const ProcessResult result = RunCli(Batch({in}));
     EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
     std::vector<std::string> notes;
     std::size_t start = 0;
@@ -480,7 +536,6 @@ TEST(BatchRows, HeaderByItsCaptions) {
   for (const Case& c : cases) {
     const std::string in = WriteFile(folder / "in.csv", c.first_row + "\n01,1,2,3,4,5\n");
     std::vector<std::string> args = c.options;
-    args.push_back("--no-bom");
     args.push_back(in);
     const ProcessResult result = RunCli(Batch(args));
     EXPECT_EQ(result.exit_code, c.header ? 0 : 1) << c.first_row << ": " << result.err;

@@ -80,7 +80,7 @@ void ExpectBatchEqualsConvert(const std::vector<std::string>& group_args,
     input += "\n";
   }
   WriteFile(folder / "in.csv", input);
-  const ProcessResult batch = RunBatch(group_args, folder / "in.csv", {"--no-bom"});
+  const ProcessResult batch = RunBatch(group_args, folder / "in.csv");
   ASSERT_EQ(batch.exit_code, 0) << batch.err;
   const std::vector<std::string> lines = SplitLines(batch.out);
   ASSERT_EQ(lines.size(), rows.size() + 1);
@@ -205,7 +205,7 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   }
   input += "尾,50,50,50,50,50\n";
   WriteFile(folder / "in.csv", input);
-  const ProcessResult batch = RunBatch(kSampleGroup, folder / "in.csv", {"--no-bom"});
+  const ProcessResult batch = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(batch.exit_code, 1);
   EXPECT_NE(batch.err.find("8"), std::string::npos) << batch.err;
   const std::vector<std::string> lines = SplitLines(batch.out);
@@ -274,7 +274,7 @@ TEST(BatchOutput, WritesTheFileGivenByDashO) {
   const std::filesystem::path folder = TempFolder("dash-o");
   WriteFile(folder / "in.csv", "王,87,92,100,5,70\n");
   const ProcessResult result =
-      RunBatch(kSampleGroup, folder / "in.csv", {"--no-bom", "-o", (folder / "out.csv").string()});
+      RunBatch(kSampleGroup, folder / "in.csv", {"-o", (folder / "out.csv").string()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, "");
   // Without a header row there is none in the output either.
@@ -291,7 +291,7 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   const std::string utf8_input = kHeader + "\r\n王小明,87,92,100,5,70\r\n林美麗,abc,0,0,0,0\r\n";
   const std::filesystem::path folder = TempFolder("encodings");
   WriteFile(folder / "utf8.csv", utf8_input);
-  const ProcessResult reference = RunBatch(kSampleGroup, folder / "utf8.csv", {"--no-bom"});
+  const ProcessResult reference = RunBatch(kSampleGroup, folder / "utf8.csv");
   EXPECT_EQ(reference.exit_code, 1);
   ASSERT_EQ(SplitLines(reference.out, "\r\n").size(), 3u) << "CRLF input gives CRLF output";
   EXPECT_TRUE(SplitLines(reference.out, "\r\n")[2].starts_with("林美麗,abc,0,0,0,0,,"));
@@ -301,9 +301,7 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
     std::string input;
     std::string expected;
   };
-  // UTF-8 out, with or without a mark in, starts with one.
   const std::vector<Case> cases = {
-      {"utf8.csv", utf8_input, "\xEF\xBB\xBF" + reference.out},
       {"bom.csv", "\xEF\xBB\xBF" + utf8_input, "\xEF\xBB\xBF" + reference.out},
       {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out)},
   };
@@ -325,7 +323,7 @@ TEST(BatchEncodings, Big5IsRecognisedWhereverItsFirstCharacterIs) {
   input += Utf8ToBig5("許功蓋,abc,50,50,50,50") + "\n";
   const std::filesystem::path folder = TempFolder("late-big5");
   WriteFile(folder / "in.csv", input);
-  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv", {"--no-bom"});
+  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
   const std::vector<std::string> lines = SplitLines(result.out);
   ASSERT_EQ(lines.size(), 3001u);
@@ -344,7 +342,7 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
       "李,87,92,100,5,70,三丙,多一欄\n";
   const std::filesystem::path folder = TempFolder("quotes");
   WriteFile(folder / "in.csv", input);
-  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv", {"--no-bom"});
+  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1) << result.err;
   const std::string results = "429,89,93,100,0,68,418,88,92,99,0,68,415,55,55,55,";
   const std::string empty_results(kResultColumns, ',');
@@ -370,7 +368,7 @@ namespace {
 TEST(BatchCsv, UnclosedQuoteIsReportedOnItsOwnLine) {
   const std::filesystem::path folder = TempFolder("unclosed");
   WriteFile(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
-  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv", {"--no-bom"});
+  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
   const std::vector<std::string> lines = SplitLines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
