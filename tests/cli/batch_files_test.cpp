@@ -562,24 +562,14 @@ TEST(BatchRows, OutputIsBoundedByTheInput) {
   EXPECT_LT(std::filesystem::file_size(folder / "out.csv"), 2 * input.size());
 }
 
-// A quote left open on a line of a long file keeps memory at the size of a
-// line, not of the file.
-TEST(BatchRows, MemoryStaysBoundedWhateverTheQuotesDo) {
-  const std::filesystem::path folder = ScratchFolder("memory");
-  {
-    std::ofstream out(folder / "in.csv", std::ios::binary);
-    out << "座號,國文,英文,數學,專一,專二\n\"\n";
-    const std::string row = "S0123456789,72,65,58,81,77\n";
-    for (int i = 0; i < 1'500'000; ++i) {
-      out << row;
-    }
-  }
+// The peak resident memory of one batch run over `path`, in KiB.
+long PeakKib(const std::filesystem::path& path) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<std::string> args = Batch({(folder / "in.csv").string()});
+    std::vector<std::string> args = Batch({path.string()});
     std::vector<char*> argv;
     std::string program = TESSELIN_CLI_BINARY;
     argv.push_back(program.data());
@@ -593,10 +583,43 @@ TEST(BatchRows, MemoryStaysBoundedWhateverTheQuotesDo) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-  const auto input_kib = static_cast<long>(std::filesystem::file_size(folder / "in.csv") / 1024);
-  EXPECT_LT(usage.ru_maxrss, input_kib / 2)
-      << "peak " << usage.ru_maxrss << " KiB, input " << input_kib << " KiB";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << path;
+  return usage.ru_maxrss;
+}
+
+// Whatever the quotes do, memory stays at the size of a line: a run over a
+// long file needs no more than one over a tenth of it, give or take a small
+// part of the file (which also holds with a sanitizer's own memory).
+TEST(BatchRows, MemoryStaysBoundedWhateverTheQuotesDo) {
+  struct Case {
+    std::string name;
+    std::string first;  // after the header
+    std::string row;
+    std::string last;
+  };
+  const std::vector<Case> cases = {
+      {"a lone quote after the header", "\"\n", "S0123456789,72,65,58,81,77\n", ""},
+      {"the whole file in quotes", "\"", "S0123456789,72,65,58,81,77\n", "\"\n"},
+  };
+  const std::filesystem::path folder = ScratchFolder("memory");
+  const auto write = [&](const Case& c, int rows) {
+    const std::filesystem::path path = folder / ("in-" + std::to_string(rows) + ".csv");
+    std::ofstream out(path, std::ios::binary);
+    out << "座號,國文,英文,數學,專一,專二\n" << c.first;
+    for (int i = 0; i < rows; ++i) {
+      out << c.row;
+    }
+    out << c.last;
+    return path;
+  };
+  for (const Case& c : cases) {
+    const long small = PeakKib(write(c, 150'000));
+    const std::filesystem::path big = write(c, 1'500'000);
+    const long big_peak = PeakKib(big);
+    const auto big_kib = static_cast<long>(std::filesystem::file_size(big) / 1024);
+    EXPECT_LT(big_peak, small + big_kib / 4) << c.name << ": peak " << big_peak << " KiB, " << small
+                                             << " KiB over a tenth, input " << big_kib << " KiB";
+  }
 }
 
 // Every command reports a write error on standard output; a closed pipe is
