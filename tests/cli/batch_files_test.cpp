@@ -322,17 +322,18 @@ TEST(BatchOutput, AFullFolderKeepsTheEarlierOutput) {
   std::filesystem::create_directories(full);
   const std::string out = (full / "out.csv").string();
   const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + full.string() +
-                             "' || exit 77; printf 'earlier output\\n' > '" + out + "'; " +
-                             ShellLine(Batch({"-o", out, in})) + "; status=$?; cat '" + out +
-                             "'; ls -A '" + full.string() + "'; exit $status";
+                             "' || exit 77; echo mounted; printf 'earlier output\\n' > '" + out +
+                             "'; " + ShellLine(Batch({"-o", out, in})) + "; status=$?; cat '" +
+                             out + "'; ls -A '" + full.string() + "'; exit $status";
   const ProcessResult result = RunProcess(
       "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/bash", "-c", script});
-  if (result.exit_code == 77 || geteuid() != 0) {
+  if (!result.out.starts_with("mounted\n")) {
+    // Not root, or no mount namespace allowed (a container).
     GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
   }
   EXPECT_EQ(result.exit_code, 1) << result.err;
   EXPECT_NE(result.err.find("無法寫入輸出檔"), std::string::npos) << result.err;
-  EXPECT_EQ(result.out, "earlier output\nout.csv\n");
+  EXPECT_EQ(result.out, "mounted\nearlier output\nout.csv\n");
 }
 
 // A child process left running, reading its input from a named pipe that the
