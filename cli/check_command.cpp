@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/file_report.h"
+#include "cli/output.h"
 #include "core/file_warnings.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
@@ -145,8 +146,7 @@ void AddCheckCommand(CLI::App& app, int& status) {
         PrintPlain(file, check);
       }
     }
-    std::cout.flush();
-    status = all_ok ? kExitOk : kExitFailure;
+    status = FinishStandardOutput(all_ok ? kExitOk : kExitFailure);
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "core/data_listing.h"
 #include "core/score_tables.h"
 #include "runtime/field_reader.h"
@@ -65,8 +66,7 @@ int List(const ListOptions& options) {
                 << (problem ? "無法匯入，" + *problem : std::string("可以匯入")) << '\n';
     }
   }
-  std::cout.flush();
-  return kExitOk;
+  return FinishStandardOutput(kExitOk);
 }
 
 }  // namespace

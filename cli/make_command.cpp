@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/file_report.h"
+#include "cli/output.h"
 #include "cli/table_text.h"
 #include "core/published_table.h"
 #include "core/score_tables.h"
@@ -94,15 +95,13 @@ int Make(const MakeOptions& options) {
     return kExitFailure;
   }
 
-  InstallOutputFileSignalHandlers();
   OutputFile out;
   if (!out.Open(target) || !out.Write(text) || !out.Commit()) {
     PrintError("無法寫入 " + target_text + "：" + out.Error());
     return kExitFailure;
   }
   std::cout << target_text << "：已寫入\n" << SubjectLines(built);
-  std::cout.flush();
-  return kExitOk;
+  return FinishStandardOutput(kExitOk);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(ImportHint, AFailedImportEndsWithWhichFileIsMissing) {
     const auto result = RunCli({"convert", "--group", c.group, "--last", c.last, "--this",
                                 c.this_year, "--scores", "1,2,3,4,5", "--data-dir", dir});
     EXPECT_EQ(result.exit_code, 1) << c.group << c.last << c.this_year;
-    EXPECT_TRUE(result.err.starts_with("請輸入正確學群及年度\n")) << result.err;
+    EXPECT_TRUE(result.err.starts_with("請輸入正確學群及年度：")) << result.err;
     const bool has_hint = result.err.ends_with(c.hint);
     EXPECT_TRUE(has_hint) << result.err;
     if (c.hint.empty()) {
