@@ -641,6 +641,10 @@ TEST(StandardOutput, EveryCommandReportsAWriteError) {
       Batch({in}),
       {"plot", "--group", "範例群", "--last", "114", "--this", "115", "--scores", "1,2,3,4,5", "-o",
        "-"},
+      {"list", "--data-dir", TESSELIN_SAMPLES},
+      {"list", "--json", "--data-dir", TESSELIN_SAMPLES},
+      {"make", "--group", "範例群", "--year", "116", "--force", "--data-dir", folder.string(),
+       std::string(TESSELIN_FIXTURES) + "/tables/five_subjects.csv"},
   };
   for (const auto& command : commands) {
     for (const std::string redirect : {" > /dev/full", " >&-"}) {
