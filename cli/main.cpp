@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -47,6 +48,7 @@ std::vector<std::string> Utf8Arguments() {
 #endif
 
 int main(int argc, char** argv) {
+  tesselin::cli::PrepareProcess();
   CLI::App app{"Tesselin 命令列工具：檢查資料檔、換算成績、全班整批換算", "tesselin-cli"};
   app.require_subcommand(1);
   // A file name such as "/data/x.txt" is a file name on every platform, never
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
   tesselin::cli::AddTableCommand(app, status);
   tesselin::cli::AddBatchCommand(app, status);
   tesselin::cli::AddPlotCommand(app, status);
+  tesselin::cli::AddMakeCommand(app, status);
+  tesselin::cli::AddListCommand(app, status);
   try {
 #ifdef _WIN32
     // Every text the commands print is UTF-8, with the same line ends as
