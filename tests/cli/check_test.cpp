@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace tesselin::cli {
@@ -250,7 +251,7 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
 
 // The hand-made file of 成績表群: whole counts, every subject with examinees.
 std::string HandMadeText() {
-  std::ifstream in(Fixture("1學年度原始成績(成績表群).txt"), std::ios::binary);
+  std::ifstream in(PathFromUtf8(Fixture("1學年度原始成績(成績表群).txt")), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

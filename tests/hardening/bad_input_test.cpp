@@ -139,7 +139,10 @@ TEST_P(BadTextImport, FailsWithItsFailureOrImports) {
   TempFolder temp;
   ImportFixture fixture(temp.Path());
   const ScoreTables before = fixture.Tables();
-  ASSERT_TRUE(testing::WriteTextCaseFiles(temp.Path(), c));
+  // Where no file of the case can lie, the group is refused before any file
+  // is opened.
+  ASSERT_TRUE(testing::WriteTextCaseFiles(temp.Path(), c) ||
+              (!testing::kNamesKeepTrailingDots && c.failure == ImportErrorKind::kBadGroupText));
 
   const ImportResult result =
       ImportAction(temp.Path(), c.last_year, c.this_year, c.group, fixture.Tables());

@@ -303,7 +303,11 @@ void BadInputTest::badTextsThroughImportButton() {
   if (QTest::currentTestFailed()) {
     return;
   }
-  QVERIFY(cases::WriteTextCaseFiles(temp.Path(), c));
+  // Where no file of the case can lie, the group is refused before any file
+  // is opened.
+  QVERIFY(
+      cases::WriteTextCaseFiles(temp.Path(), c) ||
+      (!cases::kNamesKeepTrailingDots && c.failure == tesselin::ImportErrorKind::kBadGroupText));
   QVERIFY(window_->EnterImport(c.group, c.last_year, c.this_year));
 
   ImportAndCheck(c.failure.has_value(),
