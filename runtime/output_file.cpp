@@ -146,8 +146,8 @@ bool OutputFile::Open(const std::filesystem::path& target) {
     const std::filesystem::path candidate = TemporaryName(target_, random);
     handle->slot = ClaimSlot(candidate);
 #ifdef _WIN32
-    handle->file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle->file = CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle->file != INVALID_HANDLE_VALUE) {
       temporary_ = candidate;
       handle_ = std::move(handle);
