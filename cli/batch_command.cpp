@@ -22,6 +22,7 @@
 #include "cli/common.h"
 #include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "cli/xlsx_output.h"
 #include "core/equivalence_table.h"
 #include "core/rank_conversion.h"
 #include "core/subjects.h"
@@ -359,6 +360,7 @@ int RunBatch(const BatchOptions& options) {
 
   std::ofstream file_out;
   std::ostream* out = &std::cout;
+  std::optional<BatchWorkbook> workbook;
   if (!options.output.empty()) {
     const std::filesystem::path output_path = PathFromUtf8(options.output);
     std::error_code error;
@@ -366,12 +368,22 @@ int RunBatch(const BatchOptions& options) {
       PrintError("輸出檔不可與輸入檔相同：" + options.output);
       return kExitUsage;
     }
-    file_out.open(output_path, std::ios::binary | std::ios::trunc);
-    if (!file_out) {
-      PrintError("無法寫入輸出檔：" + options.output);
-      return kExitFailure;
+    if (IsXlsxFileName(options.output)) {
+      // The records go into a workbook instead of a CSV file.
+      workbook.emplace(shape->encoding, kResultColumns);
+      if (!workbook->Open(output_path)) {
+        PrintError(workbook->Error() + "：" + options.output);
+        return kExitFailure;
+      }
+      out = &workbook->Stream();
+    } else {
+      file_out.open(output_path, std::ios::binary | std::ios::trunc);
+      if (!file_out) {
+        PrintError("無法寫入輸出檔：" + options.output);
+        return kExitFailure;
+      }
+      out = &file_out;
     }
-    out = &file_out;
   }
 
   const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
@@ -414,6 +426,10 @@ int RunBatch(const BatchOptions& options) {
     PrintError("無法寫入輸出檔：" + (options.output.empty() ? "標準輸出" : options.output));
     return kExitFailure;
   }
+  if (workbook && !workbook->Commit()) {
+    PrintError(workbook->Error() + "：" + options.output);
+    return kExitFailure;
+  }
   if (run.ErrorRows() > 0) {
     PrintError("有 " + WholeToText(static_cast<std::int64_t>(run.ErrorRows())) +
                " 列無法換算，原因見「備註」欄");
@@ -430,7 +446,8 @@ void AddBatchCommand(CLI::App& app, int& status) {
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
   AddImportOptions(*command, options->group, options->last_year, options->this_year,
                    options->data_dir);
-  command->add_option("-o,--output", options->output, "輸出的 CSV 檔（預設：標準輸出）");
+  command->add_option("-o,--output", options->output,
+                      "輸出的 CSV 檔，或 .xlsx 的 Excel 活頁簿（預設：標準輸出）");
   command
       ->add_option("IN", options->input,
                    "輸入的 CSV 檔：UTF-8（可有 BOM）或 Big5；第一欄姓名或座號，其後國文、英文、"

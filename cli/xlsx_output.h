@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cli/encoding.h"
+
+namespace tesselin::cli {
+
+// True when `file_name` ends in ".xlsx" (any case).
+[[nodiscard]] bool IsXlsxFileName(std::string_view file_name);
+
+// True when this build writes workbooks (it was built with libxlsxwriter).
+[[nodiscard]] bool XlsxAvailable();
+
+// The output of `batch` as an Excel workbook of one sheet. It takes the CSV
+// records that batch writes (through Stream(), in `encoding`) and turns each
+// into a row: a first record whose last field is 備註 is the header, written
+// bold, and the sheet's first row is frozen. In every other row the first
+// column (a name or seat number) is text, the five score columns after it are
+// numbers where they hold a number (text otherwise, 缺考 for instance), the
+// `result_columns` columns before the last are numbers (empty cells where
+// empty) and the last column, the note, is text. Every text is UTF-8 in the
+// workbook; bytes that are not (a Big5 text with no UTF-8 form) become U+FFFD.
+//
+// The workbook is built in a scratch file of the system's temporary folder
+// and then written to the target through OutputFile, so the target holds a
+// whole workbook or keeps what it had.
+class BatchWorkbook {
+ public:
+  BatchWorkbook(TextEncoding encoding, std::size_t result_columns);
+  ~BatchWorkbook();
+  BatchWorkbook(const BatchWorkbook&) = delete;
+  BatchWorkbook& operator=(const BatchWorkbook&) = delete;
+
+  // Starts the workbook for `target`. Returns false (and sets Error()) when
+  // the scratch file cannot be made or this build writes no workbooks.
+  [[nodiscard]] bool Open(const std::filesystem::path& target);
+
+  // The stream that batch writes its CSV records to.
+  [[nodiscard]] std::ostream& Stream();
+
+  // Ends the input, closes the workbook and puts it at the target. Returns
+  // false (and sets Error()) on any failure: a CSV record left open, more
+  // rows than a sheet holds (1,048,576), a failed write; the target is then
+  // untouched.
+  [[nodiscard]] bool Commit();
+
+  // A short description of the last failure, in Traditional Chinese.
+  [[nodiscard]] const std::string& Error() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tesselin::cli
