@@ -1,7 +1,5 @@
 #include "cli/xlsx_output.h"
 
-#include <atomic>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <streambuf>
@@ -18,22 +16,12 @@
 #include <xlsxwriter.h>
 #endif
 
-#ifdef _WIN32
-#include <process.h>
-#define TESSELIN_PROCESS_ID _getpid
-#else
-#include <unistd.h>
-#define TESSELIN_PROCESS_ID getpid
-#endif
-
 namespace tesselin::cli {
 namespace {
 
 // The columns of a candidate: a name, then the five raw scores.
 constexpr std::size_t kFirstScoreColumn = 1;
 constexpr std::size_t kEndScoreColumn = kFirstScoreColumn + kSubjectCount;
-
-constexpr std::size_t kCopySize = 1 << 20;
 
 // Hands every byte written to it to a CSV reader.
 class CsvFeed : public std::streambuf {
@@ -67,19 +55,6 @@ class CsvFeed : public std::streambuf {
   bool at_start_ = true;
   bool failed_ = false;
 };
-
-// A name for the scratch workbook, unique in this process and across
-// processes.
-std::filesystem::path ScratchPath() {
-  static std::atomic<int> counter{0};
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) {
-    folder = std::filesystem::current_path(error);
-  }
-  return folder / ("tesselin-" + std::to_string(TESSELIN_PROCESS_ID()) + "-" +
-                   std::to_string(counter++) + ".xlsx");
-}
 
 }  // namespace
 
@@ -124,10 +99,7 @@ struct BatchWorkbook::State {
       workbook = nullptr;
     }
 #endif
-    if (!scratch.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(scratch, ignored);
-    }
+    out.Discard();
   }
 
   void Fail(const std::string& message) {
@@ -147,8 +119,8 @@ struct BatchWorkbook::State {
   CsvReader reader;
   CsvFeed feed;
   std::ostream stream;
-  std::filesystem::path target;
-  std::filesystem::path scratch;
+  // The workbook is written to this file's temporary file, beside the target.
+  OutputFile out;
   std::string error;
   std::uint32_t row = 0;
 #ifdef TESSELIN_HAVE_XLSX
@@ -212,11 +184,13 @@ BatchWorkbook::~BatchWorkbook() = default;
 
 bool BatchWorkbook::Open(const std::filesystem::path& target) {
 #ifdef TESSELIN_HAVE_XLSX
-  state_->target = target;
-  state_->scratch = ScratchPath();
+  if (!state_->out.Open(target)) {
+    state_->Fail("無法寫入輸出檔");
+    return false;
+  }
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  const std::string scratch = PathToUtf8(state_->scratch);
+  const std::string scratch = PathToUtf8(state_->out.TemporaryPath());
   state_->workbook = workbook_new_opt(scratch.c_str(), &options);
   if (state_->workbook == nullptr) {
     state_->Fail("無法建立活頁簿");
@@ -260,28 +234,11 @@ bool BatchWorkbook::Commit() {
     state_->Discard();
     return false;
   }
-  std::ifstream in(state_->scratch, std::ios::binary);
-  OutputFile out;
-  if (!in || !out.Open(state_->target)) {
+  if (!state_->out.Commit()) {
     state_->Fail("無法寫入輸出檔");
-    state_->Discard();
     return false;
   }
-  std::string chunk(kCopySize, '\0');
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > 0 && !out.Write(std::string_view(chunk.data(), got))) {
-      break;
-    }
-  }
-  const bool ok = !in.bad() && out.Commit();
-  in.close();
-  state_->Discard();
-  if (!ok) {
-    state_->Fail("無法寫入輸出檔");
-  }
-  return ok;
+  return true;
 #else
   return false;
 #endif

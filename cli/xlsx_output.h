@@ -27,9 +27,10 @@ namespace tesselin::cli {
 // empty) and the last column, the note, is text. Every text is UTF-8 in the
 // workbook; bytes that are not (a Big5 text with no UTF-8 form) become U+FFFD.
 //
-// The workbook is built in a scratch file of the system's temporary folder
-// and then written to the target through OutputFile, so the target holds a
-// whole workbook or keeps what it had.
+// libxlsxwriter writes the workbook to the temporary file of an OutputFile
+// beside the target, which is renamed over the target once the workbook is
+// closed; on any failure it is removed, so the target holds a whole workbook
+// or keeps what it had.
 class BatchWorkbook {
  public:
   BatchWorkbook(TextEncoding encoding, std::size_t result_columns);
@@ -38,7 +39,7 @@ class BatchWorkbook {
   BatchWorkbook& operator=(const BatchWorkbook&) = delete;
 
   // Starts the workbook for `target`. Returns false (and sets Error()) when
-  // the scratch file cannot be made or this build writes no workbooks.
+  // the temporary file cannot be made or this build writes no workbooks.
   [[nodiscard]] bool Open(const std::filesystem::path& target);
 
   // The stream that batch writes its CSV records to.

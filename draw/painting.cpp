@@ -18,6 +18,33 @@ namespace {
 // sizes such as 9.5 pt; text is painted with the painter scaled to match.
 constexpr double kFontUnitsPerPoint = 10;
 
+// Faces that have the Traditional Chinese glyphs on Linux, macOS and Windows,
+// for the viewer of an SVG file to choose from.
+constexpr std::string_view kSvgFamilies =
+    "'AR PL UMing TW', 'Noto Sans CJK TC', 'Microsoft JhengHei', PMingLiU, sans-serif";
+
+// QSvgGenerator names the one face it painted with; a viewer without that
+// face gets the whole list instead.
+QByteArray WithFallbackFaces(const QByteArray& svg) {
+  const QByteArray attribute = "font-family=\"";
+  QByteArray out;
+  out.reserve(svg.size() + svg.size() / 8);
+  qsizetype at = 0;
+  while (true) {
+    const qsizetype found = svg.indexOf(attribute, at);
+    const qsizetype end = found < 0 ? -1 : svg.indexOf('"', found + attribute.size());
+    if (end < 0) {
+      out += svg.mid(at);
+      return out;
+    }
+    out += svg.mid(at, found - at);
+    out += attribute;
+    out += QByteArray(kSvgFamilies.data(), static_cast<qsizetype>(kSvgFamilies.size()));
+    out += '"';
+    at = end + 1;
+  }
+}
+
 void PaintPage(QPainter& painter, double scale, int page,
                const std::function<void(QPainter&, int)>& paint) {
   painter.save();
@@ -88,7 +115,8 @@ std::optional<std::string> RenderPages(PictureFormat format, int page_count,
       svg.setSize(
           QSize(static_cast<int>(std::ceil(kPageWidth)), static_cast<int>(std::ceil(kPageHeight))));
       svg.setViewBox(QRectF(0, 0, kPageWidth, kPageHeight));
-      svg.setTitle(Text(title));
+      // QSvgGenerator writes the title as it is given, markup and all.
+      svg.setTitle(Text(title).toHtmlEscaped());
       QPainter painter;
       if (!painter.begin(&svg)) {
         return std::nullopt;
@@ -97,7 +125,9 @@ std::optional<std::string> RenderPages(PictureFormat format, int page_count,
       if (!painter.end()) {
         return std::nullopt;
       }
-      break;
+      buffer.close();
+      bytes = WithFallbackFaces(bytes);
+      return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     case PictureFormat::kPng: {
       QImage image(static_cast<int>(std::ceil(kPageWidth * kPngScale)),

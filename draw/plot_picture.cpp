@@ -44,6 +44,7 @@ constexpr double kPlotWidth = kPanelWidth - kPlotLeft - kPlotRight;
 constexpr double kPlotHeight = kPanelHeight - kPlotTop - kPlotBottom;
 
 constexpr double kAxisPoints = 9;
+constexpr double kBandMinimumWidth = 5;
 constexpr double kCaptionPoints = 9.5;
 
 // A share as a percentage with one decimal ("12.5%").
@@ -137,10 +138,20 @@ void DrawPanel(QPainter& painter, double left, double top, const Panel& panel) {
   // edged at each bound.
   painter.setPen(Qt::NoPen);
   if (OnAxis(panel.bounds.lower) && OnAxis(panel.bounds.upper)) {
-    const double a = x_of(std::max(std::min(*panel.bounds.lower, *panel.bounds.upper) - 0.5, 0.0));
-    const double b = x_of(std::min(std::max(*panel.bounds.lower, *panel.bounds.upper) + 0.5,
-                                   static_cast<double>(kTopPossibleScore)));
+    double a = x_of(std::max(std::min(*panel.bounds.lower, *panel.bounds.upper) - 0.5, 0.0));
+    double b = x_of(std::min(std::max(*panel.bounds.lower, *panel.bounds.upper) + 0.5,
+                             static_cast<double>(kTopPossibleScore)));
+    // Never narrower than kBandMinimumWidth, so that a band of one score
+    // stays plain to see on paper; it stays inside the plot area.
+    if (b - a < kBandMinimumWidth) {
+      const double centre = std::clamp((a + b) / 2, x0 + kBandMinimumWidth / 2,
+                                       x0 + kPlotWidth - kBandMinimumWidth / 2);
+      a = centre - kBandMinimumWidth / 2;
+      b = centre + kBandMinimumWidth / 2;
+    }
     painter.fillRect(QRectF(a, y0, b - a, kPlotHeight), BandFill());
+    // The same band as a bar under the score axis.
+    painter.fillRect(QRectF(a, y0 + kPlotHeight + 0.5, b - a, 2.5), kBandEdgeColour);
   }
   for (const std::optional<int>& bound : {panel.bounds.lower, panel.bounds.upper}) {
     if (OnAxis(bound)) {
@@ -221,11 +232,15 @@ void DrawLegend(QPainter& painter, double left, double top, const PlotInput& inp
            {.points = kCaptionPoints, .colour = kMutedColour});
 }
 
+std::string PlotTitle(const PlotInput& input) {
+  return input.group + "：今年（" + input.this_year_part + " 學年度）成績在去年（" +
+         input.last_year_part + " 學年度）的位置";
+}
+
 void DrawPlotPage(QPainter& painter, const PlotInput& input) {
   const double middle = painting::kPageWidth / 2;
   const double width = painting::kPageWidth - 2 * kMargin;
-  const QString title = Text(input.group + "：今年（" + input.this_year_part +
-                             " 學年度）成績在去年（" + input.last_year_part + " 學年度）的位置");
+  const QString title = Text(PlotTitle(input));
   const TextStyle title_style{.points = 15, .bold = true, .anchor = Anchor::kMiddle};
   TextStyle fitted = title_style;
   fitted.points = painting::FittingSize(title, width, title_style, 9);
@@ -266,7 +281,7 @@ std::optional<std::string> RenderPlot(const PlotInput& input, PictureFormat form
   if (input.tables == nullptr) {
     return std::nullopt;
   }
-  return painting::RenderPages(format, 1, "Tesselin",
+  return painting::RenderPages(format, 1, PlotTitle(input),
                                [&input](QPainter& painter, int) { DrawPlotPage(painter, input); });
 }
 
