@@ -47,8 +47,16 @@ constexpr double kAxisPoints = 9;
 constexpr double kBandMinimumWidth = 5;
 constexpr double kCaptionPoints = 9.5;
 
-// A share as a percentage with one decimal ("12.5%").
+// A share as a percentage with one decimal ("12.5%"); a share above 0 that
+// would show as 0.0% shows as "0.1% 以內" instead, and one short of all that
+// would show as 100.0% as "99.9% 以上".
 std::string Percent(double share) {
+  if (share > 0 && share < 0.0005) {
+    return "0.1% 以內";
+  }
+  if (share < 1 && share >= 0.9995) {
+    return "99.9% 以上";
+  }
   char buffer[32];
   const auto end =
       std::to_chars(buffer, buffer + sizeof buffer, share * 100, std::chars_format::fixed, 1).ptr;
