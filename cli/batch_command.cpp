@@ -370,7 +370,9 @@ int RunBatch(const BatchOptions& options) {
     }
     if (IsXlsxFileName(options.output)) {
       // The records go into a workbook instead of a CSV file.
-      workbook.emplace(shape->encoding, kResultColumns);
+      std::vector<std::string> captions = ResultCaptions();
+      captions.emplace_back(kNoteCaption);
+      workbook.emplace(shape->encoding, std::move(captions));
       if (!workbook->Open(output_path)) {
         PrintError(workbook->Error() + "：" + options.output);
         return kExitFailure;

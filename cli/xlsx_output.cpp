@@ -1,8 +1,10 @@
 #include "cli/xlsx_output.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <streambuf>
+#include <utility>
 #include <vector>
 
 #include "cli/common.h"
@@ -82,9 +84,10 @@ bool XlsxAvailable() {
 }
 
 struct BatchWorkbook::State {
-  State(TextEncoding text_encoding, std::size_t results)
+  State(TextEncoding text_encoding, std::vector<std::string> captions)
       : encoding(text_encoding),
-        result_columns(results),
+        result_captions(std::move(captions)),
+        result_columns(result_captions.empty() ? 0 : result_captions.size() - 1),
         reader([this](const std::vector<std::string_view>& fields) { Record(fields); }),
         feed(reader),
         stream(&feed) {}
@@ -113,8 +116,13 @@ struct BatchWorkbook::State {
   }
 
   void Record(const std::vector<std::string_view>& fields);
+#ifdef TESSELIN_HAVE_XLSX
+  bool WriteCell(lxw_col_t column, std::string_view field, bool header, bool numeric);
+  bool WriteOwnHeader(std::size_t input_columns);
+#endif
 
   TextEncoding encoding;
+  std::vector<std::string> result_captions;  // UTF-8, 備註 last
   std::size_t result_columns;
   CsvReader reader;
   CsvFeed feed;
@@ -130,6 +138,64 @@ struct BatchWorkbook::State {
 #endif
 };
 
+#ifdef TESSELIN_HAVE_XLSX
+// Writes one cell of the current row: a number where `numeric` and the field
+// is one, text otherwise, bold in the header. Returns false (and fails) when
+// the sheet refuses it.
+bool BatchWorkbook::State::WriteCell(lxw_col_t column, std::string_view field, bool header,
+                                     bool numeric) {
+  const std::optional<double> number = numeric ? StrictNumber(field) : std::optional<double>();
+  lxw_error written = LXW_NO_ERROR;
+  if (number) {
+    written = worksheet_write_number(sheet, row, column, *number, nullptr);
+  } else if (field.empty()) {
+    written = header ? worksheet_write_blank(sheet, row, column, bold) : LXW_NO_ERROR;
+  } else {
+    written =
+        worksheet_write_string(sheet, row, column, Utf8(field).c_str(), header ? bold : nullptr);
+  }
+  if (written == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE) {
+    Fail("列數或欄數超過 Excel 工作表的上限（1,048,576 列、16,384 欄）");
+    return false;
+  }
+  if (written != LXW_NO_ERROR) {
+    Fail(std::string("無法寫入活頁簿：") + lxw_strerror(written));
+    return false;
+  }
+  return true;
+}
+
+// A header for a list that came without one: the candidate's columns, the
+// input's further columns left blank, then the result captions.
+bool BatchWorkbook::State::WriteOwnHeader(std::size_t input_columns) {
+  std::vector<std::string> captions = {"姓名或座號"};
+  for (const Subject subject : kSubjects) {
+    captions.emplace_back(SubjectCaption(subject));
+  }
+  captions.resize(input_columns);
+  captions.insert(captions.end(), result_captions.begin(), result_captions.end());
+  for (std::size_t column = 0; column < captions.size(); ++column) {
+    if (column > std::numeric_limits<lxw_col_t>::max()) {
+      Fail("欄數超過 Excel 工作表的上限（1,048,576 列、16,384 欄）");
+      return false;
+    }
+    // The captions are UTF-8 whatever the input's encoding.
+    const auto col = static_cast<lxw_col_t>(column);
+    const lxw_error written =
+        captions[column].empty()
+            ? worksheet_write_blank(sheet, row, col, bold)
+            : worksheet_write_string(sheet, row, col, captions[column].c_str(), bold);
+    if (written != LXW_NO_ERROR) {
+      Fail(std::string("無法寫入活頁簿：") + lxw_strerror(written));
+      return false;
+    }
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+  ++row;
+  return true;
+}
+#endif
+
 void BatchWorkbook::State::Record(const std::vector<std::string_view>& fields) {
 #ifdef TESSELIN_HAVE_XLSX
   if (sheet == nullptr || !error.empty()) {
@@ -138,33 +204,17 @@ void BatchWorkbook::State::Record(const std::vector<std::string_view>& fields) {
   const std::size_t width = fields.size();
   const bool header = row == 0 && width > 0 && Utf8(fields.back()) == "備註";
   const std::size_t first_result = width > result_columns + 1 ? width - result_columns - 1 : width;
+  if (row == 0 && !header && !WriteOwnHeader(first_result)) {
+    return;
+  }
   for (std::size_t column = 0; column < width; ++column) {
-    const auto col = static_cast<lxw_col_t>(column);
-    const std::string_view field = fields[column];
-    lxw_error written = LXW_NO_ERROR;
-    const bool numeric_column =
-        !header && ((column >= kFirstScoreColumn && column < kEndScoreColumn) ||
-                    (column >= first_result && column + 1 < width));
-    const std::optional<double> number =
-        numeric_column ? StrictNumber(field) : std::optional<double>();
     if (column > std::numeric_limits<lxw_col_t>::max()) {
-      Fail("欄數超過 Excel 工作表的上限");
-      return;
-    }
-    if (number) {
-      written = worksheet_write_number(sheet, row, col, *number, nullptr);
-    } else if (field.empty()) {
-      written = header ? worksheet_write_blank(sheet, row, col, bold) : LXW_NO_ERROR;
-    } else {
-      written =
-          worksheet_write_string(sheet, row, col, Utf8(field).c_str(), header ? bold : nullptr);
-    }
-    if (written == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE) {
       Fail("列數或欄數超過 Excel 工作表的上限（1,048,576 列、16,384 欄）");
       return;
     }
-    if (written != LXW_NO_ERROR) {
-      Fail(std::string("無法寫入活頁簿：") + lxw_strerror(written));
+    const bool numeric = !header && ((column >= kFirstScoreColumn && column < kEndScoreColumn) ||
+                                     (column >= first_result && column + 1 < width));
+    if (!WriteCell(static_cast<lxw_col_t>(column), fields[column], header, numeric)) {
       return;
     }
   }
@@ -177,8 +227,8 @@ void BatchWorkbook::State::Record(const std::vector<std::string_view>& fields) {
 #endif
 }
 
-BatchWorkbook::BatchWorkbook(TextEncoding encoding, std::size_t result_columns)
-    : state_(std::make_unique<State>(encoding, result_columns)) {}
+BatchWorkbook::BatchWorkbook(TextEncoding encoding, std::vector<std::string> result_captions)
+    : state_(std::make_unique<State>(encoding, std::move(result_captions))) {}
 
 BatchWorkbook::~BatchWorkbook() = default;
 

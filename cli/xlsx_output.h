@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/encoding.h"
 
@@ -19,13 +20,18 @@ namespace tesselin::cli {
 
 // The output of `batch` as an Excel workbook of one sheet. It takes the CSV
 // records that batch writes (through Stream(), in `encoding`) and turns each
-// into a row: a first record whose last field is 備註 is the header, written
-// bold, and the sheet's first row is frozen. In every other row the first
-// column (a name or seat number) is text, the five score columns after it are
-// numbers where they hold a number (text otherwise, 缺考 for instance), the
-// `result_columns` columns before the last are numbers (empty cells where
-// empty) and the last column, the note, is text. Every text is UTF-8 in the
-// workbook; bytes that are not (a Big5 text with no UTF-8 form) become U+FFFD.
+// into a row. A first record whose last field is 備註 is the header; when the
+// first record is a candidate instead, a header is written before it (姓名或座號,
+// the five subjects, blanks for the input's further columns, then
+// `result_captions`). The header is bold and the sheet's first row is frozen.
+// In every other row the first column (a name or seat number) is text, the
+// five score columns after it are numbers where they hold a number (text
+// otherwise, 缺考 for instance), the columns of `result_captions` but the
+// last are numbers (empty cells where empty) and the last column, the note,
+// is text. The columns of a row are counted from its own end, so a row of
+// another width keeps its results in place. Every text is UTF-8 in the
+// workbook; bytes that are not (a Big5 text with no UTF-8 form) become
+// U+FFFD.
 //
 // libxlsxwriter writes the workbook to the temporary file of an OutputFile
 // beside the target, which is renamed over the target once the workbook is
@@ -33,7 +39,9 @@ namespace tesselin::cli {
 // or keeps what it had.
 class BatchWorkbook {
  public:
-  BatchWorkbook(TextEncoding encoding, std::size_t result_columns);
+  // `result_captions`: the UTF-8 captions of the columns batch adds, 備註
+  // last.
+  BatchWorkbook(TextEncoding encoding, std::vector<std::string> result_captions);
   ~BatchWorkbook();
   BatchWorkbook(const BatchWorkbook&) = delete;
   BatchWorkbook& operator=(const BatchWorkbook&) = delete;

@@ -52,6 +52,7 @@ std::optional<double> NumberOf(const std::string& field) {
 struct EncodingCase {
   std::string name;
   bool big5 = false;
+  bool header = true;  // whether the class list has its header row
 };
 
 void PrintTo(const EncodingCase& encoding_case, std::ostream* out) {
@@ -66,8 +67,10 @@ TEST_P(Workbook, HoldsTheCsvCellsWithNumbersBoldHeaderAndFrozenFirstRow) {
     GTEST_SKIP() << "python3-openpyxl is not installed";
   }
   const std::filesystem::path folder = TempFolder("workbook-" + GetParam().name);
-  WriteFile(folder / "class-utf8.csv", kClassList);
-  WriteFile(folder / "class.csv", GetParam().big5 ? Utf8ToBig5(kClassList) : kClassList);
+  const std::string list =
+      GetParam().header ? kClassList : kClassList.substr(kClassList.find('\n') + 1);
+  WriteFile(folder / "class-utf8.csv", list);
+  WriteFile(folder / "class.csv", GetParam().big5 ? Utf8ToBig5(list) : list);
   // The CSV of the UTF-8 list is what every workbook must hold.
   const ProcessResult csv_run = RunBatch(folder / "class-utf8.csv", folder / "out.csv");
   const ProcessResult xlsx_run = RunBatch(folder / "class.csv", folder / "out.xlsx");
@@ -81,22 +84,50 @@ TEST_P(Workbook, HoldsTheCsvCellsWithNumbersBoldHeaderAndFrozenFirstRow) {
   ASSERT_FALSE(book.is_null());
   EXPECT_EQ(book["sheets"].size(), 1u);
   EXPECT_EQ(book["freeze"], "A2");
+  // A list without a header gets one of the workbook's own.
+  nlohmann::json expected = csv;
+  if (!GetParam().header) {
+    expected.insert(expected.begin(), nlohmann::json{"姓名或座號",
+                                                     "國文",
+                                                     "英文",
+                                                     "數學",
+                                                     "專一",
+                                                     "專二",
+                                                     "",
+                                                     "加權總分",
+                                                     "國文下限",
+                                                     "英文下限",
+                                                     "數學下限",
+                                                     "專一下限",
+                                                     "專二下限",
+                                                     "下限加權總分",
+                                                     "國文上限",
+                                                     "英文上限",
+                                                     "數學上限",
+                                                     "專一上限",
+                                                     "專二上限",
+                                                     "上限加權總分",
+                                                     "今年總級分",
+                                                     "去年下限總級分",
+                                                     "去年上限總級分",
+                                                     "備註"});
+  }
   const nlohmann::json& rows = book["rows"];
-  ASSERT_EQ(rows.size(), csv.size());
-  const std::size_t width = csv[0].size();
+  ASSERT_EQ(rows.size(), expected.size());
+  const std::size_t width = expected[0].size();
   ASSERT_EQ(width, kInputColumns + 17);
-  for (std::size_t r = 0; r < csv.size(); ++r) {
+  for (std::size_t r = 0; r < expected.size(); ++r) {
     ASSERT_LE(rows[r].size(), width) << "row " << r;
     for (std::size_t c = 0; c < width; ++c) {
-      const std::string field = csv[r][c];
+      const std::string field = c < expected[r].size() ? expected[r][c] : "";
       const nlohmann::json cell =
           c < rows[r].size() ? rows[r][c] : nlohmann::json{{"type", "empty"}, {"bold", false}};
       const std::string where = "row " + std::to_string(r) + " column " + std::to_string(c);
-      EXPECT_EQ(cell["bold"], r == 0 && !field.empty()) << where;
       if (field.empty()) {
         EXPECT_EQ(cell["type"], "empty") << where;
         continue;
       }
+      EXPECT_EQ(cell["bold"], r == 0) << where;
       // Names, the teacher's own columns, the note and the header are text;
       // scores that are numbers and every result are numbers.
       const bool score = c >= 1 && c <= 5;
@@ -114,7 +145,10 @@ TEST_P(Workbook, HoldsTheCsvCellsWithNumbersBoldHeaderAndFrozenFirstRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Workbook,
-                         ::testing::Values(EncodingCase{"utf8", false}, EncodingCase{"big5", true}),
+                         ::testing::Values(EncodingCase{"utf8", false, true},
+                                           EncodingCase{"big5", true, true},
+                                           EncodingCase{"utf8_no_header", false, false},
+                                           EncodingCase{"big5_no_header", true, false}),
                          [](const ::testing::TestParamInfo<EncodingCase>& param_info) {
                            return param_info.param.name;
                          });
