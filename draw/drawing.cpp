@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace tesselin {
@@ -61,15 +62,20 @@ DrawingSession::DrawingSession() : state_(std::make_unique<State>()) {
   if (QCoreApplication::instance() != nullptr) {
     return;
   }
-#ifndef _WIN32
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-#endif
-  // QGuiApplication keeps references to both for its whole life.
-  static int argc = 1;
+  // QGuiApplication keeps references to both for its whole life. Outside
+  // Windows the offscreen platform is named on its command line, which wins
+  // over QT_QPA_PLATFORM: a platform from the environment that needs a
+  // display (xcb over ssh, wayland) would otherwise end the program.
+  static int argc = 0;
   static char name[] = "tesselin-cli";
+#ifdef _WIN32
   static char* argv[] = {name, nullptr};
+#else
+  static char platform_option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, platform_option, platform, nullptr};
+#endif
+  argc = static_cast<int>(std::size(argv)) - 1;
   state_->application = std::make_unique<QGuiApplication>(argc, argv);
 }
 

@@ -18,9 +18,9 @@ enum class PictureFormat { kSvg, kPng, kPdf };
 [[nodiscard]] std::optional<PictureFormat> PictureFormatOfFile(std::string_view file_name);
 
 // What drawing needs for the length of a program run: the fonts of the
-// system, through a QGuiApplication made here when the program has none. On
-// Linux it uses the offscreen platform unless QT_QPA_PLATFORM says otherwise,
-// so no display is needed. Qt's own warnings (a missing XDG_RUNTIME_DIR, for
+// system, through a QGuiApplication made here when the program has none.
+// Outside Windows that one always uses the offscreen platform, whatever
+// QT_QPA_PLATFORM says, so no display is needed. Qt's own warnings (a missing XDG_RUNTIME_DIR, for
 // instance) are not printed while it lives. Create one before rendering and
 // keep it until the last rendering has returned; one at a time.
 class DrawingSession {

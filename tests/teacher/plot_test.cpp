@@ -105,6 +105,29 @@ TEST(PlotFormats, TableOfOutputNames) {
   }
 }
 
+// The command line never needs a display, whatever platform the environment
+// names for Qt programs (a desktop's QT_QPA_PLATFORM over ssh, for instance).
+TEST(PlotFormats, NeedsNoDisplayWhateverTheEnvironmentSays) {
+  const std::filesystem::path folder = TempFolder("plot-environment");
+  const std::vector<std::vector<std::string>> environments = {
+      {"QT_QPA_PLATFORM=xcb", "DISPLAY="},
+      {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY="},
+      {"QT_QPA_PLATFORM=no-such-platform"},
+  };
+  for (const std::vector<std::string>& environment : environments) {
+    const std::filesystem::path output = folder / "a.png";
+    std::vector<std::string> args = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+    args.insert(args.end(), environment.begin(), environment.end());
+    args.push_back(CliBinary());
+    args.insert(args.end(), {"plot", "--group", "範例群", "--last", "114", "--this", "115",
+                             "--scores", kScoresText, "-o", output.string()});
+    const ProcessResult result = RunProcess("/usr/bin/env", args);
+    EXPECT_EQ(result.exit_code, 0) << environment[0] << ": " << result.err;
+    EXPECT_TRUE(HasKind(ReadFile(output), Kind::kPng)) << environment[0];
+    std::filesystem::remove(output);
+  }
+}
+
 // The texts every form of the picture holds: the heading with the group and
 // both years, the name when given, each subject's bounds as convert gives
 // them, the weighted total, the summary and the line at the foot.
