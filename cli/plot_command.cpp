@@ -6,16 +6,17 @@
 // and the band of its last-year lower and upper bounds, as SVG, PNG or PDF.
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "core/rank_conversion.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
-#include "runtime/output_file.h"
 #include "runtime/paths.h"
 
 #ifdef TESSELIN_HAVE_DRAW
@@ -39,8 +40,15 @@ struct PlotOptions {
 
 int RunPlot(const PlotOptions& options) {
 #ifdef TESSELIN_HAVE_DRAW
-  const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+  const std::filesystem::path folder = DataFolder(options.data_dir);
+  if (const std::optional<std::string> same = SameFileAsOutput(
+          options.output,
+          DataFilePaths(folder, options.group, options.last_year, options.this_year))) {
+    PrintError(SameFileText(options.output, *same));
+    return kExitUsage;
+  }
+  const std::optional<ImportedData> data =
+      ImportOrReport(folder, options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }
@@ -66,9 +74,9 @@ int RunPlot(const PlotOptions& options) {
   input.tables = &data->tables;
   input.result = *outcome.result;
 
-  OutputFile out;
-  if (!out.Open(PathFromUtf8(options.output))) {
-    PrintError("無法寫入輸出檔：" + options.output);
+  OutputTarget out;
+  if (!out.Open(options.output)) {
+    PrintError(out.FailureText());
     return kExitFailure;
   }
   std::optional<std::string> bytes;
@@ -77,11 +85,13 @@ int RunPlot(const PlotOptions& options) {
     bytes = RenderPlot(input, format.value_or(PictureFormat::kSvg));
   }
   if (!bytes) {
-    PrintError("無法產生圖檔：" + options.output);
+    PrintError("無法產生圖檔：" + DisplayText(options.output));
     return kExitFailure;
   }
   if (!out.Write(*bytes) || !out.Commit()) {
-    PrintError("無法寫入輸出檔：" + options.output);
+    if (const std::string failure = out.FailureText(); !failure.empty()) {
+      PrintError(failure);
+    }
     return kExitFailure;
   }
   return kExitOk;
@@ -107,7 +117,9 @@ void AddPlotCommand(CLI::App& app, int& status) {
       ->add_option("--format", options->format,
                    "圖檔格式：svg、png 或 pdf（預設：依輸出檔的副檔名，其他副檔名為 svg）")
       ->check(CLI::IsMember({"svg", "png", "pdf"}, CLI::ignore_case));
-  command->add_option("-o,--output", options->output, "輸出的圖檔（.svg、.png 或 .pdf）")
+  command
+      ->add_option("-o,--output", options->output,
+                   "輸出的圖檔：.svg、.png 或 .pdf（- 為標準輸出）；寫完才取代原有的檔案")
       ->required();
   command->callback([options, &status] { status = RunPlot(*options); });
 }

@@ -7,6 +7,7 @@
 // score.
 
 #include <array>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,10 +22,10 @@
 #include "cli/common.h"
 #include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "cli/output.h"
 #include "core/equivalence_table.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
-#include "runtime/output_file.h"
 #include "runtime/paths.h"
 
 #ifdef TESSELIN_HAVE_DRAW
@@ -138,9 +139,14 @@ std::string PlainText(const std::string& title,
 
 // UTF-8 with a byte-order mark and CRLF line ends, as Excel reads CSV.
 std::string CsvText(const std::array<TableRow, kTopPossibleScore + 1>& rows) {
-  std::ostringstream out;
+  std::string out;
   {
-    CsvWriter writer(out, "\r\n");
+    CsvWriter writer(
+        [&out](std::string_view bytes) {
+          out.append(bytes);
+          return true;
+        },
+        "\r\n");
     writer.Raw(kUtf8Bom);
     writer.Field("分數");
     for (const Subject subject : kSubjects) {
@@ -163,9 +169,10 @@ std::string CsvText(const std::array<TableRow, kTopPossibleScore + 1>& rows) {
       }
       writer.EndRecord();
     }
-    writer.Flush();
+    // Appending to a string does not fail.
+    [[maybe_unused]] const bool written = writer.Flush();
   }
-  return out.str();
+  return out;
 }
 
 std::string JsonText(const TableOptions& options, const ImportedData& data,
@@ -217,8 +224,15 @@ std::optional<std::string> PdfBytes(const std::string& title,
 #endif
 
 int RunTable(const TableOptions& options) {
-  const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+  const std::filesystem::path folder = DataFolder(options.data_dir);
+  if (const std::optional<std::string> same = SameFileAsOutput(
+          options.output,
+          DataFilePaths(folder, options.group, options.last_year, options.this_year))) {
+    PrintError(SameFileText(options.output, *same));
+    return kExitUsage;
+  }
+  const std::optional<ImportedData> data =
+      ImportOrReport(folder, options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }
@@ -236,7 +250,7 @@ int RunTable(const TableOptions& options) {
 #ifdef TESSELIN_HAVE_DRAW
     std::optional<std::string> pdf = PdfBytes(title, rows);
     if (!pdf) {
-      PrintError("無法產生 PDF 檔：" + options.output);
+      PrintError("無法產生 PDF 檔：" + DisplayText(options.output));
       return kExitFailure;
     }
     bytes = std::move(*pdf);
@@ -247,14 +261,11 @@ int RunTable(const TableOptions& options) {
   } else {
     bytes = PlainText(title, rows);
   }
-  if (options.output.empty()) {
-    std::cout << bytes;
-    std::cout.flush();
-    return std::cout ? kExitOk : kExitFailure;
-  }
-  OutputFile out;
-  if (!out.Open(PathFromUtf8(options.output)) || !out.Write(bytes) || !out.Commit()) {
-    PrintError("無法寫入輸出檔：" + options.output);
+  OutputTarget out;
+  if (!out.Open(options.output) || !out.Write(bytes) || !out.Commit()) {
+    if (const std::string failure = out.FailureText(); !failure.empty()) {
+      PrintError(failure);
+    }
     return kExitFailure;
   }
   return kExitOk;
@@ -277,8 +288,8 @@ void AddTableCommand(CLI::App& app, int& status) {
   csv->excludes(json);
   pdf->excludes(csv);
   pdf->excludes(json);
-  CLI::Option* output =
-      command->add_option("-o,--output", options->output, "輸出檔（預設：標準輸出）");
+  CLI::Option* output = command->add_option("-o,--output", options->output,
+                                            "輸出檔（預設或 -：標準輸出）；寫完才取代原有的檔案");
   pdf->needs(output);
   command->callback([options, &status] { status = RunTable(*options); });
 }

@@ -82,7 +82,7 @@ void ExpectBatchEqualsConvert(const std::vector<std::string>& group_args,
   WriteFile(folder / "in.csv", input);
   const ProcessResult batch = RunBatch(group_args, folder / "in.csv");
   ASSERT_EQ(batch.exit_code, 0) << batch.err;
-  const std::vector<std::string> lines = SplitLines(batch.out);
+  const std::vector<std::string> lines = CsvOutputLines(batch.out);
   ASSERT_EQ(lines.size(), rows.size() + 1);
   EXPECT_EQ(lines[0], kHeader + "," + kResultHeader);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -195,8 +195,8 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
       {"丁,50,50,50,100.5,50", "專一成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
       {"戊,50,50,50,50,-0.6", "專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
       {"己,1e400,50,50,50,50", "國文成績不是數字"},
-      {"庚,50,50", "數學成績空白"},
       {"辛,101,abc,50,50,50", "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
+      {"壬,50,50,50,50,+", "專二成績不是數字"},
   };
   const std::filesystem::path folder = TempFolder("errors");
   std::string input = kHeader + "\n好,87,92,100,5,70\n";
@@ -208,7 +208,7 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   const ProcessResult batch = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(batch.exit_code, 1);
   EXPECT_NE(batch.err.find("8"), std::string::npos) << batch.err;
-  const std::vector<std::string> lines = SplitLines(batch.out);
+  const std::vector<std::string> lines = CsvOutputLines(batch.out);
   ASSERT_EQ(lines.size(), cases.size() + 3);
   const nlohmann::json good = ConvertJson(kSampleGroup, {"87", "92", "100", "5", "70"});
   std::vector<std::string> expected_good = {"好", "87", "92", "100", "5", "70"};
@@ -219,8 +219,7 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::vector<std::string> fields = SplitCommas(lines[i + 2]);
     ASSERT_EQ(fields.size(), 6 + kResultColumns) << lines[i + 2];
-    std::vector<std::string> input_fields = SplitCommas(cases[i].row);
-    input_fields.resize(6);  // a short row is filled up with empty fields
+    const std::vector<std::string> input_fields = SplitCommas(cases[i].row);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), input_fields);
     for (std::size_t column = 6; column + 1 < fields.size(); ++column) {
       EXPECT_EQ(fields[column], "") << lines[i + 2];
@@ -280,13 +279,14 @@ TEST(BatchOutput, WritesTheFileGivenByDashO) {
   EXPECT_EQ(result.out, "");
   // Without a header row there is none in the output either.
   const std::string out = ReadFile(folder / "out.csv");
-  const std::vector<std::string> lines = SplitLines(out);
+  const std::vector<std::string> lines = CsvOutputLines(out);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("王,87,92,100,5,70,429,")) << lines[0];
 }
 
 // The same file in UTF-8, UTF-8 with a byte-order mark and Big5: the output is
-// in the input's encoding, the names pass through byte for byte and the
+// in the input's encoding (UTF-8 always with a byte-order mark, so that Excel
+// reads it right; Big5 without), the names pass through byte for byte and the
 // results are the same.
 TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   const std::string utf8_input = kHeader + "\r\n王小明,87,92,100,5,70\r\n林美麗,abc,0,0,0,0\r\n";
@@ -294,8 +294,9 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   WriteFile(folder / "utf8.csv", utf8_input);
   const ProcessResult reference = RunBatch(kSampleGroup, folder / "utf8.csv");
   EXPECT_EQ(reference.exit_code, 1);
-  ASSERT_EQ(SplitLines(reference.out, "\r\n").size(), 3u) << "CRLF input gives CRLF output";
-  EXPECT_TRUE(SplitLines(reference.out, "\r\n")[2].starts_with("林美麗,abc,0,0,0,0,,"));
+  const std::vector<std::string> lines = CsvOutputLines(reference.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[2].starts_with("林美麗,abc,0,0,0,0,,"));
 
   struct Case {
     std::string name;
@@ -303,8 +304,8 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"bom.csv", "\xEF\xBB\xBF" + utf8_input, "\xEF\xBB\xBF" + reference.out},
-      {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out)},
+      {"bom.csv", "\xEF\xBB\xBF" + utf8_input, reference.out},
+      {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out.substr(3))},
   };
   for (const Case& c : cases) {
     WriteFile(folder / c.name, c.input);
@@ -326,7 +327,8 @@ TEST(BatchEncodings, Big5IsRecognisedWhereverItsFirstCharacterIs) {
   WriteFile(folder / "in.csv", input);
   const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
-  const std::vector<std::string> lines = SplitLines(result.out);
+  // Big5 has no byte-order mark.
+  const std::vector<std::string> lines = CsvOutputLines(result.out, false);
   ASSERT_EQ(lines.size(), 3001u);
   EXPECT_EQ(lines.back(), Utf8ToBig5("許功蓋,abc,50,50,50,50,,,,,,,,,,,,,,,,,國文成績不是數字"));
 }
@@ -337,7 +339,7 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
   const std::string input =
       "\"座號, 姓名\",國文,英文,數學,專一,專二,班級\n"
       "\"王\"\"小\"\"明\",87,92,100,5,70,三甲\n"
-      "\"林\n美麗\",\"87\",92,100,5,70,三乙\n"
+      "\"林美麗\",\"87\",92,100,5,70,三乙\n"
       "  陳大文 ,87,92,100,5,70,\n"
       ",,,,,,\n"
       "李,87,92,100,5,70,三丙,多一欄\n";
@@ -349,11 +351,12 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
   const std::string empty_results(kResultColumns, ',');
   const std::string expected = "\"座號, 姓名\",國文,英文,數學,專一,專二,班級," + kResultHeader +
                                "\n" + "\"王\"\"小\"\"明\",87,92,100,5,70,三甲," + results + "\n" +
-                               "\"林\n美麗\",87,92,100,5,70,三乙," + results + "\n" +
+                               "林美麗,87,92,100,5,70,三乙," + results + "\n" +
                                "\"  陳大文 \",87,92,100,5,70,," + results + "\n" + ",,,,,," +
                                empty_results + "\n" + "李,87,92,100,5,70,三丙,多一欄" +
-                               std::string(kResultColumns - 1, ',') + ",欄位比第一列多\n";
-  EXPECT_EQ(result.out, expected);
+                               std::string(kResultColumns - 1, ',') +
+                               ",欄位比第一列多（第 6 行有 8 個欄位，第一列有 7 個）\n";
+  EXPECT_EQ(result.out, AsCsvOutput(expected));
 }
 
 }  // namespace
@@ -362,17 +365,22 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
 namespace tesselin::testing {
 namespace {
 
-// A quote left open at the end would swallow the rest of the file into one
-// field: the rows before it are converted, and the run fails with a message.
-TEST(BatchCsv, UnclosedQuoteAtTheEndFails) {
+// A quote left open cannot swallow the lines after it: a record is one line,
+// the line with the open quote is reported with its line number, and the
+// rows after it are converted.
+TEST(BatchCsv, UnclosedQuoteIsReportedOnItsOwnLine) {
   const std::filesystem::path folder = TempFolder("unclosed");
   WriteFile(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
   const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.err.find("引號"), std::string::npos) << result.err;
-  const std::vector<std::string> lines = SplitLines(result.out);
-  ASSERT_EQ(lines.size(), 1u) << result.out;
+  const std::vector<std::string> lines = CsvOutputLines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
   EXPECT_TRUE(lines[0].starts_with("甲,87,92,100,5,70,429,")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("\"\"\"乙,50,50,50,50,50\"" +
+                                   std::string(kResultColumns - 1, ',') + ",第 2 行的引號"))
+      << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("丙,1,2,3,4,5,")) << lines[2];
+  EXPECT_EQ(SplitCommas(lines[2]).back(), "") << lines[2];
 }
 
 }  // namespace

@@ -6,6 +6,8 @@ test compares, as one JSON object on standard output.
                             "texts": [...], "fontFamilies": [...]}
   read_back.py xlsx FILE   {"sheets": [...], "freeze": "A2",
                             "rows": [[{"value", "type", "bold"}, ...], ...]}
+  read_back.py xlsx-ends FILE   {"rows": count, "first": [...], "last": [...]}
+                            (the values of the first and the last row)
   read_back.py csv FILE    [[field, ...], ...] of a UTF-8 CSV file
 
 Exits 3 when a module it needs is missing, so that the test can skip.
@@ -61,6 +63,22 @@ def read_xlsx(path):
     return {"sheets": book.sheetnames, "freeze": sheet.freeze_panes, "rows": rows}
 
 
+def read_xlsx_ends(path):
+    try:
+        import openpyxl
+    except ImportError:
+        sys.exit(3)
+    sheet = openpyxl.load_workbook(path, read_only=True).worksheets[0]
+    count, first, last = 0, None, None
+    for row in sheet.iter_rows(values_only=True):
+        values = [value for value in row]
+        if first is None:
+            first = values
+        last = values
+        count += 1
+    return {"rows": count, "first": first, "last": last}
+
+
 def read_csv(path):
     import csv
 
@@ -69,7 +87,7 @@ def read_csv(path):
 
 
 def main():
-    readers = {"svg": read_svg, "xlsx": read_xlsx, "csv": read_csv}
+    readers = {"svg": read_svg, "xlsx": read_xlsx, "xlsx-ends": read_xlsx_ends, "csv": read_csv}
     if len(sys.argv) != 3 or sys.argv[1] not in readers:
         sys.stderr.write(__doc__)
         sys.exit(2)

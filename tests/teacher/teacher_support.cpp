@@ -63,6 +63,37 @@ std::vector<std::string> SplitLines(const std::string& text, std::string_view li
   return lines;
 }
 
+std::vector<std::string> CsvOutputLines(const std::string& text, bool bom) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::string_view body = text;
+  EXPECT_EQ(body.starts_with(kBom), bom) << "byte-order mark";
+  if (body.starts_with(kBom)) {
+    body.remove_prefix(kBom.size());
+  }
+  std::size_t line_feeds = 0;
+  std::size_t crlfs = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\n') {
+      ++line_feeds;
+      crlfs += i > 0 && body[i - 1] == '\r' ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(crlfs, line_feeds) << "every line ends in CRLF";
+  EXPECT_TRUE(body.empty() || body.ends_with("\r\n")) << "the last line ends in CRLF";
+  return SplitLines(std::string(body), "\r\n");
+}
+
+std::string AsCsvOutput(const std::string& text) {
+  std::string out = "\xEF\xBB\xBF";
+  for (const char c : text) {
+    if (c == '\n') {
+      out += '\r';
+    }
+    out += c;
+  }
+  return out;
+}
+
 std::vector<std::string> SplitCommas(const std::string& line) {
   std::vector<std::string> pieces;
   std::size_t at = 0;

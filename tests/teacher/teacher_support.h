@@ -29,6 +29,16 @@ std::string ReadFile(const std::filesystem::path& path);
 // The lines of `text`, split at `line_end`; a last line end gives no empty
 // last line.
 std::vector<std::string> SplitLines(const std::string& text, std::string_view line_end = "\n");
+// The lines of batch's CSV output, without their line ends and without the
+// byte-order mark. Fails the test unless the output starts with a UTF-8
+// byte-order mark (when `bom`, as every UTF-8 output does unless --no-bom)
+// and every line ends in CRLF.
+std::vector<std::string> CsvOutputLines(const std::string& text, bool bom = true);
+
+// `text` with a UTF-8 byte-order mark before it and every "\n" made "\r\n":
+// the form batch writes lines given here with "\n".
+std::string AsCsvOutput(const std::string& text);
+
 // The comma-separated pieces of one line, unquoted CSV only.
 std::vector<std::string> SplitCommas(const std::string& line);
 

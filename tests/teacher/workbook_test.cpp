@@ -153,6 +153,32 @@ INSTANTIATE_TEST_SUITE_P(Encodings, Workbook,
                            return param_info.param.name;
                          });
 
+// A list that shows itself Big5 only after the first MiB: the workbook starts
+// again as Big5 and holds every row once.
+TEST(Workbook, StartsAgainWhenTheListTurnsOutBig5) {
+  const std::string python = PythonWithOpenpyxl();
+  if (python.empty()) {
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  }
+  std::string list = "座號,國文,英文,數學,專一,專二\n";
+  int rows = 0;
+  while (list.size() < (std::size_t{1} << 20) + 65536) {
+    list += "C" + std::to_string(rows++) + ",50,50,50,50,50\n";
+  }
+  list += "許功蓋,60,60,60,60,60\n";
+  const std::filesystem::path folder = TempFolder("workbook-late-big5");
+  WriteFile(folder / "class.csv", Utf8ToBig5(list));
+  const ProcessResult result = RunBatch(folder / "class.csv", folder / "out.xlsx");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const nlohmann::json book = ReadBack(python, "xlsx-ends", folder / "out.xlsx");
+  ASSERT_FALSE(book.is_null());
+  EXPECT_EQ(book["rows"], rows + 2);
+  EXPECT_EQ(book["first"][0], "座號");
+  EXPECT_EQ(book["first"].back(), "備註");
+  EXPECT_EQ(book["last"][0], "許功蓋");
+  EXPECT_EQ(book["last"][1], 60);
+}
+
 // A run that fails leaves an existing workbook as it was, and no other file.
 TEST(WorkbookFailure, TargetKeepsItsBytes) {
   const std::filesystem::path folder = TempFolder("workbook-failure");
@@ -163,7 +189,8 @@ TEST(WorkbookFailure, TargetKeepsItsBytes) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"unclosed quote", kClassList + "\"未完,50,50,50,50,50\n", folder / "out.xlsx", "引號"},
+      {"no candidate", kClassList.substr(0, kClassList.find('\n') + 1), folder / "out.xlsx",
+       "輸入檔沒有考生資料"},
       {"missing folder", kClassList, folder / "missing" / "out.xlsx", "無法寫入輸出檔"},
   };
   WriteFile(folder / "out.xlsx", "the teacher's old workbook");
