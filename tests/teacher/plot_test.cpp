@@ -105,6 +105,20 @@ TEST(PlotFormats, TableOfOutputNames) {
   }
 }
 
+// "-o -" is standard output, in the format --format names (SVG without one).
+TEST(PlotFormats, DashIsStandardOutput) {
+  struct Case {
+    std::vector<std::string> more;
+    Kind kind;
+  };
+  for (const Case& c : {Case{{}, Kind::kSvg}, Case{{"--format", "png"}, Kind::kPng},
+                        Case{{"--format", "pdf"}, Kind::kPdf}}) {
+    const ProcessResult result = RunPlot(kSampleGroup, kScoresText, "-", c.more);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(HasKind(result.out, c.kind)) << KindName(c.kind);
+  }
+}
+
 // The command line never needs a display, whatever platform the environment
 // names for Qt programs (a desktop's QT_QPA_PLATFORM over ssh, for instance).
 TEST(PlotFormats, NeedsNoDisplayWhateverTheEnvironmentSays) {

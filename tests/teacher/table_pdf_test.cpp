@@ -105,6 +105,26 @@ TEST(TablePdfExitStatus, TableOfCommandLines) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a refused run writes no file";
+
+  // Never over a data file of the run.
+  for (const std::string year : {"114", "115"}) {
+    std::filesystem::copy_file(
+        std::filesystem::path(SampleDir()) / (year + "學年度原始成績(範例群).txt"),
+        folder / (year + "學年度原始成績(範例群).txt"));
+  }
+  const std::filesystem::path data_file = folder / "115學年度原始成績(範例群).txt";
+  const std::string before = ReadFile(data_file);
+  const ProcessResult over =
+      RunCli(TableArgs({"--pdf", "--data-dir", folder.string(), "-o", data_file.string()}));
+  EXPECT_EQ(over.exit_code, 2) << over.err;
+  EXPECT_EQ(ReadFile(data_file), before);
+}
+
+// "-o -" is standard output.
+TEST(TablePdf, DashIsStandardOutput) {
+  const ProcessResult result = RunCli(TableArgs({"--pdf", "-o", "-"}));
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("%PDF-")) << result.out.substr(0, 16);
 }
 
 }  // namespace
