@@ -75,6 +75,14 @@ void AddImportOptions(CLI::App& command, std::string& group, std::string& last_y
   command.add_option("--data-dir", data_dir, "資料檔所在的資料夾（預設：本程式所在的資料夾）");
 }
 
+void AddScoresOption(CLI::App& command, std::string& scores) {
+  command
+      .add_option("--scores", scores,
+                  "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
+      ->required()
+      ->check(FiveNumbersValidator("成績", "87,92,100,5,70"));
+}
+
 void PrintError(std::string_view message) {
   std::cerr << message << '\n';
 }

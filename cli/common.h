@@ -41,6 +41,11 @@ CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& 
 void AddImportOptions(CLI::App& command, std::string& group, std::string& last_year,
                       std::string& this_year, std::string& data_dir);
 
+// Adds the required --scores option of every command that takes one
+// candidate's five raw scores (convert, plot), checked as FiveNumberTexts
+// reads them.
+void AddScoresOption(CLI::App& command, std::string& scores);
+
 // Writes one line to standard error.
 void PrintError(std::string_view message);
 
