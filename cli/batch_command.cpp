@@ -339,7 +339,7 @@ class BatchRun {
 
 int RunBatch(const BatchOptions& options) {
   const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+      DataFolders(options.data_dir), options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }

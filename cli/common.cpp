@@ -8,14 +8,15 @@
 
 namespace tesselin::cli {
 
-std::filesystem::path DataFolder(const std::string& data_dir) {
+std::vector<std::filesystem::path> DataFolders(const std::string& data_dir) {
   if (!data_dir.empty()) {
-    return PathFromUtf8(data_dir);
+    return {PathFromUtf8(data_dir)};
   }
-  if (std::optional<std::filesystem::path> folder = ProgramFolder()) {
-    return *folder;
+  std::vector<std::filesystem::path> folders = tesselin::DataFolders();
+  if (folders.empty()) {
+    folders.emplace_back(".");
   }
-  return std::filesystem::path(".");
+  return folders;
 }
 
 std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::string_view text) {
@@ -72,15 +73,32 @@ void AddImportOptions(CLI::App& command, std::string& group, std::string& last_y
   command.add_option("--data-dir", data_dir, "資料檔所在的資料夾（預設：本程式所在的資料夾）");
 }
 
+namespace {
+
+bool json_errors = false;
+
+}  // namespace
+
+void SetJsonErrors(bool on) {
+  json_errors = on;
+}
+
 void PrintError(std::string_view message) {
+  if (json_errors) {
+    nlohmann::ordered_json error;
+    error["ok"] = false;
+    error["error"] = std::string(message);
+    std::cout << JsonLine(error) << '\n' << std::flush;
+    return;
+  }
   std::cerr << message << '\n';
 }
 
-std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
+std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::path>& folders,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year) {
   ImportedData data;
-  const ImportResult result = ImportAction(folder, last_year, this_year, group, data.tables);
+  const ImportResult result = ImportAction(folders, last_year, this_year, group, data.tables);
   if (!result.ok) {
     PrintError(kImportFailedMessage);
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -14,11 +15,12 @@
 
 namespace tesselin::cli {
 
-// The folder the distribution files are looked up in: `data_dir` when it is
-// given (UTF-8), otherwise the folder of the executable, as the window does.
-// Falls back to the current directory only when the system cannot tell the
-// executable's folder.
-std::filesystem::path DataFolder(const std::string& data_dir);
+// The folders the distribution files are looked up in, in order: `data_dir`
+// alone when it is given (UTF-8); otherwise, as the window does, the folder
+// of the executable, the user's data folder and the shared samples folder
+// (DataFolders of runtime/paths). Falls back to the current directory only
+// when the system can tell none of them.
+std::vector<std::filesystem::path> DataFolders(const std::string& data_dir);
 
 // Five strict numbers separated by commas ("87,92,100,5,70"; blanks around
 // each are allowed). Returns nullopt for anything else.
@@ -40,8 +42,13 @@ CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& 
 void AddImportOptions(CLI::App& command, std::string& group, std::string& last_year,
                       std::string& this_year, std::string& data_dir);
 
-// Writes one line to standard error.
+// Writes one line to standard error; once JSON errors are on, one JSON
+// object {"ok":false,"error":message} on a line of standard output instead.
 void PrintError(std::string_view message);
+
+// Turns JSON errors on or off for every later PrintError: on for a command
+// line that asks for JSON output.
+void SetJsonErrors(bool on);
 
 // The tables of one group and two years, imported as the window imports them.
 struct ImportedData {
@@ -51,10 +58,11 @@ struct ImportedData {
   std::string this_year_part;
 };
 
-// Imports the two files of `group` for the two years from `folder`. On
+// Imports the two files of `group` for the two years, each from the first of
+// `folders` that holds it. On
 // failure prints the import's one message to standard error and returns
 // nullopt.
-std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
+std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::path>& folders,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year);
 

@@ -270,7 +270,7 @@ void DrawLegend(Svg& svg, double left, double top, const PlotOptions& options,
 
 int RunPlot(const PlotOptions& options) {
   const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+      DataFolders(options.data_dir), options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }

@@ -152,7 +152,7 @@ void PrintJson(const TableOptions& options, const ImportedData& data,
 
 int RunTable(const TableOptions& options) {
   const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+      DataFolders(options.data_dir), options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }
