@@ -70,7 +70,9 @@ void AddImportOptions(CLI::App& command, std::string& group, std::string& last_y
   command.add_option("--group", group, "學群，資料檔名中的學群名稱（例如 商管群）")->required();
   command.add_option("--last", last_year, "去年的學年度（例如 114）")->required();
   command.add_option("--this", this_year, "今年的學年度（例如 115）")->required();
-  command.add_option("--data-dir", data_dir, "資料檔所在的資料夾（預設：本程式所在的資料夾）");
+  command.add_option(
+      "--data-dir", data_dir,
+      "資料檔所在的資料夾（預設：依序找本程式所在的資料夾、使用者的資料夾、安裝的範例資料夾）");
 }
 
 namespace {

@@ -12,6 +12,7 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev libcsv-dev
   qt6-base-dev qt6-translations-l10n
   fonts-arphic-uming fonts-arphic-ukai
+  groff-base desktop-file-utils appstream
 )
 
 # Installs the packages given, or PACKAGES when none are given, as far as they
