@@ -1,4 +1,4 @@
-// tesselin-cli check FILE... [--json]
+// tesselin-cli check FILE... [--json]     ("-" reads standard input)
 //
 // Reads each distribution file exactly as the import reads each of its files
 // and tells, per subject, how many examinees it counts and its top score, or
@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
@@ -32,9 +33,14 @@ struct FileCheck {
   std::optional<ImportFailure> failure;
 };
 
+// "-" names standard input.
+constexpr std::string_view kStandardInput = "-";
+
 FileCheck CheckFile(const std::string& file) {
   FileCheck check;
-  const std::unique_ptr<FieldReader> reader = FieldReader::Open(PathFromUtf8(file));
+  const std::unique_ptr<FieldReader> reader = file == kStandardInput
+                                                  ? FieldReader::FromStandardInput()
+                                                  : FieldReader::Open(PathFromUtf8(file));
   if (!reader) {
     ImportFailure failure;
     failure.kind = ImportErrorKind::kCannotOpen;
@@ -85,7 +91,7 @@ void PrintJson(const std::string& file, const FileCheck& check) {
 //   專一：考生 0 人，沒有最高分
 // bad.txt：無法匯入，第 137 個欄位（第 28 行），即 73 分的英文人數，「十二」不是數字
 void PrintPlain(const std::string& file, const FileCheck& check) {
-  const std::string name = DisplayText(file);
+  const std::string name = file == kStandardInput ? std::string("標準輸入") : DisplayText(file);
   if (check.failure) {
     std::cout << name << "：無法匯入，" << ImportFailureText(*check.failure) << '\n';
     return;
@@ -109,7 +115,8 @@ void AddCheckCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
       "check",
       "檢查資料檔：逐檔照匯入的方式讀取，列出各科考生人數與最高分，或無法匯入的位置與原因");
-  command->add_option("FILE", options->files, "要檢查的資料檔（可以多個）")->required();
+  command->add_option("FILE", options->files, "要檢查的資料檔（可以多個；- 是標準輸入）")
+      ->required();
   command->add_flag("--json", options->json, "每個檔案輸出一行 JSON");
   command->callback([options, &status] {
     bool all_ok = true;

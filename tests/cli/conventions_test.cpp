@@ -51,6 +51,36 @@ TEST(Version, NamesTheToolTheLibrariesAndTheirLicences) {
   }
 }
 
+// "-" is standard input: check reads it exactly as it reads a file, and
+// names it 標準輸入 (plain) or "-" (JSON).
+TEST(StandardInput, CheckReadsItAsAFile) {
+  const std::string sample = std::string(TESSELIN_SAMPLES) + "/115學年度原始成績(範例群).txt";
+  for (const std::string& file : {sample, Fixture("empty.txt"), Fixture("short_504_fields.txt"),
+                                  Fixture("not_a_number_at_field_137_line_28.txt")}) {
+    if (!std::filesystem::exists(file)) {
+      ADD_FAILURE() << "missing fixture " << file;
+      continue;
+    }
+    const std::string content = ReadAll(file);
+    for (const bool as_json : {false, true}) {
+      std::vector<std::string> by_name = {"check", file};
+      std::vector<std::string> by_input = {"check", "-"};
+      if (as_json) {
+        by_name.push_back("--json");
+        by_input.push_back("--json");
+      }
+      const auto expected = RunCli(by_name);
+      const auto result = testing::RunProcess(TESSELIN_CLI_BINARY, by_input, content);
+      std::string out = expected.out;
+      const std::string shown = as_json ? nlohmann::json(file).dump() : file;
+      out.replace(out.find(shown), shown.size(), as_json ? "\"-\"" : "標準輸入");
+      EXPECT_EQ(result.out, out) << file;
+      EXPECT_EQ(result.err, expected.err) << file;
+      EXPECT_EQ(result.exit_code, expected.exit_code) << file;
+    }
+  }
+}
+
 struct JsonErrorCase {
   std::vector<std::string> args;
   int exit_code;
