@@ -37,6 +37,11 @@ endif()
 install(FILES ${TESSELIN_SAMPLE_FILES} DESTINATION "${TESSELIN_INSTALL_SAMPLESDIR}")
 set(TESSELIN_NOTICES "${PROJECT_SOURCE_DIR}/LICENSE"
                      "${PROJECT_SOURCE_DIR}/packaging/THIRD-PARTY-NOTICES.txt")
+if(NOT WIN32)
+  # What is where, where data files go, and what a portable folder needs
+  # from the system.
+  list(APPEND TESSELIN_NOTICES "${PROJECT_SOURCE_DIR}/packaging/README.txt")
+endif()
 file(GLOB TESSELIN_LICENCE_TEXTS "${PROJECT_SOURCE_DIR}/packaging/licenses/*")
 if(WIN32)
   install(FILES ${TESSELIN_NOTICES} DESTINATION .)
@@ -86,8 +91,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "education")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-arphic-ukai, qt6-translations-l10n")
+# CPack puts CPACK_PACKAGE_DESCRIPTION_SUMMARY first, as the synopsis line.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-       "rank-equivalent scores and grade points for the 統測 exam\n"
        "Tesselin tells candidates of Taiwan's vocational joint college entrance\n"
        "exam which last-year score held the same rank as each of this year's\n"
        "raw scores, with weighted totals and the 15-band grade points. It has a\n"

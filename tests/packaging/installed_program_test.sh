@@ -29,6 +29,7 @@ expected=(
   share/man/man1/tesselin-cli.1
   share/bash-completion/completions/tesselin-cli
   share/doc/tesselin/LICENSE
+  share/doc/tesselin/README.txt
   share/doc/tesselin/THIRD-PARTY-NOTICES.txt
   share/doc/tesselin/licenses/LGPL-2.1
   share/doc/tesselin/licenses/LGPL-3
