@@ -216,6 +216,9 @@ std::string BashCompletion(const CLI::App& app) {
 
 std::string ManPage(const CLI::App& app, const std::string& version) {
   std::string out = ".TH TESSELIN\\-CLI 1 \"\" \"tesselin " + Roff(version) + "\" \"使用者命令\"\n";
+  // Chinese text has no blanks to stretch, and paths must not be hyphenated:
+  // lines are left-aligned, words never broken.
+  out += ".ad l\n.nh\n";
   out += ".SH 名稱\ntesselin\\-cli \\- " + Roff(app.get_description()) + "\n";
   out += ".SH 用法\n";
   for (const CLI::App* command : Commands(app)) {
