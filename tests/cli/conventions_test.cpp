@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -146,14 +145,22 @@ std::set<std::string> ForeignWords(const std::string& text) {
       "FILE",     "IN",       "JSON",  "CSV",     "UTF",   "BOM",   "Excel",
       "SVG",      "Tesselin", "txt",   "csv",     "svg",   "bash",  "Big"};
   std::set<std::string> foreign;
-  const std::regex word(R"((^|[^-A-Za-z])([A-Za-z]{2,}))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator();
-       ++it) {
-    const std::size_t start = static_cast<std::size_t>(it->position(2));
-    const bool option = start > 0 && text[start - 1] == '-';
-    if (!option && kOwn.count((*it)[2]) == 0) {
-      foreign.insert((*it)[2]);
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  for (std::size_t i = 0; i < text.size();) {
+    if (!letter(text[i])) {
+      ++i;
+      continue;
     }
+    std::size_t end = i;
+    while (end < text.size() && letter(text[end])) {
+      ++end;
+    }
+    const bool in_option = i > 0 && text[i - 1] == '-';
+    const std::string word = text.substr(i, end - i);
+    if (word.size() >= 2 && !in_option && kOwn.count(word) == 0) {
+      foreign.insert(word);
+    }
+    i = end;
   }
   return foreign;
 }
@@ -328,15 +335,19 @@ TEST(Completion, CompletesCommandsOptionsFoldersAndFiles) {
 // The options a help text lists ("--group", "-o").
 std::set<std::string> HelpOptions(const std::string& help) {
   std::set<std::string> options;
-  const std::regex option(R"((^|[ ,])(--?[a-z][-a-z]*))");
   std::istringstream in(help);
   std::string line;
   while (std::getline(in, line)) {
     if (line.starts_with("  -")) {
-      const std::string names = line.substr(0, line.find_first_of(" （", 2));
-      for (auto it = std::sregex_iterator(names.begin(), names.end(), option);
-           it != std::sregex_iterator(); ++it) {
-        options.insert((*it)[2]);
+      // "  -o,--output 文字 ...", "  --csv（不可與 ...": the names up to the
+      // first character that cannot be in one.
+      const std::size_t end = line.find_first_not_of("-,abcdefghijklmnopqrstuvwxyz", 2);
+      std::istringstream names(line.substr(2, end == std::string::npos ? end : end - 2));
+      std::string name;
+      while (std::getline(names, name, ',')) {
+        if (name.starts_with("-")) {
+          options.insert(name);
+        }
       }
     }
   }

@@ -63,7 +63,8 @@ cli="$prefix/bin/tesselin-cli"
 run_cli() {
   env -u XDG_DATA_HOME HOME="$home" "$cli" "$@"
 }
-run_cli --version | grep -q '^tesselin-cli ' || fail "tesselin-cli --version"
+run_cli --version | head -n 1 | grep -qE '^tesselin-cli [0-9]+\.[0-9]+\.[0-9]+$' ||
+  fail "tesselin-cli --version: $(run_cli --version | head -n 1)"
 # The shared samples are found from the installed program, without --data-dir.
 run_cli convert --group 範例群 --last 114 --this 115 --scores 72,65,58,81,77 >"$scratch/sample.out" ||
   fail "convert on the installed samples: $(cat "$scratch/sample.out")"
@@ -91,7 +92,11 @@ bash -c 'source "$1"; complete -p tesselin-cli' _ \
   fail "the completion script does not load"
 
 if [ "$with_window" = 1 ]; then
-  env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen "$prefix/bin/tesselin" --version |
-    grep -q '1\.' || fail "tesselin --version"
+  # --version needs no display, and names the same version as the CLI.
+  window_version="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" \
+    "$prefix/bin/tesselin" --version | head -n 1)" || fail "tesselin --version"
+  cli_version="$(run_cli --version | head -n 1)"
+  [ "$window_version" = "${cli_version/tesselin-cli/tesselin}" ] ||
+    fail "tesselin --version says '$window_version', tesselin-cli --version '$cli_version'"
 fi
 echo "installed program: ok (${#expected[@]} files)"
