@@ -12,6 +12,10 @@
 # themselves, and data files dropped into bin/ beside them are found first.
 # On Windows everything lies side by side in one folder.
 
+# Who answers for the Debian package (its Maintainer field and changelog).
+set(TESSELIN_PACKAGE_MAINTAINER "The Tesselin developers <dev@tesselin.invalid>"
+    CACHE STRING "The Maintainer of the Debian package, as 'Name <address>'")
+
 install(TARGETS tesselin-cli RUNTIME DESTINATION "${TESSELIN_INSTALL_BINDIR}")
 if(TARGET tesselin)
   install(TARGETS tesselin RUNTIME DESTINATION "${TESSELIN_INSTALL_BINDIR}")
@@ -52,6 +56,20 @@ else()
 endif()
 
 if(UNIX AND NOT APPLE)
+  # What a Debian system expects in the package's doc folder: the copyright
+  # file and a compressed changelog (-n: the same bytes on every build).
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/changelog.in"
+                 "${PROJECT_BINARY_DIR}/packaging/changelog" @ONLY)
+  add_custom_command(
+    OUTPUT "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
+    COMMAND sh -c [=[gzip -9n -c "$0" >"$0.gz.part" && mv "$0.gz.part" "$0.gz"]=]
+            "${PROJECT_BINARY_DIR}/packaging/changelog"
+    DEPENDS "${PROJECT_BINARY_DIR}/packaging/changelog"
+    VERBATIM)
+  add_custom_target(tesselin-changelog ALL DEPENDS "${PROJECT_BINARY_DIR}/packaging/changelog.gz")
+  install(FILES "${PROJECT_BINARY_DIR}/packaging/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
   set(TESSELIN_ICON_DIR "${PROJECT_SOURCE_DIR}/resources/icon")
   foreach(size 16 24 32 48 64 128 256)
     install(FILES "${TESSELIN_ICON_DIR}/tesselin-${size}.png"
@@ -61,6 +79,15 @@ if(UNIX AND NOT APPLE)
   install(FILES "${TESSELIN_ICON_DIR}/tesselin.svg"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
   if(TARGET tesselin)
+    add_custom_command(
+      OUTPUT "${PROJECT_BINARY_DIR}/packaging/tesselin.1.gz"
+      COMMAND sh -c [=[gzip -9n -c "$0" >"$1.part" && mv "$1.part" "$1"]=]
+              "${PROJECT_SOURCE_DIR}/packaging/tesselin.1" "${PROJECT_BINARY_DIR}/packaging/tesselin.1.gz"
+      DEPENDS "${PROJECT_SOURCE_DIR}/packaging/tesselin.1"
+      VERBATIM)
+    add_custom_target(tesselin-man ALL DEPENDS "${PROJECT_BINARY_DIR}/packaging/tesselin.1.gz")
+    install(FILES "${PROJECT_BINARY_DIR}/packaging/tesselin.1.gz"
+            DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
     install(FILES "${PROJECT_SOURCE_DIR}/packaging/org.tesselin.Tesselin.desktop"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
     install(FILES "${PROJECT_SOURCE_DIR}/packaging/org.tesselin.Tesselin.metainfo.xml"
@@ -86,7 +113,7 @@ set(CPACK_STRIP_FILES ON)
 # run time (Qt's platform plug-ins) and what makes the window read right.
 set(CPACK_DEBIAN_PACKAGE_NAME "tesselin")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Tesselin developers <tesselin@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TESSELIN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "education")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")

@@ -26,9 +26,11 @@ expected=(
   bin/tesselin-cli
   "share/tesselin/samples/114學年度原始成績(範例群).txt"
   "share/tesselin/samples/115學年度原始成績(範例群).txt"
-  share/man/man1/tesselin-cli.1
+  share/man/man1/tesselin-cli.1.gz
   share/bash-completion/completions/tesselin-cli
   share/doc/tesselin/LICENSE
+  share/doc/tesselin/copyright
+  share/doc/tesselin/changelog.gz
   share/doc/tesselin/README.txt
   share/doc/tesselin/THIRD-PARTY-NOTICES.txt
   share/doc/tesselin/licenses/LGPL-2.1
@@ -41,6 +43,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 if [ "$with_window" = 1 ]; then
   expected+=(bin/tesselin
+    share/man/man1/tesselin.1.gz
     share/applications/org.tesselin.Tesselin.desktop
     share/metainfo/org.tesselin.Tesselin.metainfo.xml)
 fi
