@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "cli/encoding.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 
@@ -91,9 +92,59 @@ void PrintError(std::string_view message) {
     error["ok"] = false;
     error["error"] = std::string(message);
     std::cout << JsonLine(error) << '\n' << std::flush;
-    return;
+    if (std::cout) {
+      return;
+    }
+    // Standard output itself failed (a full disk, a closed stream): the
+    // failure is said where it can still be read.
   }
   std::cerr << message << '\n';
+}
+
+std::vector<std::string> DataFilePaths(const std::vector<std::filesystem::path>& folders,
+                                       std::string_view group, std::string_view last_year,
+                                       std::string_view this_year) {
+  std::vector<std::string> paths;
+  for (const std::string_view year : {last_year, this_year}) {
+    if (const std::optional<std::string> name = DistributionFileName(year, group)) {
+      const std::filesystem::path file = PathFromUtf8(*name);
+      const std::optional<std::filesystem::path> found = FindInFolders(folders, file);
+      if (found) {
+        paths.push_back(PathToUtf8(*found));
+      } else if (!folders.empty()) {
+        paths.push_back(PathToUtf8(folders.front() / file));
+      }
+    }
+  }
+  return paths;
+}
+
+std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
+                             std::string_view group, std::string_view last_year,
+                             std::string_view this_year, const ImportFailure& failure) {
+  switch (failure.kind) {
+    case ImportErrorKind::kYearNotNumber:
+    case ImportErrorKind::kBadGroupText:
+      return ImportFailureText(failure);
+    default:
+      break;
+  }
+  const std::string_view year = failure.file == 2 ? this_year : last_year;
+  const std::string file_name = DistributionFileName(year, group).value_or("");
+  const std::string name = DisplayText(file_name);
+  if (failure.kind == ImportErrorKind::kCannotOpen) {
+    const std::optional<std::filesystem::path> found =
+        FindInFolders(folders, PathFromUtf8(file_name));
+    if (!found) {
+      std::string listed;
+      for (const std::filesystem::path& folder : folders) {
+        listed += (listed.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
+      }
+      return "找不到 " + name + "（資料夾 " + listed + "）";
+    }
+    return "無法開啟 " + name + "（資料夾 " + DisplayText(PathToUtf8(found->parent_path())) + "）";
+  }
+  return name + " " + ImportFailureText(failure);
 }
 
 std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::path>& folders,
@@ -102,7 +153,8 @@ std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::pa
   ImportedData data;
   const ImportResult result = ImportAction(folders, last_year, this_year, group, data.tables);
   if (!result.ok) {
-    PrintError(kImportFailedMessage);
+    PrintError(std::string(kImportFailedMessage) + "：" +
+               ImportReasonText(folders, group, last_year, this_year, result.failure));
     return std::nullopt;
   }
   data.top_scores = result.top_scores;
@@ -198,26 +250,8 @@ std::string DisplayText(std::string_view text) {
       ++i;
       continue;
     }
-    // The length of a well-formed sequence and the range of its second byte.
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      low = lead == 0xE0 ? 0xA0 : 0x80;
-      high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      low = lead == 0xF0 ? 0x90 : 0x80;
-      high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      valid = k == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
-    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    const bool valid = length != 0;
     if (valid) {
       out.append(text.substr(i, length));
       i += length;

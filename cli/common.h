@@ -43,7 +43,8 @@ void AddImportOptions(CLI::App& command, std::string& group, std::string& last_y
                       std::string& this_year, std::string& data_dir);
 
 // Writes one line to standard error; once JSON errors are on, one JSON
-// object {"ok":false,"error":message} on a line of standard output instead.
+// object {"ok":false,"error":message} on a line of standard output instead,
+// unless standard output cannot be written: then the line on standard error.
 void PrintError(std::string_view message);
 
 // Turns JSON errors on or off for every later PrintError: on for a command
@@ -58,10 +59,24 @@ struct ImportedData {
   std::string this_year_part;
 };
 
+// The paths (UTF-8) of the two distribution files of `group` for the two
+// years: each in the first of `folders` that holds it, or in the first folder
+// when none does; a year or group that names no file gives no path.
+std::vector<std::string> DataFilePaths(const std::vector<std::filesystem::path>& folders,
+                                       std::string_view group, std::string_view last_year,
+                                       std::string_view this_year);
+
+// Why an import from `folders` failed, in Traditional Chinese, for the text
+// after the import's message: "找不到 115學年度原始成績(範例群).txt（資料夾 …、…）"
+// naming every folder looked in, "無法開啟 …（資料夾 …）" naming the one that
+// holds it, or the file's name and where it goes wrong, as `check` says it.
+std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
+                             std::string_view group, std::string_view last_year,
+                             std::string_view this_year, const ImportFailure& failure);
+
 // Imports the two files of `group` for the two years, each from the first of
-// `folders` that holds it. On
-// failure prints the import's one message to standard error and returns
-// nullopt.
+// `folders` that holds it. On failure prints the import's message and the
+// reason after it ("請輸入正確學群及年度：找不到 …") and returns nullopt.
 std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::path>& folders,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year);

@@ -9,6 +9,7 @@
 #include "cli/common.h"
 #include "cli/help_format.h"
 #include "cli/manual.h"
+#include "cli/output.h"
 #include "cli/version.h"
 
 #ifdef _WIN32
@@ -50,6 +51,7 @@ std::vector<std::string> Utf8Arguments() {
 
 int main(int argc, char** argv) {
   using namespace tesselin::cli;
+  PrepareProcess();
   CLI::App app{"Tesselin 命令列工具：檢查資料檔、換算成績、全班整批換算", "tesselin-cli"};
   UseChineseHelp(app);
   app.require_subcommand(1);

@@ -259,9 +259,13 @@ std::string ManPage(const CLI::App& app, const std::string& version) {
     out += ManExamples(command->get_name());
   }
   out += ".SH 結束狀態\n";
-  out += ".TP\n0\n成功。\n";
-  out += ".TP\n1\n失敗：資料檔無法匯入、匯入失敗、成績超出範圍，或有一列無法換算。\n";
-  out += ".TP\n2\n命令列本身有誤。\n";
+  out += ".TP\n0\n全部做完並寫好。\n";
+  out +=
+      ".TP\n1\n失敗：資料檔無法匯入（訊息在「請輸入正確學群及年度：」之後說明原因）、"
+      "成績超出範圍、有一列無法換算、輸入檔無法讀取或沒有考生，或輸出無法寫入"
+      "（標準輸出也算）。\n";
+  out += ".TP\n2\n命令列有誤：無法辨識的選項、少了參數，或輸出檔與輸入檔是同一個檔案。\n";
+  out += ".TP\n128+N\n被訊號 N 結束（SIGINT、SIGTERM、SIGHUP：先刪除寫到一半的輸出）。\n";
   out += ".SH 範例\n.nf\n" + Roff(CommandExamples("")) + "\n.fi\n";
   return out;
 }

@@ -106,10 +106,12 @@ TEST(JsonErrors, EveryFailureIsOneObjectOnStandardOutput) {
       {{"convert", "--json", "--group", "不存在群", "--last", "1", "--this", "2", "--scores",
         "1,2,3,4,5", data},
        1,
-       "請輸入正確學群及年度"},
+       "請輸入正確學群及年度：找不到 1學年度原始成績(不存在群).txt（資料夾 " + FixturesDir() +
+           "）"},
       {{"table", "--json", "--group", "不存在群", "--last", "1", "--this", "2", data},
        1,
-       "請輸入正確學群及年度"},
+       "請輸入正確學群及年度：找不到 1學年度原始成績(不存在群).txt（資料夾 " + FixturesDir() +
+           "）"},
   };
   for (const JsonErrorCase& c : cases) {
     const auto result = RunCli(c.args);
@@ -141,9 +143,9 @@ TEST(JsonErrors, WithoutJsonTheSameFailuresGoToStandardError) {
 // command names nor the tool's own names: what would be CLI11's English.
 std::set<std::string> ForeignWords(const std::string& text) {
   static const std::set<std::string> kOwn = {
-      "tesselin", "cli",      "check", "convert", "table", "batch", "plot",
-      "FILE",     "IN",       "JSON",  "CSV",     "UTF",   "BOM",   "Excel",
-      "SVG",      "Tesselin", "txt",   "csv",     "svg",   "bash",  "Big"};
+      "tesselin", "cli",  "check", "convert", "table", "batch", "plot", "FILE",
+      "IN",       "JSON", "CSV",   "UTF",     "BOM",   "Excel", "SVG",  "Tesselin",
+      "txt",      "csv",  "svg",   "bash",    "Big",   "Tab"};
   std::set<std::string> foreign;
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   for (std::size_t i = 0; i < text.size();) {
