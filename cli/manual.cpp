@@ -1,6 +1,7 @@
 #include "cli/manual.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/help_format.h"
@@ -56,12 +57,17 @@ ValueKind KindOf(const CLI::Option& option) {
   return ValueKind::kNothing;
 }
 
-// `text` made safe for man(7): backslashes and minus signs escaped, and a
-// line that would start with a control character guarded.
+// `text` made safe for man(7): backslashes and minus signs escaped, a line
+// that would start with a control character guarded, and a break point
+// (\:) after each full-width comma, enumeration comma, full stop, semicolon,
+// colon and closing parenthesis, since groff finds no blank to break a line
+// of Chinese at.
 std::string Roff(std::string_view text) {
+  static constexpr std::string_view kBreakAfter[] = {"，", "、", "。", "；", "：", "）"};
   std::string out;
   bool line_start = true;
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (line_start && (c == '.' || c == '\'')) {
       out += "\\&";
     }
@@ -73,6 +79,11 @@ std::string Roff(std::string_view text) {
       out.push_back(c);
     }
     line_start = c == '\n';
+    for (const std::string_view mark : kBreakAfter) {
+      if (i + 1 >= mark.size() && text.substr(i + 1 - mark.size(), mark.size()) == mark) {
+        out += "\\:";
+      }
+    }
   }
   return out;
 }
@@ -236,9 +247,9 @@ std::string ManPage(const CLI::App& app, const std::string& version) {
   out += ".B tesselin\\-cli \\-\\-version\n";
   out += ".SH 說明\n";
   out +=
-      "每個命令換算或檢查一個學群兩個年度的資料檔，檔名是"
-      "「<學年度>學年度原始成績(<學群>).txt」。"
-      "沒有 \\-\\-data\\-dir 時，每個資料檔依序在這些資料夾裡找，用第一個找到的：\n"
+      "每個命令換算或檢查一個學群兩個年度的資料檔，\\:檔名是"
+      "「<學年度>學年度原始成績(<學群>).txt」。\\:"
+      "沒有 \\-\\-data\\-dir 時，\\:每個資料檔依序在這些資料夾裡找，\\:用第一個找到的：\n"
       ".IP 1. 4\n本程式所在的資料夾（可攜式資料夾就放這裡）；\n"
       ".IP 2. 4\n使用者的資料夾：\\fI$XDG_DATA_HOME/tesselin\\fR，沒有設定 XDG_DATA_HOME 時是"
       "\\fI~/.local/share/tesselin\\fR；\n"
@@ -259,13 +270,17 @@ std::string ManPage(const CLI::App& app, const std::string& version) {
     out += ManExamples(command->get_name());
   }
   out += ".SH 結束狀態\n";
-  out += ".TP\n0\n全部做完並寫好。\n";
-  out +=
-      ".TP\n1\n失敗：資料檔無法匯入（訊息在「請輸入正確學群及年度：」之後說明原因）、"
-      "成績超出範圍、有一列無法換算、輸入檔無法讀取或沒有考生，或輸出無法寫入"
-      "（標準輸出也算）。\n";
-  out += ".TP\n2\n命令列有誤：無法辨識的選項、少了參數，或輸出檔與輸入檔是同一個檔案。\n";
-  out += ".TP\n128+N\n被訊號 N 結束（SIGINT、SIGTERM、SIGHUP：先刪除寫到一半的輸出）。\n";
+  const std::pair<const char*, const char*> statuses[] = {
+      {"0", "全部做完並寫好。"},
+      {"1",
+       "失敗：資料檔無法匯入（訊息在「請輸入正確學群及年度：」之後說明原因）、成績超出範圍、"
+       "有一列無法換算、輸入檔無法讀取或沒有考生，或輸出無法寫入（標準輸出也算）。"},
+      {"2", "命令列有誤：無法辨識的選項、少了參數，或輸出檔與輸入檔是同一個檔案。"},
+      {"128+N", "被訊號 N 結束（SIGINT、SIGTERM、SIGHUP：先刪除寫到一半的輸出）。"},
+  };
+  for (const auto& [status, meaning] : statuses) {
+    out += ".TP\n" + std::string(status) + "\n" + Roff(meaning) + "\n";
+  }
   out += ".SH 範例\n.nf\n" + Roff(CommandExamples("")) + "\n.fi\n";
   return out;
 }

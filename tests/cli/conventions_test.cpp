@@ -378,9 +378,9 @@ TEST(ManualPage, ListsEveryOptionOfEveryCommandAndFormatsCleanly) {
   if (!std::filesystem::exists("/usr/bin/groff")) {
     GTEST_SKIP() << "groff is not installed";
   }
-  // Every warning but the line breaks a Chinese sentence cannot have.
-  const auto groff = testing::RunProcess(
-      "/usr/bin/groff", {"-man", "-Tutf8", "-k", "-ww", "-Wbreak", "-z", TESSELIN_MAN_PAGE});
+  // Every warning, also a line that finds no place to break.
+  const auto groff =
+      testing::RunProcess("/usr/bin/groff", {"-man", "-Tutf8", "-k", "-ww", "-z", TESSELIN_MAN_PAGE});
   EXPECT_EQ(groff.exit_code, 0);
   EXPECT_EQ(groff.err, "");
 }
