@@ -1,7 +1,14 @@
 #include "cli/common.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "cli/data_listing.h"
+
 #include <cmath>
 #include <iostream>
+#include <system_error>
 
 #include "cli/encoding.h"
 #include "runtime/numbers.h"
@@ -18,6 +25,28 @@ std::vector<std::filesystem::path> DataFolders(const std::string& data_dir) {
     folders.emplace_back(".");
   }
   return folders;
+}
+
+std::filesystem::path WritableDataFolder(const std::string& data_dir) {
+  if (!data_dir.empty()) {
+    return PathFromUtf8(data_dir);
+  }
+  const std::optional<std::filesystem::path> program = ProgramFolder();
+#ifdef _WIN32
+  if (program) {
+    return *program;
+  }
+#else
+  if (program && access(program->c_str(), W_OK) == 0) {
+    return *program;
+  }
+#endif
+  if (const std::optional<std::filesystem::path> user = UserDataFolder()) {
+    std::error_code error;
+    std::filesystem::create_directories(*user, error);
+    return *user;
+  }
+  return program.value_or(std::filesystem::path("."));
 }
 
 std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::string_view text) {
@@ -153,8 +182,14 @@ std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::pa
   ImportedData data;
   const ImportResult result = ImportAction(folders, last_year, this_year, group, data.tables);
   if (!result.ok) {
-    PrintError(std::string(kImportFailedMessage) + "：" +
-               ImportReasonText(folders, group, last_year, this_year, result.failure));
+    // One message: with --json one object, its text the two lines.
+    std::string message = std::string(kImportFailedMessage) + "：" +
+                          ImportReasonText(folders, group, last_year, this_year, result.failure);
+    if (const std::string hint = MissingFileHint(folders, group, last_year, this_year);
+        !hint.empty()) {
+      message += "\n" + hint;
+    }
+    PrintError(message);
     return std::nullopt;
   }
   data.top_scores = result.top_scores;

@@ -22,6 +22,13 @@ namespace tesselin::cli {
 // when the system can tell none of them.
 std::vector<std::filesystem::path> DataFolders(const std::string& data_dir);
 
+// The folder a new distribution file is written to: `data_dir` when it is
+// given (UTF-8); otherwise the folder of the executable when the program may
+// write there (a portable folder), else the user's data folder, created when
+// it is missing (an installed program). Falls back to the current directory
+// only when the system can tell neither.
+std::filesystem::path WritableDataFolder(const std::string& data_dir);
+
 // Five strict numbers separated by commas ("87,92,100,5,70"; blanks around
 // each are allowed). Returns nullopt for anything else.
 std::optional<std::array<double, kSubjectCount>> ParseFiveNumbers(std::string_view text);

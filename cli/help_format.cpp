@@ -172,6 +172,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& Examples() {
        {"tesselin-cli table --group 範例群 --last 114 --this 115",
         "tesselin-cli table --group 範例群 --last 114 --this 115 --csv"}},
       {"batch", {"tesselin-cli batch --group 範例群 --last 114 --this 115 全班.csv -o 結果.csv"}},
+      {"make", {"tesselin-cli make --group 商管群 --year 115 --data-dir . 成績人數表.csv"}},
+      {"list", {"tesselin-cli list", "tesselin-cli list --data-dir . --json"}},
       {"plot",
        {"tesselin-cli plot --group 範例群 --last 114 --this 115 --scores 72,65,58,81,77 -o "
         "我的成績.svg"}},
@@ -275,7 +277,7 @@ std::string ParseErrorText(const CLI::ParseError& error) {
   const std::string_view message = error.what();
   if (Is<CLI::RequiredError>(error)) {
     if (message.starts_with("A subcommand") || message.starts_with("Requires at least")) {
-      return "需要一個命令：check、convert、table、batch 或 plot";
+      return "需要一個命令：check、convert、table、batch、plot、make 或 list";
     }
     if (const auto split = SplitAt(message, " is required")) {
       return (split->first.starts_with("-") ? "缺少必填的選項 " : "缺少必填的參數 ") + split->first;

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   AddTableCommand(app, status);
   AddBatchCommand(app, status);
   AddPlotCommand(app, status);
+  AddMakeCommand(app, status);
+  AddListCommand(app, status);
   // Hidden: the completion script and the manual page, made at build time
   // from the options above. Each prints its text as --version does.
   app.add_option_function<std::string>("--generate-completion",

@@ -1,15 +1,7 @@
 #include "runtime/field_reader.h"
 
-#include <iostream>
 #include <sstream>
 #include <system_error>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
-#endif
 
 namespace tesselin {
 namespace {
@@ -54,17 +46,6 @@ std::unique_ptr<FieldReader> FieldReader::Open(const std::filesystem::path& path
     return nullptr;
   }
   return std::unique_ptr<FieldReader>(new FieldReader(std::move(in)));
-}
-
-std::unique_ptr<FieldReader> FieldReader::FromStandardInput() {
-#ifdef _WIN32
-  // Text mode would turn CRLF into LF and stop at a Ctrl+Z byte.
-  (void)_setmode(_fileno(stdin), _O_BINARY);
-#endif
-  // A stream of its own over the buffer of std::cin, so that the reader owns
-  // what it reads from and std::cin is left as it is.
-  return std::unique_ptr<FieldReader>(
-      new FieldReader(std::make_unique<std::istream>(std::cin.rdbuf())));
 }
 
 std::unique_ptr<FieldReader> FieldReader::FromText(std::string text) {

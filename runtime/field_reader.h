@@ -58,10 +58,6 @@ class FieldReader {
   // missing, unreadable, or not a regular file (a folder, say).
   static std::unique_ptr<FieldReader> Open(const std::filesystem::path& path);
 
-  // Reads the process's standard input, as bytes (binary mode on Windows).
-  // Never nullptr; an input that is closed reads as an empty file.
-  static std::unique_ptr<FieldReader> FromStandardInput();
-
   // Reads from an in-memory text (for tests and for text from elsewhere).
   static std::unique_ptr<FieldReader> FromText(std::string text);
 

@@ -18,7 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string> kCommands = {"check", "convert", "table", "batch", "plot"};
+const std::vector<std::string> kCommands = {"check", "convert", "table", "batch",
+                                            "plot",  "make",    "list"};
 
 std::vector<std::string> SampleArgs(const std::string& command) {
   return {command, "--group", "範例群", "--last", "114", "--this", "115"};
@@ -93,7 +94,7 @@ TEST(JsonErrors, EveryFailureIsOneObjectOnStandardOutput) {
   const std::string data = "--data-dir=" + FixturesDir();
   const std::vector<JsonErrorCase> cases = {
       {{"check", "--json"}, 2, "缺少必填的參數 FILE"},
-      {{"--json"}, 2, "需要一個命令：check、convert、table、batch 或 plot"},
+      {{"--json"}, 2, "需要一個命令：check、convert、table、batch、plot、make 或 list"},
       {{"convert", "--json", "--group", "g"}, 2, "缺少必填的選項 --last"},
       {With(SampleArgs("table"), {"--csv", "--json"}), 2, "--csv 與 --json 不可同時使用"},
       {With(SampleArgs("convert"), {"--json", "--scores", "1,2,3,4,5", "--no-such-option"}), 2,
@@ -118,10 +119,16 @@ TEST(JsonErrors, EveryFailureIsOneObjectOnStandardOutput) {
     const std::string where = ::testing::PrintToString(c.args);
     EXPECT_EQ(result.exit_code, c.exit_code) << where;
     EXPECT_EQ(result.err, "") << where;
-    nlohmann::ordered_json expected;
-    expected["ok"] = false;
-    expected["error"] = c.error;
-    EXPECT_EQ(result.out, expected.dump() + "\n") << where;
+    // One line, one object of exactly these two members; a failed import's
+    // message may go on, after a line end, with a hint of what the folders
+    // hold.
+    ASSERT_TRUE(result.out.ends_with("\n")) << where;
+    ASSERT_EQ(result.out.find('\n'), result.out.size() - 1) << where << result.out;
+    const nlohmann::ordered_json got = nlohmann::ordered_json::parse(result.out);
+    EXPECT_EQ(Keys(got), (std::vector<std::string>{"error", "ok"})) << where;
+    EXPECT_EQ(got.value("ok", true), false) << where;
+    const std::string error = got.value("error", "");
+    EXPECT_TRUE(error == c.error || error.starts_with(c.error + "\n")) << where << "\n" << error;
   }
 }
 
@@ -143,9 +150,9 @@ TEST(JsonErrors, WithoutJsonTheSameFailuresGoToStandardError) {
 // command names nor the tool's own names: what would be CLI11's English.
 std::set<std::string> ForeignWords(const std::string& text) {
   static const std::set<std::string> kOwn = {
-      "tesselin", "cli",  "check", "convert", "table", "batch", "plot", "FILE",
-      "IN",       "JSON", "CSV",   "UTF",     "BOM",   "Excel", "SVG",  "Tesselin",
-      "txt",      "csv",  "svg",   "bash",    "Big",   "Tab"};
+      "tesselin", "cli",  "check", "convert", "table", "batch", "plot",     "FILE", "IN",
+      "JSON",     "CSV",  "UTF",   "BOM",     "Excel", "SVG",   "Tesselin", "txt",  "csv",
+      "svg",      "bash", "Big",   "Tab",     "make",  "list",  "TABLE"};
   std::set<std::string> foreign;
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   for (std::size_t i = 0; i < text.size();) {
@@ -263,6 +270,7 @@ TEST(ChineseHelp, EveryExampleRuns) {
     std::filesystem::copy_file(std::filesystem::path(TESSELIN_SAMPLES) / name, folder / name);
   }
   WriteFile(folder / "全班.csv", "姓名,國文,英文,數學,專一,專二\n王小明,72,65,58,81,77\n");
+  std::filesystem::copy_file(Fixture("tables/five_subjects.csv"), folder / "成績人數表.csv");
   ASSERT_EQ(chdir(folder.c_str()), 0);
   std::vector<std::string> helps = {""};
   helps.insert(helps.end(), kCommands.begin(), kCommands.end());
@@ -316,7 +324,7 @@ TEST(Completion, CompletesCommandsOptionsFoldersAndFiles) {
   WriteFile(folder / "dlist.csv", "x");
   ASSERT_EQ(chdir(folder.c_str()), 0);
   const std::vector<CompletionCase> cases = {
-      {{"tesselin-cli", ""}, "batch check convert plot table"},
+      {{"tesselin-cli", ""}, "batch check convert list make plot table"},
       {{"tesselin-cli", "c"}, "check convert"},
       {{"tesselin-cli", "--v"}, "--version"},
       {{"tesselin-cli", "convert", "--sc"}, "--scores"},
@@ -379,8 +387,8 @@ TEST(ManualPage, ListsEveryOptionOfEveryCommandAndFormatsCleanly) {
     GTEST_SKIP() << "groff is not installed";
   }
   // Every warning, also a line that finds no place to break.
-  const auto groff =
-      testing::RunProcess("/usr/bin/groff", {"-man", "-Tutf8", "-k", "-ww", "-z", TESSELIN_MAN_PAGE});
+  const auto groff = testing::RunProcess("/usr/bin/groff",
+                                         {"-man", "-Tutf8", "-k", "-ww", "-z", TESSELIN_MAN_PAGE});
   EXPECT_EQ(groff.exit_code, 0);
   EXPECT_EQ(groff.err, "");
 }
