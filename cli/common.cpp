@@ -115,6 +115,14 @@ void SetJsonErrors(bool on) {
   json_errors = on;
 }
 
+void AddScoresOption(CLI::App& command, std::string& scores) {
+  command
+      .add_option("--scores", scores,
+                  "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
+      ->required()
+      ->check(FiveNumbersValidator("成績", "87,92,100,5,70"));
+}
+
 void PrintError(std::string_view message) {
   if (json_errors) {
     nlohmann::ordered_json error;

@@ -49,6 +49,11 @@ CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& 
 void AddImportOptions(CLI::App& command, std::string& group, std::string& last_year,
                       std::string& this_year, std::string& data_dir);
 
+// Adds the required --scores option of every command that takes one
+// candidate's five raw scores (convert, plot), checked as FiveNumberTexts
+// reads them.
+void AddScoresOption(CLI::App& command, std::string& scores);
+
 // Writes one line to standard error; once JSON errors are on, one JSON
 // object {"ok":false,"error":message} on a line of standard output instead,
 // unless standard output cannot be written: then the line on standard error.

@@ -198,11 +198,7 @@ void AddConvertCommand(CLI::App& app, int& status) {
       "convert", "換算成績：匯入一個學群兩個年度的資料檔，換算五科成績的去年同名次分數與級分");
   AddImportOptions(*command, options->group, options->last_year, options->this_year,
                    options->data_dir);
-  command
-      ->add_option("--scores", options->scores,
-                   "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
-      ->required()
-      ->check(FiveNumbersValidator("成績", "87,92,100,5,70"));
+  AddScoresOption(*command, options->scores);
   command
       ->add_option("--top-last", options->top_last,
                    "改用這五個數字作為去年各科最高分（預設：匯入的最高分）")

@@ -5,6 +5,13 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#ifdef TESSELIN_HAVE_XLSX
+#include <xlsxwriter.h>
+#endif
+#ifdef TESSELIN_HAVE_DRAW
+#include "draw/drawing.h"
+#endif
+
 #ifndef TESSELIN_VERSION_TEXT
 #define TESSELIN_VERSION_TEXT "1.0.0"
 #endif
@@ -32,6 +39,12 @@ std::string VersionText() {
                 NLOHMANN_JSON_VERSION_PATCH) +
          "：MIT\n";
   out += "  libcsv " + Dotted(CSV_MAJOR, CSV_MINOR, CSV_RELEASE) + "：LGPL-2.1-or-later\n";
+#ifdef TESSELIN_HAVE_XLSX
+  out += std::string("  libxlsxwriter ") + LXW_VERSION + "：BSD-2-Clause\n";
+#endif
+#ifdef TESSELIN_HAVE_DRAW
+  out += "  Qt " + DrawingQtVersion() + "：LGPL-3.0-only\n";
+#endif
   out += "授權全文：隨程式附上的 THIRD-PARTY-NOTICES.txt\n";
   return out;
 }

@@ -8,7 +8,8 @@ namespace tesselin::cli {
 std::string ProgramVersion();
 
 // What `tesselin-cli --version` prints: the tool's version, then each library
-// it is built with, its version and its licence, one per line, and where the
+// it is built with (libxlsxwriter and Qt where they are linked), its version
+// and its licence, one per line, and where the
 // full licence texts lie. Ends with a line end.
 std::string VersionText();
 

@@ -44,8 +44,14 @@ TEST(Version, NamesTheToolTheLibrariesAndTheirLicences) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.starts_with("tesselin-cli 1.0.0\n")) << result.out;
-    for (const char* library : {"CLI11 2.", "：BSD-3-Clause\n", "nlohmann-json 3.", "：MIT\n",
-                                "libcsv 3.", "：LGPL-2.1-or-later\n", "THIRD-PARTY-NOTICES.txt"}) {
+    std::vector<std::string> libraries = {
+        "CLI11 2.",         "：BSD-3-Clause\n", "nlohmann-json 3.",
+        "：MIT\n",          "libcsv 3.",        "：LGPL-2.1-or-later\n",
+        "libxlsxwriter 1.", "：BSD-2-Clause\n", "THIRD-PARTY-NOTICES.txt"};
+#ifdef TESSELIN_CLI_DRAWS
+    libraries.insert(libraries.end(), {"Qt 6.", "：LGPL-3.0-only\n"});
+#endif
+    for (const std::string& library : libraries) {
       EXPECT_NE(result.out.find(library), std::string::npos) << library << "\n" << result.out;
     }
   }
@@ -150,9 +156,10 @@ TEST(JsonErrors, WithoutJsonTheSameFailuresGoToStandardError) {
 // command names nor the tool's own names: what would be CLI11's English.
 std::set<std::string> ForeignWords(const std::string& text) {
   static const std::set<std::string> kOwn = {
-      "tesselin", "cli",  "check", "convert", "table", "batch", "plot",     "FILE", "IN",
-      "JSON",     "CSV",  "UTF",   "BOM",     "Excel", "SVG",   "Tesselin", "txt",  "csv",
-      "svg",      "bash", "Big",   "Tab",     "make",  "list",  "TABLE"};
+      "tesselin", "cli",  "check", "convert", "table", "batch", "plot", "FILE",
+      "IN",       "JSON", "CSV",   "UTF",     "BOM",   "Excel", "SVG",  "Tesselin",
+      "txt",      "csv",  "svg",   "bash",    "Big",   "Tab",   "make", "list",
+      "TABLE",    "PDF",  "PNG",   "pdf",     "png",   "CRLF",  "xlsx"};
   std::set<std::string> foreign;
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   for (std::size_t i = 0; i < text.size();) {
@@ -329,7 +336,8 @@ TEST(Completion, CompletesCommandsOptionsFoldersAndFiles) {
       {{"tesselin-cli", "--v"}, "--version"},
       {{"tesselin-cli", "convert", "--sc"}, "--scores"},
       {{"tesselin-cli", "convert", "--top-"}, "--top-last --top-this"},
-      {{"tesselin-cli", "table", "--"}, "--csv --data-dir --group --help --json --last --this"},
+      {{"tesselin-cli", "table", "--"},
+       "--csv --data-dir --group --help --json --last --output --pdf --this"},
       {{"tesselin-cli", "table", "--data-dir", "d"}, "data1 data2"},
       {{"tesselin-cli", "batch", "-o", "d"}, "data1 data2 dlist.csv"},
       {{"tesselin-cli", "batch", "--group", "g", "d"}, "data1 data2 dlist.csv"},
