@@ -98,10 +98,10 @@ std::string ErrnoText() {
 }
 
 int RunBatch(const BatchOptions& options) {
-  const std::filesystem::path folder = DataFolder(options.data_dir);
+  const std::vector<std::filesystem::path> folders = DataFolders(options.data_dir);
   std::vector<std::string> inputs = {options.input};
   for (const std::string& path :
-       DataFilePaths(folder, options.group, options.last_year, options.this_year)) {
+       DataFilePaths(folders, options.group, options.last_year, options.this_year)) {
     inputs.push_back(path);
   }
   if (const std::optional<std::string> same = SameFileAsOutput(options.output, inputs)) {
@@ -109,7 +109,7 @@ int RunBatch(const BatchOptions& options) {
     return kExitUsage;
   }
   const std::optional<ImportedData> data =
-      ImportOrReport(folder, options.group, options.last_year, options.this_year);
+      ImportOrReport(folders, options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }

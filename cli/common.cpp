@@ -1,9 +1,14 @@
 #include "cli/common.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "cli/data_listing.h"
 
 #include <cmath>
 #include <iostream>
+#include <system_error>
 
 #include "cli/encoding.h"
 #include "runtime/numbers.h"
@@ -11,14 +16,37 @@
 
 namespace tesselin::cli {
 
-std::filesystem::path DataFolder(const std::string& data_dir) {
+std::vector<std::filesystem::path> DataFolders(const std::string& data_dir) {
+  if (!data_dir.empty()) {
+    return {PathFromUtf8(data_dir)};
+  }
+  std::vector<std::filesystem::path> folders = tesselin::DataFolders();
+  if (folders.empty()) {
+    folders.emplace_back(".");
+  }
+  return folders;
+}
+
+std::filesystem::path WritableDataFolder(const std::string& data_dir) {
   if (!data_dir.empty()) {
     return PathFromUtf8(data_dir);
   }
-  if (std::optional<std::filesystem::path> folder = ProgramFolder()) {
-    return *folder;
+  const std::optional<std::filesystem::path> program = ProgramFolder();
+#ifdef _WIN32
+  if (program) {
+    return *program;
   }
-  return std::filesystem::path(".");
+#else
+  if (program && access(program->c_str(), W_OK) == 0) {
+    return *program;
+  }
+#endif
+  if (const std::optional<std::filesystem::path> user = UserDataFolder()) {
+    std::error_code error;
+    std::filesystem::create_directories(*user, error);
+    return *user;
+  }
+  return program.value_or(std::filesystem::path("."));
 }
 
 std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::string_view text) {
@@ -72,7 +100,19 @@ void AddImportOptions(CLI::App& command, std::string& group, std::string& last_y
   command.add_option("--group", group, "學群，資料檔名中的學群名稱（例如 商管群）")->required();
   command.add_option("--last", last_year, "去年的學年度（例如 114）")->required();
   command.add_option("--this", this_year, "今年的學年度（例如 115）")->required();
-  command.add_option("--data-dir", data_dir, "資料檔所在的資料夾（預設：本程式所在的資料夾）");
+  command.add_option(
+      "--data-dir", data_dir,
+      "資料檔所在的資料夾（預設：依序找本程式所在的資料夾、使用者的資料夾、安裝的範例資料夾）");
+}
+
+namespace {
+
+bool json_errors = false;
+
+}  // namespace
+
+void SetJsonErrors(bool on) {
+  json_errors = on;
 }
 
 void AddScoresOption(CLI::App& command, std::string& scores) {
@@ -84,23 +124,41 @@ void AddScoresOption(CLI::App& command, std::string& scores) {
 }
 
 void PrintError(std::string_view message) {
+  if (json_errors) {
+    nlohmann::ordered_json error;
+    error["ok"] = false;
+    error["error"] = std::string(message);
+    std::cout << JsonLine(error) << '\n' << std::flush;
+    if (std::cout) {
+      return;
+    }
+    // Standard output itself failed (a full disk, a closed stream): the
+    // failure is said where it can still be read.
+  }
   std::cerr << message << '\n';
 }
 
-std::vector<std::string> DataFilePaths(const std::filesystem::path& folder, std::string_view group,
-                                       std::string_view last_year, std::string_view this_year) {
+std::vector<std::string> DataFilePaths(const std::vector<std::filesystem::path>& folders,
+                                       std::string_view group, std::string_view last_year,
+                                       std::string_view this_year) {
   std::vector<std::string> paths;
   for (const std::string_view year : {last_year, this_year}) {
     if (const std::optional<std::string> name = DistributionFileName(year, group)) {
-      paths.push_back(PathToUtf8(folder / PathFromUtf8(*name)));
+      const std::filesystem::path file = PathFromUtf8(*name);
+      const std::optional<std::filesystem::path> found = FindInFolders(folders, file);
+      if (found) {
+        paths.push_back(PathToUtf8(*found));
+      } else if (!folders.empty()) {
+        paths.push_back(PathToUtf8(folders.front() / file));
+      }
     }
   }
   return paths;
 }
 
-std::string ImportReasonText(const std::filesystem::path& folder, std::string_view group,
-                             std::string_view last_year, std::string_view this_year,
-                             const ImportFailure& failure) {
+std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
+                             std::string_view group, std::string_view last_year,
+                             std::string_view this_year, const ImportFailure& failure) {
   switch (failure.kind) {
     case ImportErrorKind::kYearNotNumber:
     case ImportErrorKind::kBadGroupText:
@@ -109,32 +167,37 @@ std::string ImportReasonText(const std::filesystem::path& folder, std::string_vi
       break;
   }
   const std::string_view year = failure.file == 2 ? this_year : last_year;
-  const std::string name = DisplayText(DistributionFileName(year, group).value_or(""));
-  const std::string folder_text = "（資料夾 " + DisplayText(PathToUtf8(folder)) + "）";
+  const std::string file_name = DistributionFileName(year, group).value_or("");
+  const std::string name = DisplayText(file_name);
   if (failure.kind == ImportErrorKind::kCannotOpen) {
-    std::error_code error;
-    const std::filesystem::path path =
-        folder / PathFromUtf8(DistributionFileName(year, group).value_or(""));
-    if (!std::filesystem::exists(path, error)) {
-      return "找不到 " + name + folder_text;
+    const std::optional<std::filesystem::path> found =
+        FindInFolders(folders, PathFromUtf8(file_name));
+    if (!found) {
+      std::string listed;
+      for (const std::filesystem::path& folder : folders) {
+        listed += (listed.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
+      }
+      return "找不到 " + name + "（資料夾 " + listed + "）";
     }
-    return "無法開啟 " + name + folder_text;
+    return "無法開啟 " + name + "（資料夾 " + DisplayText(PathToUtf8(found->parent_path())) + "）";
   }
   return name + " " + ImportFailureText(failure);
 }
 
-std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
+std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::path>& folders,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year) {
   ImportedData data;
-  const ImportResult result = ImportAction(folder, last_year, this_year, group, data.tables);
+  const ImportResult result = ImportAction(folders, last_year, this_year, group, data.tables);
   if (!result.ok) {
-    PrintError(std::string(kImportFailedMessage) + "：" +
-               ImportReasonText(folder, group, last_year, this_year, result.failure));
-    if (const std::string hint = MissingFileHint(folder, group, last_year, this_year);
+    // One message: with --json one object, its text the two lines.
+    std::string message = std::string(kImportFailedMessage) + "：" +
+                          ImportReasonText(folders, group, last_year, this_year, result.failure);
+    if (const std::string hint = MissingFileHint(folders, group, last_year, this_year);
         !hint.empty()) {
-      PrintError(hint);
+      message += "\n" + hint;
     }
+    PrintError(message);
     return std::nullopt;
   }
   data.top_scores = result.top_scores;

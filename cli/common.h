@@ -15,11 +15,19 @@
 
 namespace tesselin::cli {
 
-// The folder the distribution files are looked up in: `data_dir` when it is
-// given (UTF-8), otherwise the folder of the executable, as the window does.
-// Falls back to the current directory only when the system cannot tell the
-// executable's folder.
-std::filesystem::path DataFolder(const std::string& data_dir);
+// The folders the distribution files are looked up in, in order: `data_dir`
+// alone when it is given (UTF-8); otherwise, as the window does, the folder
+// of the executable, the user's data folder and the shared samples folder
+// (DataFolders of runtime/paths). Falls back to the current directory only
+// when the system can tell none of them.
+std::vector<std::filesystem::path> DataFolders(const std::string& data_dir);
+
+// The folder a new distribution file is written to: `data_dir` when it is
+// given (UTF-8); otherwise the folder of the executable when the program may
+// write there (a portable folder), else the user's data folder, created when
+// it is missing (an installed program). Falls back to the current directory
+// only when the system can tell neither.
+std::filesystem::path WritableDataFolder(const std::string& data_dir);
 
 // Five strict numbers separated by commas ("87,92,100,5,70"; blanks around
 // each are allowed). Returns nullopt for anything else.
@@ -46,8 +54,14 @@ void AddImportOptions(CLI::App& command, std::string& group, std::string& last_y
 // reads them.
 void AddScoresOption(CLI::App& command, std::string& scores);
 
-// Writes one line to standard error.
+// Writes one line to standard error; once JSON errors are on, one JSON
+// object {"ok":false,"error":message} on a line of standard output instead,
+// unless standard output cannot be written: then the line on standard error.
 void PrintError(std::string_view message);
+
+// Turns JSON errors on or off for every later PrintError: on for a command
+// line that asks for JSON output.
+void SetJsonErrors(bool on);
 
 // The tables of one group and two years, imported as the window imports them.
 struct ImportedData {
@@ -58,21 +72,24 @@ struct ImportedData {
 };
 
 // The paths (UTF-8) of the two distribution files of `group` for the two
-// years in `folder`; a year or group that names no file gives no path.
-std::vector<std::string> DataFilePaths(const std::filesystem::path& folder, std::string_view group,
-                                       std::string_view last_year, std::string_view this_year);
+// years: each in the first of `folders` that holds it, or in the first folder
+// when none does; a year or group that names no file gives no path.
+std::vector<std::string> DataFilePaths(const std::vector<std::filesystem::path>& folders,
+                                       std::string_view group, std::string_view last_year,
+                                       std::string_view this_year);
 
-// Why an import failed, in Traditional Chinese, for the text after the
-// import's message: "找不到 115學年度原始成績(範例群).txt（資料夾 …）", or the file's
-// name and where it goes wrong, as `check` says it.
-std::string ImportReasonText(const std::filesystem::path& folder, std::string_view group,
-                             std::string_view last_year, std::string_view this_year,
-                             const ImportFailure& failure);
+// Why an import from `folders` failed, in Traditional Chinese, for the text
+// after the import's message: "找不到 115學年度原始成績(範例群).txt（資料夾 …、…）"
+// naming every folder looked in, "無法開啟 …（資料夾 …）" naming the one that
+// holds it, or the file's name and where it goes wrong, as `check` says it.
+std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
+                             std::string_view group, std::string_view last_year,
+                             std::string_view this_year, const ImportFailure& failure);
 
-// Imports the two files of `group` for the two years from `folder`. On
-// failure prints the import's message and the reason after it
-// ("請輸入正確學群及年度：找不到 …") to standard error and returns nullopt.
-std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
+// Imports the two files of `group` for the two years, each from the first of
+// `folders` that holds it. On failure prints the import's message and the
+// reason after it ("請輸入正確學群及年度：找不到 …") and returns nullopt.
+std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::path>& folders,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year);
 

@@ -155,7 +155,7 @@ void PrintPlain(const std::array<FiveTexts, kYearCount>& boxes, const RankCells&
 int RunConvert(const ConvertOptions& options) {
   // 匯入資料
   const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+      DataFolders(options.data_dir), options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }

@@ -40,15 +40,15 @@ struct PlotOptions {
 
 int RunPlot(const PlotOptions& options) {
 #ifdef TESSELIN_HAVE_DRAW
-  const std::filesystem::path folder = DataFolder(options.data_dir);
+  const std::vector<std::filesystem::path> folders = DataFolders(options.data_dir);
   if (const std::optional<std::string> same = SameFileAsOutput(
           options.output,
-          DataFilePaths(folder, options.group, options.last_year, options.this_year))) {
+          DataFilePaths(folders, options.group, options.last_year, options.this_year))) {
     PrintError(SameFileText(options.output, *same));
     return kExitUsage;
   }
   const std::optional<ImportedData> data =
-      ImportOrReport(folder, options.group, options.last_year, options.this_year);
+      ImportOrReport(folders, options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }

@@ -224,15 +224,15 @@ std::optional<std::string> PdfBytes(const std::string& title,
 #endif
 
 int RunTable(const TableOptions& options) {
-  const std::filesystem::path folder = DataFolder(options.data_dir);
+  const std::vector<std::filesystem::path> folders = DataFolders(options.data_dir);
   if (const std::optional<std::string> same = SameFileAsOutput(
           options.output,
-          DataFilePaths(folder, options.group, options.last_year, options.this_year))) {
+          DataFilePaths(folders, options.group, options.last_year, options.this_year))) {
     PrintError(SameFileText(options.output, *same));
     return kExitUsage;
   }
   const std::optional<ImportedData> data =
-      ImportOrReport(folder, options.group, options.last_year, options.this_year);
+      ImportOrReport(folders, options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }

@@ -52,8 +52,8 @@ QString Caption(Subject subject) {
 
 }  // namespace
 
-Form1::Form1(std::filesystem::path data_folder, EndProgram end_program)
-    : data_folder_(std::move(data_folder)), end_program_(std::move(end_program)) {
+Form1::Form1(std::vector<std::filesystem::path> data_folders, EndProgram end_program)
+    : data_folders_(std::move(data_folders)), end_program_(std::move(end_program)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Tesselin"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -330,7 +330,7 @@ void Form1::SetTabOrder() {
 
 void Form1::Import() {
   const ImportResult result =
-      ImportAction(data_folder_, ToUtf8(text1_->text()), ToUtf8(text2_->text()),
+      ImportAction(data_folders_, ToUtf8(text1_->text()), ToUtf8(text2_->text()),
                    ToUtf8(combo1_->currentText()), tables_);
   if (!result.ok) {
     SetTextColour(*label33_, kImportRed);

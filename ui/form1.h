@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "core/score_tables.h"
 #include "core/subjects.h"
@@ -29,9 +30,10 @@ class Form1 : public QWidget {
 
  public:
   // Builds the window hidden and fills its group list. The import looks for
-  // the distribution files in `data_folder` (the program's own folder in the
-  // real program). `end_program` is called to end the program.
-  Form1(std::filesystem::path data_folder, EndProgram end_program);
+  // each distribution file in `data_folders`, in order (the program's own
+  // folder, the user's data folder and the shared samples in the real
+  // program). `end_program` is called to end the program.
+  Form1(std::vector<std::filesystem::path> data_folders, EndProgram end_program);
   ~Form1() override;
 
   // The tables of the last successful import (all 0 before any).
@@ -57,7 +59,7 @@ class Form1 : public QWidget {
   void SetTabOrder();
   void AlignNotice();
 
-  std::filesystem::path data_folder_;
+  std::vector<std::filesystem::path> data_folders_;
   EndProgram end_program_;
   ScoreTables tables_;
 

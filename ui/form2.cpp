@@ -17,7 +17,7 @@ constexpr Twips kPlace{2115, 1650, 8280, 8190};
 
 }  // namespace
 
-Form2::Form2(std::filesystem::path data_folder, EndProgram end_program)
+Form2::Form2(std::vector<std::filesystem::path> data_folders, EndProgram end_program)
     : end_program_(std::move(end_program)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Tesselin"));
@@ -47,7 +47,7 @@ Form2::Form2(std::filesystem::path data_folder, EndProgram end_program)
 
   // The load: the main window first (hidden, its group list filled), then
   // the two texts.
-  form1_ = std::make_unique<Form1>(std::move(data_folder), end_program_);
+  form1_ = std::make_unique<Form1>(std::move(data_folders), end_program_);
   SetFittedText(*label1, InstructionText());
   label4->setText(SpecialtyNote(label4->text()));
   command2_->setFocus();

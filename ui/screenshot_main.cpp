@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tesselin::ui::PrepareApplication(app);
   int status = 1;
-  tesselin::ui::Form2 form2(tesselin::ui::ProgramDataFolder(), [] {});
+  tesselin::ui::Form2 form2(tesselin::ui::ProgramDataFolders(), [] {});
   form2.show();
   QTimer::singleShot(300, [&] {
     if (argc > 2 && !Save(form2, argv[2])) {

@@ -91,7 +91,7 @@ void ShowBareWindow() {
 }
 
 void ShowInstructionsWindow() {
-  Form2 form2(DataFolder(), [] {});
+  Form2 form2(std::vector{DataFolder()}, [] {});
   ShowUntilPainted(form2);
 }
 
@@ -134,7 +134,7 @@ BENCHMARK(WarmInstructionsWindowFirstPaint)->Unit(benchmark::kMillisecond);
 
 // The main window after a start, shown, with the boxes filled.
 struct Shown {
-  Shown() : form2(DataFolder(), [] {}), form1(form2.MainWindow()) {
+  Shown() : form2(std::vector{DataFolder()}, [] {}), form1(form2.MainWindow()) {
     form2.Start();
     ShowUntilPainted(form1);
     form1.findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QStringLiteral("例題群"));

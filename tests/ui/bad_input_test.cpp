@@ -85,7 +85,7 @@ void Enter(QWidget* box, const QString& text) {
 class Window {
  public:
   explicit Window(const std::filesystem::path& folder)
-      : form1_(folder, [this] { ++ends_; }), answerer_([this](SeenBox& seen) {
+      : form1_(std::vector{folder}, [this] { ++ends_; }), answerer_([this](SeenBox& seen) {
           seen.label33_text = Text("Label33");
           seen.label33_colour = Colour(Control<QLabel>(form1_, "Label33"));
         }) {}

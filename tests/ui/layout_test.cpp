@@ -91,7 +91,7 @@ class LayoutTest : public QObject {
 void LayoutTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
   QVERIFY(dir_.isValid());
-  form2_ = std::make_unique<Form2>(FolderPath(dir_), [] {});
+  form2_ = std::make_unique<Form2>(std::vector{FolderPath(dir_)}, [] {});
 }
 
 void LayoutTest::cleanupTestCase() {

@@ -40,7 +40,8 @@ const QString kImportFailed = QStringLiteral("請輸入正確學群及年度");
 // window) on the test's data folder, with the ends of the program counted.
 struct Session {
   explicit Session(const std::filesystem::path& folder)
-      : form2(std::make_unique<Form2>(folder, [this] { ++ends; })), form1(form2->MainWindow()) {}
+      : form2(std::make_unique<Form2>(std::vector{folder}, [this] { ++ends; })),
+        form1(form2->MainWindow()) {}
 
   // Shows the instructions window and presses 開始執行.
   bool Start() {
