@@ -65,6 +65,13 @@ struct WorkbookRowSink::State {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const std::string path = PathToUtf8(out.TemporaryPath());
+#ifdef _WIN32
+    // tmpfile() on Windows creates its file in the root of the drive, which a
+    // user without administrator rights cannot write: the library's own
+    // temporary files go beside the workbook instead.
+    scratch_folder = PathToUtf8(out.TemporaryPath().parent_path());
+    options.tmpdir = scratch_folder.data();
+#endif
     workbook = workbook_new_opt(path.c_str(), &options);
     if (workbook != nullptr) {
       sheet = workbook_add_worksheet(workbook, nullptr);
@@ -146,6 +153,7 @@ struct WorkbookRowSink::State {
   TextEncoding encoding = TextEncoding::kUtf8;
   std::string error;
   lxw_workbook* workbook = nullptr;
+  std::string scratch_folder;  // the library's temporary files (Windows)
   lxw_worksheet* sheet = nullptr;
   lxw_format* bold = nullptr;
   lxw_row_t row = 0;

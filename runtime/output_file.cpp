@@ -146,8 +146,10 @@ bool OutputFile::Open(const std::filesystem::path& target) {
     const std::filesystem::path candidate = TemporaryName(target_, random);
     handle->slot = ClaimSlot(candidate);
 #ifdef _WIN32
-    handle->file = CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for reading and writing: a writer that names the file itself
+    // (libxlsxwriter opens the path it is given) can then write it too.
+    handle->file = CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle->file != INVALID_HANDLE_VALUE) {
       temporary_ = candidate;
       handle_ = std::move(handle);
