@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "runtime/paths.h"
 #include "tests/support/process.h"
 
 namespace tesselin::cli {
@@ -63,7 +64,7 @@ inline std::filesystem::path ScratchFolder(const std::string& name) {
 inline std::string WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
   out << content;
-  return path.string();
+  return PathToUtf8(path);
 }
 
 }  // namespace tesselin::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace tesselin::cli {
@@ -23,23 +24,23 @@ std::string GoodFile() {
 // A folder of files named as data files and others that only look like them.
 fs::path ListingFolder() {
   const fs::path folder = ScratchFolder("listing");
-  WriteFile(folder / "115學年度原始成績(商管群).txt", GoodFile());
-  WriteFile(folder / "99學年度原始成績(商管群).txt", GoodFile());
-  WriteFile(folder / "114學年度原始成績(商管群).txt", "1,2,3\n");
-  WriteFile(folder / "114學年度原始成績(外語群 英語類).txt", GoodFile());
+  WriteFile(folder / PathFromUtf8("115學年度原始成績(商管群).txt"), GoodFile());
+  WriteFile(folder / PathFromUtf8("99學年度原始成績(商管群).txt"), GoodFile());
+  WriteFile(folder / PathFromUtf8("114學年度原始成績(商管群).txt"), "1,2,3\n");
+  WriteFile(folder / PathFromUtf8("114學年度原始成績(外語群 英語類).txt"), GoodFile());
   // No year text gives these names, so no import opens them.
-  WriteFile(folder / "0114學年度原始成績(商管群).txt", GoodFile());
-  WriteFile(folder / "114學年度原始成績(商管群).csv", GoodFile());
-  WriteFile(folder / "學年度原始成績(商管群).txt", GoodFile());
+  WriteFile(folder / PathFromUtf8("0114學年度原始成績(商管群).txt"), GoodFile());
+  WriteFile(folder / PathFromUtf8("114學年度原始成績(商管群).csv"), GoodFile());
+  WriteFile(folder / PathFromUtf8("學年度原始成績(商管群).txt"), GoodFile());
   WriteFile(folder / "notes.txt", "");
   // A folder is no file.
-  fs::create_directories(folder / "113學年度原始成績(商管群).txt");
+  fs::create_directories(folder / PathFromUtf8("113學年度原始成績(商管群).txt"));
   return folder;
 }
 
 TEST(ListCommand, ListsGroupsAndYearsWithWhetherEachImports) {
   const fs::path folder = ListingFolder();
-  const auto result = RunCli({"list", "--data-dir", folder.string()});
+  const auto result = RunCli({"list", "--data-dir", PathToUtf8(folder)});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(
@@ -53,7 +54,7 @@ TEST(ListCommand, ListsGroupsAndYearsWithWhetherEachImports) {
 
 TEST(ListCommand, JsonGivesOneObjectPerFile) {
   const fs::path folder = ListingFolder();
-  const auto result = RunCli({"list", "--json", "--data-dir", folder.string()});
+  const auto result = RunCli({"list", "--json", "--data-dir", PathToUtf8(folder)});
   EXPECT_EQ(result.exit_code, 0);
   const std::vector<nlohmann::json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 4u);
@@ -78,13 +79,13 @@ TEST(ListCommand, TheSamplesAndAnEmptyOrMissingFolder) {
        0,
        "範例群 114 學年度：可以匯入\n範例群 115 學年度：可以匯入\n",
        ""},
-      {{"list", "--data-dir", empty.string()},
+      {{"list", "--data-dir", PathToUtf8(empty)},
        0,
-       "資料夾 " + empty.string() +
+       "資料夾 " + PathToUtf8(empty) +
            " 中沒有資料檔（檔名如 114學年度原始成績(商管群).txt；tesselin-cli make "
            "可以從成績人數表做出資料檔）\n",
        ""},
-      {{"list", "--json", "--data-dir", empty.string()}, 0, "", ""},
+      {{"list", "--json", "--data-dir", PathToUtf8(empty)}, 0, "", ""},
       {{"list", "--data-dir", (empty / "none").string()},
        1,
        "",
@@ -100,7 +101,7 @@ TEST(ListCommand, TheSamplesAndAnEmptyOrMissingFolder) {
 
 TEST(ImportHint, AFailedImportEndsWithWhichFileIsMissing) {
   const fs::path folder = ListingFolder();
-  const std::string dir = folder.string();
+  const std::string dir = PathToUtf8(folder);
   const std::string commands =
       "（tesselin-cli list 列出資料夾中的資料檔，tesselin-cli make 從成績人數表做出資料檔）\n";
   struct Case {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace tesselin::cli {
@@ -21,6 +22,10 @@ const std::string kBuiltName = "1學年度原始成績(成績表群).txt";
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadBytes(const std::string& utf8_path) {
+  return ReadBytes(PathFromUtf8(utf8_path));
 }
 
 std::string Table(const std::string& name) {
@@ -41,8 +46,8 @@ const std::string kReport =
     "  專二：考生 315 人，最高分 100\n";
 
 std::vector<std::string> MakeArgs(const fs::path& folder, const std::vector<std::string>& rest) {
-  std::vector<std::string> args = {"make", "--group",    kGroup,         "--year",
-                                   "1",    "--data-dir", folder.string()};
+  std::vector<std::string> args = {"make",       "--group",         kGroup, "--year", "1",
+                                   "--data-dir", PathToUtf8(folder)};
   args.insert(args.end(), rest.begin(), rest.end());
   return args;
 }
@@ -148,8 +153,8 @@ TEST_P(MakeShape, BuildsTheHandMadeFile) {
       testing::RunProcess(TESSELIN_CLI_BINARY, MakeArgs(folder, shape.args), shape.input);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, (folder / kBuiltName).string() + kReport);
-  EXPECT_EQ(ReadBytes(folder / kBuiltName), HandMade());
+  EXPECT_EQ(result.out, PathToUtf8(folder / PathFromUtf8(kBuiltName)) + kReport);
+  EXPECT_EQ(ReadBytes(folder / PathFromUtf8(kBuiltName)), HandMade());
   // Nothing but the file itself is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
@@ -162,7 +167,7 @@ TEST(MakeCommand, TheBuiltFileImportsToTheTablesOfTheHandMadeOne) {
   // one built from cumulative counts give the same report.
   const fs::path folder = ScratchFolder("make_import");
   ASSERT_EQ(RunCli(MakeArgs(folder, {Table("cumulative_big5.csv")})).exit_code, 0);
-  const auto built = RunCli({"check", "--json", (folder / kBuiltName).string()});
+  const auto built = RunCli({"check", "--json", PathToUtf8(folder / PathFromUtf8(kBuiltName))});
   const auto hand_made = RunCli({"check", "--json", Fixture(kBuiltName)});
   ASSERT_EQ(built.exit_code, 0);
   const std::vector<nlohmann::json> a = JsonLines(built.out);
@@ -172,9 +177,10 @@ TEST(MakeCommand, TheBuiltFileImportsToTheTablesOfTheHandMadeOne) {
   EXPECT_EQ(a[0]["subjects"], b[0]["subjects"]);
   EXPECT_EQ(a[0]["warnings"], nlohmann::json::array());
   // And the window's import of the group reads it: convert finds the file.
-  fs::copy_file(folder / kBuiltName, folder / "2學年度原始成績(成績表群).txt");
+  fs::copy_file(folder / PathFromUtf8(kBuiltName),
+                folder / PathFromUtf8("2學年度原始成績(成績表群).txt"));
   const auto converted = RunCli({"convert", "--group", kGroup, "--last", "1", "--this", "2",
-                                 "--scores", "60,55,48,70,66", "--data-dir", folder.string()});
+                                 "--scores", "60,55,48,70,66", "--data-dir", PathToUtf8(folder)});
   EXPECT_EQ(converted.exit_code, 0) << converted.err;
   EXPECT_NE(converted.out.find("成績換算結果 下限 國文：60\n"), std::string::npos) << converted.out;
 }
@@ -203,7 +209,7 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
   // tab-separated from score 100 down. Both build the sample itself.
   for (const std::string year : {"114", "115"}) {
     const std::string name = year + "學年度原始成績(範例群).txt";
-    const std::string sample = ReadBytes(fs::path(TESSELIN_SAMPLES) / name);
+    const std::string sample = ReadBytes(fs::path(TESSELIN_SAMPLES) / PathFromUtf8(name));
     const std::vector<std::vector<long long>> counts = CountsOf(sample);
     ASSERT_EQ(counts.size(), 101u);
     std::string ascending = "分數,國文,英文,數學,專一,專二\n";
@@ -231,12 +237,13 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
       const std::string path = WriteFile(folder / "table.txt", table);
       const fs::path data = folder / "data";
       fs::create_directories(data);
-      const auto result =
-          RunCli({"make", "--group", "範例群", "--year", year, "--data-dir", data.string(), path});
+      const auto result = RunCli(
+          {"make", "--group", "範例群", "--year", year, "--data-dir", PathToUtf8(data), path});
       EXPECT_EQ(result.exit_code, 0) << result.err;
-      EXPECT_EQ(ReadBytes(data / name), sample) << year << shape;
+      EXPECT_EQ(ReadBytes(data / PathFromUtf8(name)), sample) << year << shape;
       // It reports as check reports the sample.
-      const auto checked = RunCli({"check", (fs::path(TESSELIN_SAMPLES) / name).string()});
+      const auto checked =
+          RunCli({"check", PathToUtf8(fs::path(TESSELIN_SAMPLES) / PathFromUtf8(name))});
       const std::string report = checked.out.substr(checked.out.find('\n'));
       EXPECT_TRUE(result.out.ends_with(report)) << result.out << checked.out;
     }
@@ -245,12 +252,12 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
 
 TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
   const fs::path folder = ScratchFolder("make_existing");
-  const fs::path target = folder / kBuiltName;
+  const fs::path target = folder / PathFromUtf8(kBuiltName);
   WriteFile(target, "kept\n");
   const auto refused = RunCli(MakeArgs(folder, {Table("five_subjects.csv")}));
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, target.string() + " 已經存在，沒有改動它；要換掉它請加上 --force\n");
+  EXPECT_EQ(refused.err, PathToUtf8(target) + " 已經存在，沒有改動它；要換掉它請加上 --force\n");
   EXPECT_EQ(ReadBytes(target), "kept\n");
 
   const auto forced = RunCli(MakeArgs(folder, {"--force", Table("five_subjects.csv")}));
@@ -261,7 +268,7 @@ TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
 
 TEST(MakeCommand, ARefusedTableLeavesAnExistingFileAsItWas) {
   const fs::path folder = ScratchFolder("make_refused_force");
-  const fs::path target = folder / kBuiltName;
+  const fs::path target = folder / PathFromUtf8(kBuiltName);
   WriteFile(target, "kept\n");
   const auto result = RunCli(MakeArgs(folder, {"--force", Table("cumulative_bare.csv")}));
   EXPECT_EQ(result.exit_code, 1);
@@ -457,12 +464,14 @@ TEST(MakeCommand, CommandLineMistakes) {
   const std::vector<Case> cases = {
       {MakeArgs(folder, {"--cumulative", "--per-score", Table("five_subjects.csv")}), 2, ""},
       {MakeArgs(folder, {}), 2, ""},
-      {{"make", "--year", "1", "--data-dir", folder.string(), Table("five_subjects.csv")}, 2, ""},
-      {{"make", "--group", kGroup, "--year", "一", "--data-dir", folder.string(),
+      {{"make", "--year", "1", "--data-dir", PathToUtf8(folder), Table("five_subjects.csv")},
+       2,
+       ""},
+      {{"make", "--group", kGroup, "--year", "一", "--data-dir", PathToUtf8(folder),
         Table("five_subjects.csv")},
        1,
        "年度「一」不是數字\n"},
-      {{"make", "--group", "../成績表群", "--year", "1", "--data-dir", folder.string(),
+      {{"make", "--group", "../成績表群", "--year", "1", "--data-dir", PathToUtf8(folder),
         Table("five_subjects.csv")},
        1,
        "學群名稱含有不能用在檔名中的字元\n"},
@@ -486,9 +495,9 @@ TEST(MakeCommand, CommandLineMistakes) {
 TEST(MakeCommand, YearTextIsWrittenAsTheImportNamesIt) {
   const fs::path folder = ScratchFolder("make_year");
   const auto result = RunCli({"make", "--group", kGroup, "--year", "0001", "--data-dir",
-                              folder.string(), Table("five_subjects.csv")});
+                              PathToUtf8(folder), Table("five_subjects.csv")});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(ReadBytes(folder / kBuiltName), HandMade());
+  EXPECT_EQ(ReadBytes(folder / PathFromUtf8(kBuiltName)), HandMade());
 }
 
 }  // namespace
