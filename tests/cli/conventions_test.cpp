@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace tesselin::cli {
@@ -63,11 +64,11 @@ TEST(StandardInput, CheckReadsItAsAFile) {
   const std::string sample = std::string(TESSELIN_SAMPLES) + "/115學年度原始成績(範例群).txt";
   for (const std::string& file : {sample, Fixture("empty.txt"), Fixture("short_504_fields.txt"),
                                   Fixture("not_a_number_at_field_137_line_28.txt")}) {
-    if (!std::filesystem::exists(file)) {
+    if (!std::filesystem::exists(PathFromUtf8(file))) {
       ADD_FAILURE() << "missing fixture " << file;
       continue;
     }
-    const std::string content = ReadAll(file);
+    const std::string content = ReadAll(PathFromUtf8(file));
     for (const bool as_json : {false, true}) {
       std::vector<std::string> by_name = {"check", file};
       std::vector<std::string> by_input = {"check", "-"};
@@ -227,6 +228,10 @@ TEST(ChineseHelp, ParseErrorsAreChinese) {
     EXPECT_EQ(foreign, std::set<std::string>()) << where << "\n" << result.err;
   }
 }
+
+// The examples are run from a folder through chdir, and the completion and
+// the manual page are made only for systems with bash and man.
+#ifndef _WIN32
 
 // The example lines under "範例：" in a help text.
 std::vector<std::string> ExampleLines(const std::string& help) {
@@ -400,6 +405,8 @@ TEST(ManualPage, ListsEveryOptionOfEveryCommandAndFormatsCleanly) {
   EXPECT_EQ(groff.exit_code, 0);
   EXPECT_EQ(groff.err, "");
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace tesselin::cli
