@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace tesselin::testing {
@@ -67,6 +68,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   if (!CreatePipe(&in_read, &in_write, &inherit, 0) ||
       !CreatePipe(&out_read, &out_write, &inherit, 0) ||
       !CreatePipe(&err_read, &err_write, &inherit, 0)) {
+    result.err = "CreatePipe failed, error " + std::to_string(GetLastError());
     return result;
   }
   // The parent's ends are not inherited.
@@ -94,6 +96,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   CloseHandle(out_write);
   CloseHandle(err_write);
   if (!started) {
+    result.err = "CreateProcessW failed, error " + std::to_string(GetLastError());
     CloseHandle(in_write);
     CloseHandle(out_read);
     CloseHandle(err_read);

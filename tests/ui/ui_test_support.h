@@ -135,6 +135,15 @@ class BoxAnswerer {
     // Give the box the time to become the active window, as it does on
     // screen, so that where the focus is can be seen.
     if (!box->isActiveWindow() && ++waited_ < 400) {
+#ifdef Q_OS_WIN
+      // Windows hands the foreground only to a process the user has just
+      // given input to; events sent by the test are not such input, so a box
+      // the program opens stays behind. The user's click that opened it would
+      // have brought it forward: ask for that once, then wait as before.
+      if (waited_ == 20) {
+        box->activateWindow();
+      }
+#endif
       return;
     }
     waited_ = 0;
