@@ -143,7 +143,11 @@ TEST(ImportHint, AFailedImportEndsWithWhichFileIsMissing) {
   // Every command that imports ends the same way.
   const std::string hint =
       "學群「商管群」沒有 113 學年度的資料檔；它有 99、114、115 學年度的資料檔" + commands;
-  for (const std::string command : {"table", "batch", "plot"}) {
+  std::vector<std::string> importing = {"table", "batch"};
+#ifdef TESSELIN_CLI_DRAWS
+  importing.push_back("plot");
+#endif
+  for (const std::string& command : importing) {
     std::vector<std::string> args = {command,  "--group", "商管群",     "--last", "113",
                                      "--this", "115",     "--data-dir", dir};
     if (command == "batch") {

@@ -90,8 +90,18 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  BOOL started = FALSE;
+  // Wine now and then answers a start among many at once with
+  // ERROR_INTERNAL_ERROR; such a start is tried again, any other failure is
+  // reported at once.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    started = CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                             CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    if (started || GetLastError() != ERROR_INTERNAL_ERROR) {
+      break;
+    }
+    Sleep(100);
+  }
   CloseHandle(in_read);
   CloseHandle(out_write);
   CloseHandle(err_write);

@@ -132,18 +132,11 @@ class BoxAnswerer {
       waited_ = 0;
       return;
     }
-    // Give the box the time to become the active window, as it does on
-    // screen, so that where the focus is can be seen.
-    if (!box->isActiveWindow() && ++waited_ < 400) {
-#ifdef Q_OS_WIN
-      // Windows hands the foreground only to a process the user has just
-      // given input to; events sent by the test are not such input, so a box
-      // the program opens stays behind. The user's click that opened it would
-      // have brought it forward: ask for that once, then wait as before.
-      if (waited_ == 20) {
-        box->activateWindow();
-      }
-#endif
+    // Give the box the time to become the application's active window, as
+    // it does on screen, so that where the focus is can be seen. (On Windows
+    // the box says isActiveWindow() as soon as it is shown, while the focus
+    // is still in the window under it.)
+    if (QApplication::activeWindow() != box && ++waited_ < 400) {
       return;
     }
     waited_ = 0;
