@@ -38,10 +38,6 @@ class ScoreTables {
   const YearTables& Year(ExamYear year) const { return tables_[Index(year)]; }
   YearTables& Year(ExamYear year) { return tables_[Index(year)]; }
 
-  // The entry for `index` 0 to 101. An index outside that range reads 0; no
-  // caller of the conversions ever asks for one.
-  double Entry(ExamYear year, Subject subject, int index) const;
-
   friend bool operator==(const ScoreTables&, const ScoreTables&) = default;
 
  private:

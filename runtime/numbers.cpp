@@ -283,8 +283,4 @@ double RoundHalfEven(double value) {
   return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
-double Floor(double value) {
-  return std::floor(value);
-}
-
 }  // namespace tesselin

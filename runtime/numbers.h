@@ -62,7 +62,4 @@ std::string_view TrimBlanks(std::string_view text);
 // are returned unchanged.
 double RoundHalfEven(double value);
 
-// Floor: the greatest whole number not above `value`.
-double Floor(double value);
-
 }  // namespace tesselin
