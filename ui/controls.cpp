@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -86,6 +87,64 @@ QFrame* MakeHorizontalLine(QWidget* parent, const char* name, int x1, int x2, in
   const int left = TwipsToPixels(x1);
   line->setGeometry(left, TwipsToPixels(y), TwipsToPixels(x2) - left, 1);
   return line;
+}
+
+ControlMap BuildControls(QWidget& window, const std::vector<ControlDeclaration>& declarations) {
+  ControlMap controls;
+  for (const ControlDeclaration& control : declarations) {
+    QWidget* parent = control.parent == nullptr ? &window : controls.at(control.parent);
+    QWidget* made = nullptr;
+    switch (control.kind) {
+      case ControlKind::kFrame:
+        made = MakeFrame(parent, control.name, control.text, control.place, control.font);
+        break;
+      case ControlKind::kLabel:
+      case ControlKind::kWrappedLabel: {
+        QLabel* label = MakeLabel(parent, control.name, control.text, control.place,
+                                  control.alignment, control.font, control.colour);
+        if (control.kind == ControlKind::kWrappedLabel) {
+          label->setWordWrap(true);
+        }
+        if (!control.accessible_name.isEmpty()) {
+          label->setAccessibleName(control.accessible_name);
+        }
+        if (!control.accessible_description.isEmpty()) {
+          label->setAccessibleDescription(control.accessible_description);
+        }
+        made = label;
+        break;
+      }
+      case ControlKind::kTextBox:
+        made = MakeTextBox(parent, control.name, control.place, control.alignment, control.font,
+                           control.accessible_name);
+        break;
+      case ControlKind::kButton:
+        made = MakeButton(parent, control.name, control.text, control.place, control.font);
+        break;
+      case ControlKind::kGroupList: {
+        auto* list = new QComboBox(parent);
+        list->setObjectName(QString::fromLatin1(control.name));
+        list->setEditable(true);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        list->setCompleter(nullptr);
+        list->setGeometry(ToPixels(control.place));
+        list->setFont(control.font);
+        // The text field takes the focus, so it carries the name a screen
+        // reader announces (an editable combo box itself is named by its
+        // text).
+        list->setAccessibleName(control.accessible_name);
+        list->lineEdit()->setAccessibleName(control.accessible_name);
+        made = list;
+        break;
+      }
+      case ControlKind::kLine:
+        made = MakeHorizontalLine(parent, control.name, control.place.left,
+                                  control.place.left + control.place.width, control.place.top);
+        break;
+    }
+    controls[control.name] = made;
+  }
+  return controls;
 }
 
 void ShowInformation(QWidget* parent, const QString& text, const QString& title) {

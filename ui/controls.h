@@ -5,7 +5,10 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -56,6 +59,41 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, 
                      const QFont& caption_font);
 // A horizontal line of width 1 from (x1, y) to (x2, y), in twips.
 QFrame* MakeHorizontalLine(QWidget* parent, const char* name, int x1, int x2, int y);
+
+// What a declared control is.
+enum class ControlKind { kFrame, kLabel, kWrappedLabel, kTextBox, kButton, kGroupList, kLine };
+
+// One control of a window: its kind, its object name, the object name of the
+// frame it lies in (nullptr: the window itself), its place in twips (a line
+// runs from `left` to `left + width` at `top`), its text (the caption of a
+// frame, label or button), its horizontal alignment, font and colour (nullopt:
+// the system's), and what a screen reader announces: the accessible name of a
+// text box or label, the accessible description of a label.
+struct ControlDeclaration {
+  ControlKind kind = ControlKind::kLabel;
+  const char* name = nullptr;
+  const char* parent = nullptr;
+  Twips place;
+  QString text;
+  Qt::Alignment alignment = Qt::AlignLeft;
+  QFont font;
+  std::optional<QColor> colour;
+  QString accessible_name;
+  QString accessible_description;
+};
+
+// The controls of a window by object name.
+using ControlMap = std::map<std::string, QWidget*>;
+
+// Creates the declared controls on `window`, in the order given (a frame
+// before the controls in it), and returns them by object name.
+ControlMap BuildControls(QWidget& window, const std::vector<ControlDeclaration>& declarations);
+
+// The control of `controls` named `name`, as the kind the declaration made.
+template <typename Widget>
+Widget* ControlOf(const ControlMap& controls, const char* name) {
+  return static_cast<Widget*>(controls.at(name));
+}
 
 // Shows a modal message box with the information icon, one OK button, the
 // plain `text` and `title`, and returns once it is dismissed.

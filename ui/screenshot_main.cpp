@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/form2.h"
+#include "ui/instructions_window.h"
 #include "ui/start_up.h"
 
 namespace {
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tesselin::ui::PrepareApplication(app);
   int status = 1;
-  tesselin::ui::Form2 form2(tesselin::ui::ProgramDataFolder(), [] {});
+  tesselin::ui::InstructionsWindow form2(tesselin::ui::ProgramDataFolder(), [] {});
   form2.show();
   QTimer::singleShot(300, [&] {
     if (argc > 2 && !Save(form2, argv[2])) {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       return;
     }
     Find<QPushButton>(form2, "Command2").click();
-    tesselin::ui::Form1& form1 = form2.MainWindow();
+    tesselin::ui::MainWindow& form1 = form2.MainWindow();
     Find<QComboBox>(form1, "Combo1").setEditText(QStringLiteral("範例群"));
     Find<QLineEdit>(form1, "Text1").setText(QStringLiteral("114"));
     Find<QLineEdit>(form1, "Text2").setText(QStringLiteral("115"));

@@ -10,12 +10,8 @@
 
 #include "runtime/paths.h"
 #include "ui/faces.h"
-#include "ui/form2.h"
+#include "ui/instructions_window.h"
 #include "ui/texts.h"
-
-#ifndef TESSELIN_VERSION_TEXT
-#define TESSELIN_VERSION_TEXT "1.0.0"
-#endif
 
 namespace tesselin::ui {
 namespace {
@@ -79,9 +75,9 @@ int RunProgram(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tesselin"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(TESSELIN_VERSION_TEXT));
+  QCoreApplication::setApplicationVersion(VersionText());
   PrepareApplication(app);
-  Form2 form2(ProgramDataFolder(), [] { QCoreApplication::exit(0); });
+  InstructionsWindow form2(ProgramDataFolder(), [] { QCoreApplication::exit(0); });
   form2.show();
   return QApplication::exec();
 }

@@ -25,14 +25,14 @@
 
 #include "runtime/paths.h"
 #include "ui/faces.h"
-#include "ui/form2.h"
+#include "ui/instructions_window.h"
 #include "ui/start_up.h"
 #include "ui/texts.h"
 
 namespace {
 
-using tesselin::ui::Form1;
-using tesselin::ui::Form2;
+using tesselin::ui::InstructionsWindow;
+using tesselin::ui::MainWindow;
 
 // Counts the paint events of one widget.
 class PaintWatch : public QObject {
@@ -91,7 +91,7 @@ void ShowBareWindow() {
 }
 
 void ShowInstructionsWindow() {
-  Form2 form2(DataFolder(), [] {});
+  InstructionsWindow form2(DataFolder(), [] {});
   ShowUntilPainted(form2);
 }
 
@@ -151,11 +151,11 @@ struct Shown {
           ->setText(QString::fromLatin1(scores[k]));
     }
   }
-  Form2 form2;
-  Form1& form1;
+  InstructionsWindow form2;
+  MainWindow& form1;
 };
 
-template <void (Form1::*Handler)()>
+template <void (MainWindow::*Handler)()>
 void HandlerWithRepaint(benchmark::State& state) {
   Shown shown;
   for (auto _ : state) {
@@ -167,17 +167,17 @@ void HandlerWithRepaint(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(HandlerWithRepaint<&Form1::Import>)->Name("Import")->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&Form1::ConvertRanks>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::Import>)->Name("Import")->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlerWithRepaint<&MainWindow::ConvertRanks>)
     ->Name("ConvertRanks")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&Form1::ConvertGradePoints>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ConvertGradePoints>)
     ->Name("ConvertGradePoints")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&Form1::ClearScores>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ClearScores>)
     ->Name("ClearScores")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&Form1::ClearTopScores>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ClearTopScores>)
     ->Name("ClearTopScores")
     ->Unit(benchmark::kMicrosecond);
 

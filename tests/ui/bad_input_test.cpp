@@ -22,7 +22,7 @@
 
 using namespace tesselin::ui::testing;
 using tesselin::ScoreTables;
-using tesselin::ui::Form1;
+using tesselin::ui::MainWindow;
 namespace cases = tesselin::testing;
 
 namespace {
@@ -92,7 +92,7 @@ class Window {
           seen.label33_colour = Colour(Control<QLabel>(form1_, "Label33"));
         }) {}
 
-  Form1& Form() { return form1_; }
+  MainWindow& Form() { return form1_; }
   const std::vector<SeenBox>& Boxes() const { return answerer_.Seen(); }
   int Ends() const { return ends_; }
 
@@ -135,7 +135,7 @@ class Window {
 
  private:
   int ends_ = 0;
-  Form1 form1_;
+  MainWindow form1_;
   BoxAnswerer answerer_;
 };
 

@@ -19,8 +19,8 @@
 #include "ui_test_support.h"
 
 using namespace tesselin::ui::testing;
-using tesselin::ui::Form1;
-using tesselin::ui::Form2;
+using tesselin::ui::InstructionsWindow;
+using tesselin::ui::MainWindow;
 
 namespace {
 
@@ -81,13 +81,13 @@ class LayoutTest : public QObject {
   }
 
   QTemporaryDir dir_;
-  std::unique_ptr<Form2> form2_;
+  std::unique_ptr<InstructionsWindow> form2_;
 };
 
 void LayoutTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
   QVERIFY(dir_.isValid());
-  form2_ = std::make_unique<Form2>(FolderPath(dir_), [] {});
+  form2_ = std::make_unique<InstructionsWindow>(FolderPath(dir_), [] {});
 }
 
 void LayoutTest::cleanupTestCase() {
@@ -397,7 +397,7 @@ void LayoutTest::lines() {
 }
 
 void LayoutTest::noticeWordSitsInItsGap() {
-  Form1& form1 = form2_->MainWindow();
+  MainWindow& form1 = form2_->MainWindow();
   form1.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form1));
   auto* sentence = Control<QLabel>(form1, "Label41");

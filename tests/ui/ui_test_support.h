@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "runtime/paths.h"
-#include "ui/form2.h"
+#include "ui/instructions_window.h"
 
 namespace tesselin::ui::testing {
 

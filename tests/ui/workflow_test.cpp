@@ -12,8 +12,8 @@
 #include "ui_test_support.h"
 
 using namespace tesselin::ui::testing;
-using tesselin::ui::Form1;
-using tesselin::ui::Form2;
+using tesselin::ui::InstructionsWindow;
+using tesselin::ui::MainWindow;
 
 namespace {
 
@@ -40,7 +40,8 @@ const QString kImportFailed = QStringLiteral("請輸入正確學群及年度");
 // window) on the test's data folder, with the ends of the program counted.
 struct Session {
   explicit Session(const std::filesystem::path& folder)
-      : form2(std::make_unique<Form2>(folder, [this] { ++ends; })), form1(form2->MainWindow()) {}
+      : form2(std::make_unique<InstructionsWindow>(folder, [this] { ++ends; })),
+        form1(form2->MainWindow()) {}
 
   // Shows the instructions window and presses 開始執行.
   bool Start() {
@@ -72,8 +73,8 @@ struct Session {
   }
 
   int ends = 0;
-  std::unique_ptr<Form2> form2;
-  Form1& form1;
+  std::unique_ptr<InstructionsWindow> form2;
+  MainWindow& form1;
 };
 
 QColor Colour(QWidget* widget) {
