@@ -13,96 +13,38 @@
 namespace tesselin::ui {
 namespace {
 
+using namespace names;
+using K = ControlKind;
+
 // Client area: 8280 x 8190 twips, its top-left corner at 2115, 1650.
 constexpr Twips kPlace{2115, 1650, 8280, 8190};
+
+constexpr FontDeclaration kHeadingFont{Face::kKai, 18};
+constexpr std::optional<QRgb> kSystem;
+
+// Every control of the instructions window, once, as in the main window.
+// The instruction text and the specialty note are set as the window loads,
+// the credit lines from the program's version.
+// clang-format off
+constexpr ControlDeclaration kControls[] = {
+  {K::kLabel,  kInstructionText,       nullptr, {480, 360, 7215, 5415},  "",         Qt::AlignLeft, kWindowFont,  kSystem,             "", ""},
+  {K::kLabel,  kInstructionsAttention, nullptr, {240, 5880, 1935, 495},  "注意！",   Qt::AlignLeft, kHeadingFont, qRgb(255, 0, 0),     "", ""},
+  {K::kLabel,  kSpecialtyNote,         nullptr, {360, 6480, 2535, 1455}, "",         Qt::AlignLeft, kWindowFont,  qRgb(0, 0, 0),       "", ""},
+  {K::kButton, kStartButton,           nullptr, {3720, 6120, 1815, 735}, "開始執行", Qt::AlignLeft, kWindowFont,  kSystem,             "", ""},
+  {K::kButton, kEndButton,             nullptr, {5760, 6120, 1815, 735}, "結束程式", Qt::AlignLeft, kWindowFont,  kSystem,             "", ""},
+  {K::kLabel,  kCreditLine1,           nullptr, {3240, 7080, 3975, 375}, "",         Qt::AlignLeft, kWindowFont,  kSystem,             "", ""},
+  {K::kLabel,  kCreditLine2,           nullptr, {3240, 7560, 4815, 375}, "",         Qt::AlignLeft, kWindowFont,  kSystem,             "", ""},
+};
+// clang-format on
 
 }  // namespace
 
 InstructionsWindow::InstructionsWindow(std::filesystem::path data_folder, EndProgram end_program)
     : end_program_(std::move(end_program)) {
-  using namespace names;
-  setObjectName(QString::fromLatin1(kInstructionsWindow));
-  setWindowTitle(QStringLiteral("Tesselin"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  const QFont window_font = InstructionsWindowFont();
-  setFont(window_font);
-  const QRect place = ToPixels(kPlace);
-  setFixedSize(place.size());
-  setGeometry(place);
-
-  const ControlMap controls = BuildControls(*this, {
-                                                       {ControlKind::kLabel,
-                                                        kInstructionText,
-                                                        nullptr,
-                                                        {480, 360, 7215, 5415},
-                                                        {},
-                                                        Qt::AlignLeft,
-                                                        window_font,
-                                                        std::nullopt,
-                                                        {},
-                                                        {}},
-                                                       {ControlKind::kLabel,
-                                                        kInstructionsAttention,
-                                                        nullptr,
-                                                        {240, 5880, 1935, 495},
-                                                        QStringLiteral("注意！"),
-                                                        Qt::AlignLeft,
-                                                        FaceFont(kKaiFace, 18),
-                                                        QColor(255, 0, 0),
-                                                        {},
-                                                        {}},
-                                                       {ControlKind::kLabel,
-                                                        kSpecialtyNote,
-                                                        nullptr,
-                                                        {360, 6480, 2535, 1455},
-                                                        {},
-                                                        Qt::AlignLeft,
-                                                        window_font,
-                                                        QColor(0, 0, 0),
-                                                        {},
-                                                        {}},
-                                                       {ControlKind::kButton,
-                                                        kStartButton,
-                                                        nullptr,
-                                                        {3720, 6120, 1815, 735},
-                                                        QStringLiteral("開始執行"),
-                                                        Qt::AlignLeft,
-                                                        window_font,
-                                                        std::nullopt,
-                                                        {},
-                                                        {}},
-                                                       {ControlKind::kButton,
-                                                        kEndButton,
-                                                        nullptr,
-                                                        {5760, 6120, 1815, 735},
-                                                        QStringLiteral("結束程式"),
-                                                        Qt::AlignLeft,
-                                                        window_font,
-                                                        std::nullopt,
-                                                        {},
-                                                        {}},
-                                                       {ControlKind::kLabel,
-                                                        kCreditLine1,
-                                                        nullptr,
-                                                        {3240, 7080, 3975, 375},
-                                                        CreditLine1(),
-                                                        Qt::AlignLeft,
-                                                        window_font,
-                                                        std::nullopt,
-                                                        {},
-                                                        {}},
-                                                       {ControlKind::kLabel,
-                                                        kCreditLine2,
-                                                        nullptr,
-                                                        {3240, 7560, 4815, 375},
-                                                        CreditLine2(),
-                                                        Qt::AlignLeft,
-                                                        window_font,
-                                                        std::nullopt,
-                                                        {},
-                                                        {}},
-                                                   });
+  SetUpWindow(*this, kInstructionsWindow, kPlace, InstructionsWindowFont());
+  const ControlMap controls = BuildControls(*this, font(), kControls);
+  ControlOf<QLabel>(controls, kCreditLine1)->setText(CreditLine1());
+  ControlOf<QLabel>(controls, kCreditLine2)->setText(CreditLine2());
   start_button_ = ControlOf<QPushButton>(controls, kStartButton);
   end_button_ = ControlOf<QPushButton>(controls, kEndButton);
   QWidget::setTabOrder(start_button_, end_button_);
@@ -112,8 +54,7 @@ InstructionsWindow::InstructionsWindow(std::filesystem::path data_folder, EndPro
   // The load: the main window first (hidden, its group list filled), then
   // the two texts.
   main_window_ = std::make_unique<ui::MainWindow>(std::move(data_folder), end_program_);
-  auto* instructions = ControlOf<QLabel>(controls, kInstructionText);
-  instructions->setText(InstructionText());
+  ControlOf<QLabel>(controls, kInstructionText)->setText(InstructionText());
   auto* note = ControlOf<QLabel>(controls, kSpecialtyNote);
   note->setText(SpecialtyNote(note->text()));
   start_button_->setFocus();

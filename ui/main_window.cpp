@@ -23,504 +23,164 @@
 namespace tesselin::ui {
 namespace {
 
-const QColor kDarkRed(192, 0, 0);
-const QColor kBlack(0, 0, 0);
-const QColor kImportGreen(0, 192, 0);
-const QColor kImportRed(255, 0, 0);
-const QColor kLowerRowBlue(0, 0, 255);
-const QColor kUpperRowBlue(0, 0, 192);
-
-constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight;
+using namespace names;
+using K = ControlKind;
 
 // Client area: 16695 x 9135 twips, its top-left corner at 990, 1275.
 constexpr Twips kPlace{990, 1275, 16695, 9135};
 
-QFont FrameCaptionFont() {
-  return FaceFont(kMingFace, 14.25, true);
-}
-QFont GridCaptionFont() {
-  return FaceFont(kMingFace, 14.25);
-}
-QFont NoticeFont() {
-  return FaceFont(kKaiFace, 20.25, true, true);
-}
-QFont SummaryFont() {
-  return FaceFont(kMingFace, 15.75, true);
-}
+constexpr Qt::AlignmentFlag kLeft = Qt::AlignLeft;
+constexpr Qt::AlignmentFlag kCentre = Qt::AlignHCenter;
+constexpr Qt::AlignmentFlag kRight = Qt::AlignRight;
 
-// The subjects' captions as the windows show them.
-QString Caption(Subject subject) {
-  return FromUtf8(SubjectCaption(subject));
-}
+constexpr FontDeclaration kFrameFont{Face::kMing, 14.25, true};
+constexpr FontDeclaration kGridFont{Face::kMing, 14.25};
+constexpr FontDeclaration kSummaryFont{Face::kMing, 15.75, true};
+constexpr FontDeclaration kAttentionFont{Face::kKai, 18, true, true};
+constexpr FontDeclaration kNoticeFont{Face::kKai, 20.25, true, true};
+constexpr FontDeclaration kWindow = kWindowFont;
 
-// A row of five subject captions above five boxes (and, for the top scores,
-// a second row of boxes below): the lefts of the captions and of the boxes,
-// the tops of the caption row and of each box row.
-struct SubjectRows {
-  const char* frame;
-  const names::SubjectNames& captions;
-  std::array<int, kSubjectCount> caption_lefts;
-  std::array<const names::SubjectNames*, 2> boxes;
-  std::array<int, 2> box_tops;
-  std::array<const char*, 2> accessible_prefixes;  // before the subject's caption
-  std::array<int, kSubjectCount> box_lefts;
+constexpr std::optional<QRgb> kSystem;
+constexpr std::optional<QRgb> kBlack = qRgb(0, 0, 0);
+constexpr std::optional<QRgb> kDarkRed = qRgb(192, 0, 0);
+constexpr std::optional<QRgb> kGreen = qRgb(0, 192, 0);
+constexpr std::optional<QRgb> kBlue = qRgb(0, 0, 255);
+constexpr std::optional<QRgb> kDarkBlue = qRgb(0, 0, 192);
+
+const QColor kImportGreen(0, 192, 0);
+const QColor kImportRed(255, 0, 0);
+
+// Every control of the main window, once: kind, object name, frame, place
+// and size in twips, text, alignment, font, colour, accessible name and
+// accessible description. Frames come before the controls in them; the red
+// word of the notice comes after the notice, so that it lies above it.
+// clang-format off
+constexpr ControlDeclaration kControls[] = {
+  // The frame "輸入年度": group, years and import.
+  {K::kFrame,     kYearFrame,       nullptr,    {240, 240, 7935, 1095},  "輸入年度",  kLeft,   kFrameFont, kSystem, "", ""},
+  {K::kGroupList, kGroupBox,        kYearFrame, {240, 480, 1575, 360},   "",          kLeft,   kWindow,    kSystem, "學群", ""},
+  {K::kLabel,     kLastYearCaption, kYearFrame, {1920, 480, 855, 375},   "去年：",    kCentre, kWindow,    kSystem, "", ""},
+  {K::kTextBox,   kLastYearBox,     kYearFrame, {2760, 480, 735, 360},   "",          kLeft,   kWindow,    kSystem, "去年：", ""},
+  {K::kLabel,     kThisYearCaption, kYearFrame, {3600, 480, 855, 375},   "今年：",    kLeft,   kWindow,    kSystem, "", ""},
+  {K::kTextBox,   kThisYearBox,     kYearFrame, {4440, 480, 735, 360},   "",          kLeft,   kWindow,    kSystem, "今年：", ""},
+  {K::kButton,    kImportButton,    kYearFrame, {5280, 480, 1215, 375},  "匯入資料",  kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,     kImportStatus,    kYearFrame, {6600, 480, 1215, 255},  "",          kCentre, kWindow,    kGreen,  "", "匯入狀態"},
+
+  // The frame "成績輸入": raw scores and the rank-equivalent conversion.
+  {K::kFrame,   kScoreFrame,        nullptr,     {240, 1560, 7935, 2175}, "成績輸入", kLeft,   kFrameFont, kSystem, "", ""},
+  {K::kLabel,   kScoreCaptions[0],  kScoreFrame, {600, 480, 495, 375},    "國文",     kRight,  kWindow,    kSystem, "", ""},
+  {K::kLabel,   kScoreCaptions[1],  kScoreFrame, {1920, 480, 495, 375},   "英文",     kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,   kScoreCaptions[2],  kScoreFrame, {3360, 480, 495, 375},   "數學",     kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,   kScoreCaptions[3],  kScoreFrame, {4800, 480, 495, 375},   "專一",     kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,   kScoreCaptions[4],  kScoreFrame, {6240, 480, 495, 375},   "專二",     kLeft,   kWindow,    kSystem, "", ""},
+  {K::kTextBox, kScoreBoxes[0],     kScoreFrame, {360, 840, 975, 375},    "",         kCentre, kWindow,    kSystem, "國文", ""},
+  {K::kTextBox, kScoreBoxes[1],     kScoreFrame, {1680, 840, 975, 375},   "",         kCentre, kWindow,    kSystem, "英文", ""},
+  {K::kTextBox, kScoreBoxes[2],     kScoreFrame, {3120, 840, 975, 375},   "",         kCentre, kWindow,    kSystem, "數學", ""},
+  {K::kTextBox, kScoreBoxes[3],     kScoreFrame, {4560, 840, 975, 375},   "",         kCentre, kWindow,    kSystem, "專一", ""},
+  {K::kTextBox, kScoreBoxes[4],     kScoreFrame, {6000, 840, 975, 375},   "",         kCentre, kWindow,    kSystem, "專二", ""},
+  {K::kLabel,   kWeightedTotal,     kScoreFrame, {360, 1560, 2415, 375},  "",         kLeft,   kWindow,    kSystem, "", "加權總分"},
+  {K::kButton,  kConvertButton,     kScoreFrame, {4080, 1440, 1815, 495}, "開始換算", kLeft,   kWindow,    kSystem, "", ""},
+  {K::kButton,  kClearScoresButton, kScoreFrame, {6000, 1440, 1815, 495}, "清除重填", kLeft,   kWindow,    kSystem, "", ""},
+
+  // The frame "年度各科最高分": top scores and the grade-point conversion.
+  {K::kFrame,   kTopScoreFrame,        nullptr,        {240, 3960, 7935, 2655}, "年度各科最高分", kLeft,   kFrameFont, kSystem, "", ""},
+  {K::kLabel,   kTopScoreCaptions[0],  kTopScoreFrame, {1320, 480, 495, 375},   "國文",           kRight,  kWindow,    kSystem, "", ""},
+  {K::kLabel,   kTopScoreCaptions[1],  kTopScoreFrame, {2640, 480, 495, 375},   "英文",           kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,   kTopScoreCaptions[2],  kTopScoreFrame, {4080, 480, 495, 375},   "數學",           kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,   kTopScoreCaptions[3],  kTopScoreFrame, {5520, 480, 495, 375},   "專一",           kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,   kTopScoreCaptions[4],  kTopScoreFrame, {6960, 480, 495, 375},   "專二",           kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,   kLastYearTopCaption,   kTopScoreFrame, {240, 840, 735, 375},    "去年：",         kLeft,   kWindow,    kSystem, "", ""},
+  {K::kLabel,   kThisYearTopCaption,   kTopScoreFrame, {240, 1440, 735, 495},   "今年：",         kLeft,   kWindow,    kSystem, "", ""},
+  {K::kTextBox, kLastYearTopBoxes[0],  kTopScoreFrame, {1080, 840, 975, 375},   "",               kCentre, kWindow,    kSystem, "去年 國文", ""},
+  {K::kTextBox, kLastYearTopBoxes[1],  kTopScoreFrame, {2400, 840, 975, 375},   "",               kCentre, kWindow,    kSystem, "去年 英文", ""},
+  {K::kTextBox, kLastYearTopBoxes[2],  kTopScoreFrame, {3840, 840, 975, 375},   "",               kCentre, kWindow,    kSystem, "去年 數學", ""},
+  {K::kTextBox, kLastYearTopBoxes[3],  kTopScoreFrame, {5280, 840, 975, 375},   "",               kCentre, kWindow,    kSystem, "去年 專一", ""},
+  {K::kTextBox, kLastYearTopBoxes[4],  kTopScoreFrame, {6720, 840, 975, 375},   "",               kCentre, kWindow,    kSystem, "去年 專二", ""},
+  {K::kTextBox, kThisYearTopBoxes[0],  kTopScoreFrame, {1080, 1440, 975, 375},  "",               kCentre, kWindow,    kSystem, "今年 國文", ""},
+  {K::kTextBox, kThisYearTopBoxes[1],  kTopScoreFrame, {2400, 1440, 975, 375},  "",               kCentre, kWindow,    kSystem, "今年 英文", ""},
+  {K::kTextBox, kThisYearTopBoxes[2],  kTopScoreFrame, {3840, 1440, 975, 375},  "",               kCentre, kWindow,    kSystem, "今年 數學", ""},
+  {K::kTextBox, kThisYearTopBoxes[3],  kTopScoreFrame, {5280, 1440, 975, 375},  "",               kCentre, kWindow,    kSystem, "今年 專一", ""},
+  {K::kTextBox, kThisYearTopBoxes[4],  kTopScoreFrame, {6720, 1440, 975, 375},  "",               kCentre, kWindow,    kSystem, "今年 專二", ""},
+  {K::kButton,  kGradePointButton,     kTopScoreFrame, {4080, 2040, 1815, 495}, "開始換算",       kLeft,   kWindow,    kSystem, "", ""},
+  {K::kButton,  kClearTopScoresButton, kTopScoreFrame, {6000, 2040, 1815, 495}, "清除重填",       kLeft,   kWindow,    kSystem, "", ""},
+
+  // The frame "成績換算結果": last year's bounds. The first cell alone has a
+  // larger font; the weighted column is dark red.
+  {K::kFrame,        kBoundFrame,             nullptr,     {8400, 240, 7935, 3495}, "成績換算結果", kLeft,   kFrameFont, kSystem,   "", ""},
+  {K::kLabel,        kBoundColumnCaptions[0], kBoundFrame, {720, 480, 615, 375},    "國文",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kBoundColumnCaptions[1], kBoundFrame, {1760, 480, 615, 375},   "英文",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kBoundColumnCaptions[2], kBoundFrame, {2800, 480, 615, 375},   "數學",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kBoundColumnCaptions[3], kBoundFrame, {3840, 480, 615, 375},   "專一",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kBoundColumnCaptions[4], kBoundFrame, {4880, 480, 615, 375},   "專二",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kBoundColumnCaptions[5], kBoundFrame, {5920, 480, 615, 375},   "總分",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kBoundColumnCaptions[6], kBoundFrame, {6960, 480, 615, 375},   "加權",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kWrappedLabel, kBoundLowerRowCaption,   kBoundFrame, {120, 960, 495, 855},    "下限",         kCentre, kGridFont,  kBlue,     "", ""},
+  {K::kLabel,        kLowerBoundCells[0],     kBoundFrame, {720, 1080, 495, 615},   "",             kCentre, kGridFont,  kSystem,   "", "成績換算結果 下限 國文"},
+  {K::kLabel,        kLowerBoundCells[1],     kBoundFrame, {1760, 1080, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 下限 英文"},
+  {K::kLabel,        kLowerBoundCells[2],     kBoundFrame, {2800, 1080, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 下限 數學"},
+  {K::kLabel,        kLowerBoundCells[3],     kBoundFrame, {3840, 1080, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 下限 專一"},
+  {K::kLabel,        kLowerBoundCells[4],     kBoundFrame, {4880, 1080, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 下限 專二"},
+  {K::kLabel,        kLowerTotalCell,         kBoundFrame, {5920, 1080, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 下限 總分"},
+  {K::kLabel,        kWeightedLowerTotalCell, kBoundFrame, {6960, 1080, 495, 615},  "",             kCentre, kWindow,    kDarkRed,  "", "成績換算結果 下限 加權"},
+  {K::kLine,         kBoundRule,              kBoundFrame, {600, 1920, 7080, 0},    "",             kLeft,   kWindow,    kSystem,   "", ""},
+  {K::kWrappedLabel, kBoundUpperRowCaption,   kBoundFrame, {120, 2160, 495, 855},   "上限",         kCentre, kGridFont,  kDarkBlue, "", ""},
+  {K::kLabel,        kUpperBoundCells[0],     kBoundFrame, {720, 2400, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 上限 國文"},
+  {K::kLabel,        kUpperBoundCells[1],     kBoundFrame, {1760, 2400, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 上限 英文"},
+  {K::kLabel,        kUpperBoundCells[2],     kBoundFrame, {2800, 2400, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 上限 數學"},
+  {K::kLabel,        kUpperBoundCells[3],     kBoundFrame, {3840, 2400, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 上限 專一"},
+  {K::kLabel,        kUpperBoundCells[4],     kBoundFrame, {4880, 2400, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 上限 專二"},
+  {K::kLabel,        kUpperTotalCell,         kBoundFrame, {5920, 2400, 495, 615},  "",             kCentre, kWindow,    kSystem,   "", "成績換算結果 上限 總分"},
+  {K::kLabel,        kWeightedUpperTotalCell, kBoundFrame, {6960, 2400, 495, 615},  "",             kCentre, kWindow,    kDarkRed,  "", "成績換算結果 上限 加權"},
+  {K::kLabel,        kRankSummary,            nullptr,     {8400, 3960, 6375, 375}, "",             kCentre, kSummaryFont, kSystem, "", "成績換算結果"},
+
+  // The frame "級分換算結果": the grade points of the bounds. The first cell
+  // alone has a larger font.
+  {K::kFrame,        kGradePointFrame,             nullptr,          {8280, 4560, 7935, 3495}, "級分換算結果", kLeft,   kFrameFont, kSystem,   "", ""},
+  {K::kLabel,        kGradePointColumnCaptions[0], kGradePointFrame, {720, 480, 615, 375},     "國文",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kGradePointColumnCaptions[1], kGradePointFrame, {1920, 480, 615, 375},    "英文",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kGradePointColumnCaptions[2], kGradePointFrame, {3120, 480, 615, 375},    "數學",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kGradePointColumnCaptions[3], kGradePointFrame, {4320, 480, 615, 375},    "專一",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kGradePointColumnCaptions[4], kGradePointFrame, {5520, 480, 615, 375},    "專二",         kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kLabel,        kGradePointColumnCaptions[5], kGradePointFrame, {6600, 480, 855, 375},    "總級分",       kLeft,   kGridFont,  kBlack,    "", ""},
+  {K::kWrappedLabel, kGradePointLowerRowCaption,   kGradePointFrame, {120, 960, 495, 855},     "下限",         kCentre, kGridFont,  kBlue,     "", ""},
+  {K::kLabel,        kLowerGradePointCells[0],     kGradePointFrame, {720, 1080, 495, 615},    "",             kCentre, kGridFont,  kSystem,   "", "級分換算結果 下限 國文"},
+  {K::kLabel,        kLowerGradePointCells[1],     kGradePointFrame, {1944, 1080, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 下限 英文"},
+  {K::kLabel,        kLowerGradePointCells[2],     kGradePointFrame, {3168, 1080, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 下限 數學"},
+  {K::kLabel,        kLowerGradePointCells[3],     kGradePointFrame, {4392, 1080, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 下限 專一"},
+  {K::kLabel,        kLowerGradePointCells[4],     kGradePointFrame, {5616, 1080, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 下限 專二"},
+  {K::kLabel,        kLowerGradePointTotalCell,    kGradePointFrame, {6840, 1080, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 下限 總級分"},
+  {K::kLine,         kGradePointRule,              kGradePointFrame, {600, 1920, 7080, 0},     "",             kLeft,   kWindow,    kSystem,   "", ""},
+  {K::kWrappedLabel, kGradePointUpperRowCaption,   kGradePointFrame, {120, 2160, 495, 855},    "上限",         kCentre, kGridFont,  kDarkBlue, "", ""},
+  {K::kLabel,        kUpperGradePointCells[0],     kGradePointFrame, {720, 2400, 495, 615},    "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 上限 國文"},
+  {K::kLabel,        kUpperGradePointCells[1],     kGradePointFrame, {1944, 2400, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 上限 英文"},
+  {K::kLabel,        kUpperGradePointCells[2],     kGradePointFrame, {3168, 2400, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 上限 數學"},
+  {K::kLabel,        kUpperGradePointCells[3],     kGradePointFrame, {4392, 2400, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 上限 專一"},
+  {K::kLabel,        kUpperGradePointCells[4],     kGradePointFrame, {5616, 2400, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 上限 專二"},
+  {K::kLabel,        kUpperGradePointTotalCell,    kGradePointFrame, {6840, 2400, 495, 615},   "",             kCentre, kWindow,    kSystem,   "", "級分換算結果 上限 總級分"},
+  {K::kLabel,        kGradePointSummary,           nullptr,          {8280, 8280, 6375, 375},  "",             kCentre, kSummaryFont, kSystem, "", "級分換算結果"},
+
+  // The notice: the red word lies above the gap of two full-width spaces in
+  // the sentence, which reads as one; then leaving.
+  {K::kLabel,  kAttention,   nullptr, {840, 7080, 1335, 615},   "注意！",                 kLeft, kAttentionFont, kDarkRed, "", ""},
+  {K::kLabel,  kNotice,      nullptr, {2160, 7680, 5055, 495},  "各分數請輸入 　　成績！", kLeft, kNoticeFont,    kSystem,  "各分數請輸入原始成績！", ""},
+  {K::kLabel,  kNoticeWord,  nullptr, {4920, 7680, 975, 615},   "原始",                   kLeft, kNoticeFont,    kDarkRed, "", ""},
+  {K::kButton, kLeaveButton, nullptr, {14760, 8160, 1455, 495}, "結束離開",               kLeft, kWindow,        kSystem,  "", ""},
 };
+// clang-format on
 
-void DeclareSubjectRows(const SubjectRows& rows, std::vector<ControlDeclaration>& out) {
-  const QFont font = MainWindowFont();
-  for (const Subject subject : kSubjects) {
-    const std::size_t k = Index(subject);
-    out.push_back({ControlKind::kLabel,
-                   rows.captions[k],
-                   rows.frame,
-                   {rows.caption_lefts[k], 480, 495, 375},
-                   Caption(subject),
-                   subject == Subject::Chinese ? kRight : kLeft,
-                   font,
-                   std::nullopt,
-                   {},
-                   {}});
-    for (std::size_t row = 0; row < rows.boxes.size(); ++row) {
-      if (rows.boxes[row] == nullptr) {
-        continue;
-      }
-      out.push_back({ControlKind::kTextBox,
-                     (*rows.boxes[row])[k],
-                     rows.frame,
-                     {rows.box_lefts[k], rows.box_tops[row], 975, 375},
-                     {},
-                     kCentre,
-                     font,
-                     std::nullopt,
-                     QString::fromUtf8(rows.accessible_prefixes[row]) + Caption(subject),
-                     {}});
-    }
-  }
-}
-
-// One column of a result grid: its caption and the cells of its two rows.
-struct GridColumn {
-  const char* caption_name;
-  QString caption;
-  int caption_left;
-  int caption_width;
-  int cell_left;
-  const char* lower_name;
-  const char* upper_name;
-  std::optional<QColor> colour;  // of both cells
-};
-
-// A result grid: a frame of columns with a lower and an upper row, the row
-// captions at the left and a line between the rows.
-struct ResultGrid {
-  const char* frame;
-  QString caption;
-  Twips place;
-  std::vector<GridColumn> columns;
-  const char* lower_row_caption;
-  const char* upper_row_caption;
-  const char* rule;
-};
-
-void DeclareGrid(const ResultGrid& grid, std::vector<ControlDeclaration>& out) {
-  const QFont font = MainWindowFont();
-  out.push_back({ControlKind::kFrame,
-                 grid.frame,
-                 nullptr,
-                 grid.place,
-                 grid.caption,
-                 kLeft,
-                 FrameCaptionFont(),
-                 std::nullopt,
-                 {},
-                 {}});
-  for (std::size_t c = 0; c < grid.columns.size(); ++c) {
-    const GridColumn& column = grid.columns[c];
-    out.push_back({ControlKind::kLabel,
-                   column.caption_name,
-                   grid.frame,
-                   {column.caption_left, 480, column.caption_width, 375},
-                   column.caption,
-                   kLeft,
-                   GridCaptionFont(),
-                   kBlack,
-                   {},
-                   {}});
-    out.push_back({ControlKind::kLabel,
-                   column.lower_name,
-                   grid.frame,
-                   {column.cell_left, 1080, 495, 615},
-                   {},
-                   kCentre,
-                   c == 0 ? GridCaptionFont() : font,
-                   column.colour,
-                   {},
-                   grid.caption + QStringLiteral(" 下限 ") + column.caption});
-    out.push_back({ControlKind::kLabel,
-                   column.upper_name,
-                   grid.frame,
-                   {column.cell_left, 2400, 495, 615},
-                   {},
-                   kCentre,
-                   font,
-                   column.colour,
-                   {},
-                   grid.caption + QStringLiteral(" 上限 ") + column.caption});
-  }
-  // The row captions are narrower than their two characters: they wrap, one
-  // character above the other.
-  out.push_back({ControlKind::kWrappedLabel,
-                 grid.lower_row_caption,
-                 grid.frame,
-                 {120, 960, 495, 855},
-                 QStringLiteral("下限"),
-                 kCentre,
-                 GridCaptionFont(),
-                 kLowerRowBlue,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kWrappedLabel,
-                 grid.upper_row_caption,
-                 grid.frame,
-                 {120, 2160, 495, 855},
-                 QStringLiteral("上限"),
-                 kCentre,
-                 GridCaptionFont(),
-                 kUpperRowBlue,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kLine,
-                 grid.rule,
-                 grid.frame,
-                 {600, 1920, 7080, 0},
-                 {},
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 {}});
-}
-
-// The columns of a result grid: the five subjects, then `extra`.
-std::vector<GridColumn> GridColumns(const std::vector<const char*>& caption_names,
-                                    const std::vector<QString>& extra_captions,
-                                    const std::vector<int>& caption_lefts,
-                                    const std::vector<int>& caption_widths,
-                                    const std::vector<int>& cell_lefts,
-                                    const std::vector<const char*>& lower_names,
-                                    const std::vector<const char*>& upper_names,
-                                    const std::vector<std::optional<QColor>>& colours) {
-  std::vector<GridColumn> columns;
-  for (std::size_t c = 0; c < caption_names.size(); ++c) {
-    const QString caption =
-        c < kSubjectCount ? Caption(kSubjects[c]) : extra_captions[c - kSubjectCount];
-    columns.push_back({caption_names[c], caption, caption_lefts[c], caption_widths[c],
-                       cell_lefts[c], lower_names[c], upper_names[c], colours[c]});
-  }
-  return columns;
-}
-
-// Every control of the main window, in the order it is made.
-std::vector<ControlDeclaration> MainWindowControls() {
-  using namespace names;
-  const QFont font = MainWindowFont();
-  std::vector<ControlDeclaration> out = {
-      {ControlKind::kFrame,
-       kYearFrame,
-       nullptr,
-       {240, 240, 7935, 1095},
-       QStringLiteral("輸入年度"),
-       kLeft,
-       FrameCaptionFont(),
-       std::nullopt,
-       {},
-       {}},
-      {ControlKind::kGroupList,
-       kGroupBox,
-       kYearFrame,
-       {240, 480, 1575, 360},
-       {},
-       kLeft,
-       font,
-       std::nullopt,
-       QStringLiteral("學群"),
-       {}},
-      {ControlKind::kLabel,
-       kLastYearCaption,
-       kYearFrame,
-       {1920, 480, 855, 375},
-       QStringLiteral("去年："),
-       kCentre,
-       font,
-       std::nullopt,
-       {},
-       {}},
-      {ControlKind::kTextBox,
-       kLastYearBox,
-       kYearFrame,
-       {2760, 480, 735, 360},
-       {},
-       kLeft,
-       font,
-       std::nullopt,
-       QStringLiteral("去年："),
-       {}},
-      {ControlKind::kLabel,
-       kThisYearCaption,
-       kYearFrame,
-       {3600, 480, 855, 375},
-       QStringLiteral("今年："),
-       kLeft,
-       font,
-       std::nullopt,
-       {},
-       {}},
-      {ControlKind::kTextBox,
-       kThisYearBox,
-       kYearFrame,
-       {4440, 480, 735, 360},
-       {},
-       kLeft,
-       font,
-       std::nullopt,
-       QStringLiteral("今年："),
-       {}},
-      {ControlKind::kButton,
-       kImportButton,
-       kYearFrame,
-       {5280, 480, 1215, 375},
-       QStringLiteral("匯入資料"),
-       kLeft,
-       font,
-       std::nullopt,
-       {},
-       {}},
-      {ControlKind::kLabel,
-       kImportStatus,
-       kYearFrame,
-       {6600, 480, 1215, 255},
-       {},
-       kCentre,
-       font,
-       kImportGreen,
-       {},
-       QStringLiteral("匯入狀態")},
-      {ControlKind::kFrame,
-       kScoreFrame,
-       nullptr,
-       {240, 1560, 7935, 2175},
-       QStringLiteral("成績輸入"),
-       kLeft,
-       FrameCaptionFont(),
-       std::nullopt,
-       {},
-       {}},
-  };
-  DeclareSubjectRows({kScoreFrame,
-                      kScoreCaptions,
-                      {600, 1920, 3360, 4800, 6240},
-                      {&kScoreBoxes, nullptr},
-                      {840, 0},
-                      {"", ""},
-                      {360, 1680, 3120, 4560, 6000}},
-                     out);
-  out.push_back({ControlKind::kLabel,
-                 kWeightedTotal,
-                 kScoreFrame,
-                 {360, 1560, 2415, 375},
-                 {},
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 QStringLiteral("加權總分")});
-  out.push_back({ControlKind::kButton,
-                 kConvertButton,
-                 kScoreFrame,
-                 {4080, 1440, 1815, 495},
-                 QStringLiteral("開始換算"),
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kButton,
-                 kClearScoresButton,
-                 kScoreFrame,
-                 {6000, 1440, 1815, 495},
-                 QStringLiteral("清除重填"),
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kFrame,
-                 kTopScoreFrame,
-                 nullptr,
-                 {240, 3960, 7935, 2655},
-                 QStringLiteral("年度各科最高分"),
-                 kLeft,
-                 FrameCaptionFont(),
-                 std::nullopt,
-                 {},
-                 {}});
-  DeclareSubjectRows({kTopScoreFrame,
-                      kTopScoreCaptions,
-                      {1320, 2640, 4080, 5520, 6960},
-                      {&kLastYearTopBoxes, &kThisYearTopBoxes},
-                      {840, 1440},
-                      {"去年 ", "今年 "},
-                      {1080, 2400, 3840, 5280, 6720}},
-                     out);
-  out.push_back({ControlKind::kLabel,
-                 kLastYearTopCaption,
-                 kTopScoreFrame,
-                 {240, 840, 735, 375},
-                 QStringLiteral("去年："),
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kLabel,
-                 kThisYearTopCaption,
-                 kTopScoreFrame,
-                 {240, 1440, 735, 495},
-                 QStringLiteral("今年："),
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kButton,
-                 kGradePointButton,
-                 kTopScoreFrame,
-                 {4080, 2040, 1815, 495},
-                 QStringLiteral("開始換算"),
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kButton,
-                 kClearTopScoresButton,
-                 kTopScoreFrame,
-                 {6000, 2040, 1815, 495},
-                 QStringLiteral("清除重填"),
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 {}});
-
-  const std::optional<QColor> plain;
-  const std::optional<QColor> weighted = kDarkRed;
-  DeclareGrid(
-      {kBoundFrame,
-       QStringLiteral("成績換算結果"),
-       {8400, 240, 7935, 3495},
-       GridColumns(
-           {kBoundColumnCaptions.begin(), kBoundColumnCaptions.end()},
-           {QStringLiteral("總分"), QStringLiteral("加權")},
-           {720, 1760, 2800, 3840, 4880, 5920, 6960}, {615, 615, 615, 615, 615, 615, 615},
-           {720, 1760, 2800, 3840, 4880, 5920, 6960},
-           {kLowerBoundCells[0], kLowerBoundCells[1], kLowerBoundCells[2], kLowerBoundCells[3],
-            kLowerBoundCells[4], kLowerTotalCell, kWeightedLowerTotalCell},
-           {kUpperBoundCells[0], kUpperBoundCells[1], kUpperBoundCells[2], kUpperBoundCells[3],
-            kUpperBoundCells[4], kUpperTotalCell, kWeightedUpperTotalCell},
-           {plain, plain, plain, plain, plain, plain, weighted}),
-       kBoundLowerRowCaption,
-       kBoundUpperRowCaption,
-       kBoundRule},
-      out);
-  DeclareGrid(
-      {kGradePointFrame,
-       QStringLiteral("級分換算結果"),
-       {8280, 4560, 7935, 3495},
-       GridColumns({kGradePointColumnCaptions.begin(), kGradePointColumnCaptions.end()},
-                   {QStringLiteral("總級分")}, {720, 1920, 3120, 4320, 5520, 6600},
-                   {615, 615, 615, 615, 615, 855}, {720, 1944, 3168, 4392, 5616, 6840},
-                   {kLowerGradePointCells[0], kLowerGradePointCells[1], kLowerGradePointCells[2],
-                    kLowerGradePointCells[3], kLowerGradePointCells[4], kLowerGradePointTotalCell},
-                   {kUpperGradePointCells[0], kUpperGradePointCells[1], kUpperGradePointCells[2],
-                    kUpperGradePointCells[3], kUpperGradePointCells[4], kUpperGradePointTotalCell},
-                   {plain, plain, plain, plain, plain, plain}),
-       kGradePointLowerRowCaption,
-       kGradePointUpperRowCaption,
-       kGradePointRule},
-      out);
-
-  // On the window itself. The notice: the red word lies above the gap of
-  // two full-width spaces in the notice line, so that the line reads as one
-  // sentence.
-  out.push_back({ControlKind::kLabel,
-                 kRankSummary,
-                 nullptr,
-                 {8400, 3960, 6375, 375},
-                 {},
-                 kCentre,
-                 SummaryFont(),
-                 std::nullopt,
-                 {},
-                 QStringLiteral("成績換算結果")});
-  out.push_back({ControlKind::kLabel,
-                 kGradePointSummary,
-                 nullptr,
-                 {8280, 8280, 6375, 375},
-                 {},
-                 kCentre,
-                 SummaryFont(),
-                 std::nullopt,
-                 {},
-                 QStringLiteral("級分換算結果")});
-  out.push_back({ControlKind::kLabel,
-                 kAttention,
-                 nullptr,
-                 {840, 7080, 1335, 615},
-                 QStringLiteral("注意！"),
-                 kLeft,
-                 FaceFont(kKaiFace, 18, true, true),
-                 kDarkRed,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kLabel,
-                 kNotice,
-                 nullptr,
-                 {2160, 7680, 5055, 495},
-                 QStringLiteral("各分數請輸入 \u3000\u3000成績！"),
-                 kLeft,
-                 NoticeFont(),
-                 std::nullopt,
-                 QStringLiteral("各分數請輸入原始成績！"),
-                 {}});
-  out.push_back({ControlKind::kLabel,
-                 kNoticeWord,
-                 nullptr,
-                 {4920, 7680, 975, 615},
-                 QStringLiteral("原始"),
-                 kLeft,
-                 NoticeFont(),
-                 kDarkRed,
-                 {},
-                 {}});
-  out.push_back({ControlKind::kButton,
-                 kLeaveButton,
-                 nullptr,
-                 {14760, 8160, 1455, 495},
-                 QStringLiteral("結束離開"),
-                 kLeft,
-                 font,
-                 std::nullopt,
-                 {},
-                 {}});
-  return out;
-}
+// The Tab order: the top-score boxes run from right to left within each
+// row, last year's row first.
+constexpr const char* kTabOrder[] = {
+    kLastYearBox,         kThisYearBox,         kImportButton,         kScoreBoxes[0],
+    kScoreBoxes[1],       kScoreBoxes[2],       kScoreBoxes[3],        kScoreBoxes[4],
+    kConvertButton,       kClearScoresButton,   kLeaveButton,          kGroupBox,
+    kLastYearTopBoxes[4], kLastYearTopBoxes[3], kLastYearTopBoxes[2],  kLastYearTopBoxes[1],
+    kLastYearTopBoxes[0], kThisYearTopBoxes[4], kThisYearTopBoxes[3],  kThisYearTopBoxes[2],
+    kThisYearTopBoxes[1], kThisYearTopBoxes[0], kClearTopScoresButton, kGradePointButton};
 
 template <typename Widget>
 std::array<Widget*, kSubjectCount> SubjectControls(const ControlMap& controls,
-                                                   const names::SubjectNames& subject_names) {
+                                                   const SubjectNames& subject_names) {
   std::array<Widget*, kSubjectCount> found{};
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     found[k] = ControlOf<Widget>(controls, subject_names[k]);
@@ -532,16 +192,23 @@ std::array<Widget*, kSubjectCount> SubjectControls(const ControlMap& controls,
 
 MainWindow::MainWindow(std::filesystem::path data_folder, EndProgram end_program)
     : data_folder_(std::move(data_folder)), end_program_(std::move(end_program)) {
-  setObjectName(QString::fromLatin1(names::kMainWindow));
-  setWindowTitle(QStringLiteral("Tesselin"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFont(MainWindowFont());
-  const QRect place = ToPixels(kPlace);
-  setFixedSize(place.size());
-  setGeometry(place);
-  BuildControls();
-  SetTabOrder();
+  SetUpWindow(*this, kMainWindow, kPlace, MainWindowFont());
+  const ControlMap controls = BuildControls(*this, font(), kControls);
+  FindControls(controls);
+  for (std::size_t k = 1; k < std::size(kTabOrder); ++k) {
+    QWidget::setTabOrder(controls.at(kTabOrder[k - 1]), controls.at(kTabOrder[k]));
+  }
+
+  // Both conversions wait for what they read: an import, then a rank
+  // conversion.
+  convert_button_->setEnabled(false);
+  grade_point_button_->setEnabled(false);
+  connect(import_button_, &QPushButton::clicked, this, [this] { Import(); });
+  connect(convert_button_, &QPushButton::clicked, this, [this] { ConvertRanks(); });
+  connect(grade_point_button_, &QPushButton::clicked, this, [this] { ConvertGradePoints(); });
+  connect(clear_scores_button_, &QPushButton::clicked, this, [this] { ClearScores(); });
+  connect(clear_top_scores_button_, &QPushButton::clicked, this, [this] { ClearTopScores(); });
+  connect(leave_button_, &QPushButton::clicked, this, [this] { Leave(); });
 
   // The group list, filled once as the window loads: the text field keeps
   // "商管群" and no item is selected.
@@ -557,9 +224,7 @@ MainWindow::MainWindow(std::filesystem::path data_folder, EndProgram end_program
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::BuildControls() {
-  using namespace names;
-  const ControlMap controls = ui::BuildControls(*this, MainWindowControls());
+void MainWindow::FindControls(const ControlMap& controls) {
   group_list_ = ControlOf<QComboBox>(controls, kGroupBox);
   last_year_box_ = ControlOf<QLineEdit>(controls, kLastYearBox);
   this_year_box_ = ControlOf<QLineEdit>(controls, kThisYearBox);
@@ -588,19 +253,6 @@ void MainWindow::BuildControls() {
   leave_button_ = ControlOf<QPushButton>(controls, kLeaveButton);
   notice_ = ControlOf<QLabel>(controls, kNotice);
   notice_word_ = ControlOf<QLabel>(controls, kNoticeWord);
-
-  // Both conversions wait for what they read: an import, then a rank
-  // conversion.
-  convert_button_->setEnabled(false);
-  grade_point_button_->setEnabled(false);
-  notice_word_->raise();
-
-  connect(import_button_, &QPushButton::clicked, this, [this] { Import(); });
-  connect(convert_button_, &QPushButton::clicked, this, [this] { ConvertRanks(); });
-  connect(grade_point_button_, &QPushButton::clicked, this, [this] { ConvertGradePoints(); });
-  connect(clear_scores_button_, &QPushButton::clicked, this, [this] { ClearScores(); });
-  connect(clear_top_scores_button_, &QPushButton::clicked, this, [this] { ClearTopScores(); });
-  connect(leave_button_, &QPushButton::clicked, this, [this] { Leave(); });
 }
 
 void MainWindow::AlignNotice() {
@@ -625,24 +277,6 @@ void MainWindow::showEvent(QShowEvent* event) {
     notice_aligned_ = true;
   }
   QWidget::showEvent(event);
-}
-
-void MainWindow::SetTabOrder() {
-  std::vector<QWidget*> order = {last_year_box_,       this_year_box_,  import_button_,
-                                 score_boxes_[0],      score_boxes_[1], score_boxes_[2],
-                                 score_boxes_[3],      score_boxes_[4], convert_button_,
-                                 clear_scores_button_, leave_button_,   group_list_};
-  for (std::size_t k = kSubjectCount; k-- > 0;) {
-    order.push_back(last_year_top_boxes_[k]);
-  }
-  for (std::size_t k = kSubjectCount; k-- > 0;) {
-    order.push_back(this_year_top_boxes_[k]);
-  }
-  order.push_back(clear_top_scores_button_);
-  order.push_back(grade_point_button_);
-  for (std::size_t k = 1; k < order.size(); ++k) {
-    QWidget::setTabOrder(order[k - 1], order[k]);
-  }
 }
 
 void MainWindow::Import() {

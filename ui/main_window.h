@@ -7,6 +7,7 @@
 
 #include "core/score_tables.h"
 #include "core/subjects.h"
+#include "ui/controls.h"
 
 class QComboBox;
 class QLabel;
@@ -53,8 +54,8 @@ class MainWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void BuildControls();
-  void SetTabOrder();
+  // Keeps the controls that the handlers read and write.
+  void FindControls(const ControlMap& controls);
   void AlignNotice();
 
   std::filesystem::path data_folder_;
