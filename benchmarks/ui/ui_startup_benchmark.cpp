@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "runtime/paths.h"
+#include "ui/control_names.h"
 #include "ui/faces.h"
 #include "ui/instructions_window.h"
 #include "ui/start_up.h"
@@ -33,6 +34,7 @@ namespace {
 
 using tesselin::ui::InstructionsWindow;
 using tesselin::ui::MainWindow;
+namespace names = tesselin::ui::names;
 
 // Counts the paint events of one widget.
 class PaintWatch : public QObject {
@@ -137,9 +139,12 @@ struct Shown {
   Shown() : form2(DataFolder(), [] {}), form1(form2.MainWindow()) {
     form2.Start();
     ShowUntilPainted(form1);
-    form1.findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QStringLiteral("例題群"));
-    form1.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1"));
-    form1.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("2"));
+    form1.findChild<QComboBox*>(QString::fromLatin1(names::kGroupBox))
+        ->setEditText(QStringLiteral("例題群"));
+    form1.findChild<QLineEdit*>(QString::fromLatin1(names::kLastYearBox))
+        ->setText(QStringLiteral("1"));
+    form1.findChild<QLineEdit*>(QString::fromLatin1(names::kThisYearBox))
+        ->setText(QStringLiteral("2"));
     form1.Import();
     TypeScores();
     form1.ConvertRanks();

@@ -27,12 +27,14 @@ namespace cases = tesselin::testing;
 
 namespace {
 
-const QStringList kScoreBoxes = {"t1", "t2", "t3", "t4", "t5"};
-const QStringList kTopBoxes = {"tt1", "tt2", "tt3", "tt4", "tt5",
-                               "tt6", "tt7", "tt8", "tt9", "tt10"};
-const QStringList kRankCells = {"Label16", "Label17", "Label18", "Label19", "Label20", "Label21",
-                                "Label30", "Label22", "Label23", "Label24", "Label25", "Label26",
-                                "Label27", "Label31", "Label32", "Label28"};
+const QStringList kScoreBoxes = Names(names::kScoreBoxes);
+const QStringList kTopBoxes = Names(names::kLastYearTopBoxes) + Names(names::kThisYearTopBoxes);
+// The cells of the rank conversion, row by row, then its two lines.
+const QStringList kRankCells = Names(names::kLowerBoundCells) +
+                               Names({names::kLowerTotalCell, names::kWeightedLowerTotalCell}) +
+                               Names(names::kUpperBoundCells) +
+                               Names({names::kUpperTotalCell, names::kWeightedUpperTotalCell,
+                                      names::kWeightedTotal, names::kRankSummary});
 // The scores of every conversion, before and after the case's import.
 const QStringList kScores = {"60", "71", "45", "88", "30"};
 
@@ -88,8 +90,8 @@ class Window {
  public:
   explicit Window(const std::filesystem::path& folder)
       : form1_(folder, [this] { ++ends_; }), answerer_([this](SeenBox& seen) {
-          seen.label33_text = Text("Label33");
-          seen.label33_colour = Colour(Control<QLabel>(form1_, "Label33"));
+          seen.label33_text = Text(names::kImportStatus);
+          seen.label33_colour = Colour(Control<QLabel>(form1_, names::kImportStatus));
         }) {}
 
   MainWindow& Form() { return form1_; }
@@ -110,9 +112,9 @@ class Window {
 
   // Enters the group and the two years; true when the boxes then hold them.
   bool EnterImport(const std::string& group, const std::string& last, const std::string& now) {
-    auto* combo = Control<QComboBox>(form1_, "Combo1");
-    auto* text1 = Control<QLineEdit>(form1_, "Text1");
-    auto* text2 = Control<QLineEdit>(form1_, "Text2");
+    auto* combo = Control<QComboBox>(form1_, names::kGroupBox);
+    auto* text1 = Control<QLineEdit>(form1_, names::kLastYearBox);
+    auto* text2 = Control<QLineEdit>(form1_, names::kThisYearBox);
     Enter(combo, QString::fromStdString(group));
     Enter(text1, QString::fromStdString(last));
     Enter(text2, QString::fromStdString(now));
@@ -186,10 +188,10 @@ void BadInputTest::PrepareWindow(const std::filesystem::path& folder) {
   Window& window = *window_;
   QVERIFY(window.Show());
   QVERIFY(window.EnterImport(kBaseGroup, kBaseLastYear, kBaseThisYear));
-  window.Click("Command1");
-  QCOMPARE(window.Text("Label33"), QStringLiteral("匯入成功"));
+  window.Click(names::kImportButton);
+  QCOMPARE(window.Text(names::kImportStatus), QStringLiteral("匯入成功"));
   window.EnterScores(kScores);
-  window.Click("Command2");
+  window.Click(names::kConvertButton);
   QCOMPARE(window.Boxes().size(), std::size_t{0});
   tables_before_ = window.Form().Tables();
   tops_before_ = window.Texts(kTopBoxes);
@@ -200,15 +202,15 @@ void BadInputTest::PrepareWindow(const std::filesystem::path& folder) {
 
 void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& imported) {
   Window& window = *window_;
-  auto* label33 = Control<QLabel>(window.Form(), "Label33");
-  window.Click("Command1");
+  auto* label33 = Control<QLabel>(window.Form(), names::kImportStatus);
+  window.Click(names::kImportButton);
 
   if (!fails) {
     QCOMPARE(window.Boxes().size(), std::size_t{0});
     QCOMPARE(label33->text(), QStringLiteral("匯入成功"));
     QCOMPARE(Colour(label33), QColor(0, 192, 0));
     QVERIFY(Reactivate(window.Form()));
-    QCOMPARE(FocusName(), QStringLiteral("t1"));
+    QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
     QVERIFY(imported.has_value());
     QVERIFY2(window.Form().Tables() == *imported, "the tables are not those of the files");
     // Each top score that exists is written; a box of a subject without
@@ -223,7 +225,7 @@ void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& 
       }
     }
     QCOMPARE(window.Texts(kTopBoxes), expected);
-    QVERIFY(window.Button("Command2")->isEnabled());
+    QVERIFY(window.Button(names::kConvertButton)->isEnabled());
     QCOMPARE(window.Ends(), 0);
     return;
   }
@@ -241,16 +243,16 @@ void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& 
   QCOMPARE(label33->text(), QStringLiteral("匯入失敗"));
   QCOMPARE(Colour(label33), QColor(255, 0, 0));
   QVERIFY(Reactivate(window.Form()));
-  QCOMPARE(FocusName(), QStringLiteral("Text1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
   QCOMPARE(window.Texts(kTopBoxes), tops_before_);
   QCOMPARE(window.Texts(kRankCells), cells_before_);
   QCOMPARE(window.Texts(kScoreBoxes), kScores);
-  QVERIFY(window.Button("Command2")->isEnabled());
+  QVERIFY(window.Button(names::kConvertButton)->isEnabled());
   QVERIFY2(window.Form().Tables() == tables_before_, "a failed import changed the tables");
 
   // The tables of the earlier import still convert, to the same cells.
   window.ClearResults();
-  window.Click("Command2");
+  window.Click(names::kConvertButton);
   QCOMPARE(window.Boxes().size(), std::size_t{1});
   QCOMPARE(window.Texts(kRankCells), cells_before_);
   QCOMPARE(window.Ends(), 0);

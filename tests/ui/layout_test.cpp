@@ -25,7 +25,6 @@
 using namespace tesselin::ui::testing;
 using tesselin::ui::InstructionsWindow;
 using tesselin::ui::MainWindow;
-namespace names = tesselin::ui::names;
 
 namespace {
 

@@ -13,15 +13,37 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "runtime/paths.h"
+#include "ui/control_names.h"
 #include "ui/instructions_window.h"
 
 namespace tesselin::ui::testing {
+
+namespace names = tesselin::ui::names;
+
+// Object names as texts.
+inline QStringList Names(std::initializer_list<const char*> object_names) {
+  QStringList texts;
+  for (const char* name : object_names) {
+    texts << QString::fromLatin1(name);
+  }
+  return texts;
+}
+template <std::size_t N>
+QStringList Names(const std::array<const char*, N>& object_names) {
+  QStringList texts;
+  for (const char* name : object_names) {
+    texts << QString::fromLatin1(name);
+  }
+  return texts;
+}
 
 // Counts of examinees by score for one subject; the same counts serve all
 // five subjects of a file.

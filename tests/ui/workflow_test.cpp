@@ -24,15 +24,19 @@ const Counts kLastYear = {{95, 2}, {90, 3}, {88, 5}, {85, 10}, {60, 30}, {50, 50
 // 80, 30 scored 70, 50 scored 40 and 20 scored 10.
 const Counts kThisYear = {{98, 1}, {92, 4}, {87, 6}, {80, 9}, {70, 30}, {40, 50}, {10, 20}};
 
-const QStringList kScoreBoxes = {"t1", "t2", "t3", "t4", "t5"};
-const QStringList kTopBoxes = {"tt1", "tt2", "tt3", "tt4", "tt5",
-                               "tt6", "tt7", "tt8", "tt9", "tt10"};
-const QStringList kRankCells = {"Label16", "Label17", "Label18", "Label19", "Label20", "Label21",
-                                "Label30", "Label22", "Label23", "Label24", "Label25", "Label26",
-                                "Label27", "Label31", "Label32", "Label28"};
-const QStringList kGradeCells = {"Label55", "Label54", "Label53", "Label52", "Label51",
-                                 "Label50", "Label49", "Label48", "Label47", "Label46",
-                                 "Label45", "Label44", "Label64"};
+const QStringList kScoreBoxes = Names(names::kScoreBoxes);
+const QStringList kTopBoxes = Names(names::kLastYearTopBoxes) + Names(names::kThisYearTopBoxes);
+// The cells of the rank conversion, row by row, then its two lines.
+const QStringList kRankCells = Names(names::kLowerBoundCells) +
+                               Names({names::kLowerTotalCell, names::kWeightedLowerTotalCell}) +
+                               Names(names::kUpperBoundCells) +
+                               Names({names::kUpperTotalCell, names::kWeightedUpperTotalCell,
+                                      names::kWeightedTotal, names::kRankSummary});
+// The cells of the grade-point conversion, row by row, then its line.
+const QStringList kGradeCells =
+    Names(names::kLowerGradePointCells) + Names({names::kLowerGradePointTotalCell}) +
+    Names(names::kUpperGradePointCells) +
+    Names({names::kUpperGradePointTotalCell, names::kGradePointSummary});
 
 const QString kImportFailed = QStringLiteral("請輸入正確學群及年度");
 
@@ -49,7 +53,7 @@ struct Session {
     if (!QTest::qWaitForWindowExposed(form2.get())) {
       return false;
     }
-    QTest::mouseClick(Button(*form2, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Button(*form2, names::kStartButton), Qt::LeftButton);
     return QTest::qWaitForWindowActive(&form1);
   }
 
@@ -62,9 +66,9 @@ struct Session {
   void Click(const char* name) { QTest::mouseClick(Button(form1, name), Qt::LeftButton); }
 
   void TypeImport(const QString& group, const QString& last, const QString& now) {
-    Retype(Control<QComboBox>(form1, "Combo1"), group);
-    Retype(Box("Text1"), last);
-    Retype(Box("Text2"), now);
+    Retype(Control<QComboBox>(form1, names::kGroupBox), group);
+    Retype(Box(names::kLastYearBox), last);
+    Retype(Box(names::kThisYearBox), now);
   }
   void TypeScores(const QStringList& scores) {
     for (int k = 0; k < kScoreBoxes.size(); ++k) {
@@ -178,7 +182,7 @@ void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {
   QVERIFY(QTest::qWaitForWindowActive(session.form2.get()));
   QVERIFY(session.form2->isVisible());
   QVERIFY(!session.form1.isVisible());
-  auto* combo = Control<QComboBox>(session.form1, "Combo1");
+  auto* combo = Control<QComboBox>(session.form1, names::kGroupBox);
   QStringList groups;
   for (int i = 0; i < combo->count(); ++i) {
     groups << combo->itemText(i);
@@ -190,17 +194,18 @@ void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {
   QCOMPARE(groups, expected);
   QCOMPARE(combo->currentText(), QStringLiteral("商管群"));
   QCOMPARE(combo->currentIndex(), -1);
-  QCOMPARE(FocusName(), QStringLiteral("Command2"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kStartButton));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  QCOMPARE(FocusName(), QStringLiteral("Command1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kEndButton));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  QCOMPARE(FocusName(), QStringLiteral("Command2"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kStartButton));
   QCOMPARE(session.ends, 0);
 }
 
 void WorkflowTest::instructionTextsHaveTheirLines() {
   Session session(folder_);
-  const QStringList label1 = Control<QLabel>(*session.form2, "Label1")->text().split('\n');
+  const QStringList label1 =
+      Control<QLabel>(*session.form2, names::kInstructionText)->text().split('\n');
   const QStringList expected1 = {"使用前請確認：",
                                  "",
                                  "　　＊文字檔檔名為ＸＸＸ學年度原始成績(類群).txt",
@@ -221,7 +226,8 @@ void WorkflowTest::instructionTextsHaveTheirLines() {
                                  "　　　４.結果將出現於下方"};
   QCOMPARE(label1.size(), 18);
   QCOMPARE(label1, expected1);
-  const QStringList label4 = Control<QLabel>(*session.form2, "Label4")->text().split('\n');
+  const QStringList label4 =
+      Control<QLabel>(*session.form2, names::kSpecialtyNote)->text().split('\n');
   const QStringList expected4 = {"　專一專二請輸入", "　加權前分數", "　（滿分１００）"};
   QCOMPARE(label4, expected4);
 }
@@ -233,7 +239,7 @@ void WorkflowTest::enterOnStartButtonOpensMainWindow() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QVERIFY(QTest::qWaitForWindowActive(&session.form1));
   QVERIFY(!session.form2->isVisible());
-  QCOMPARE(FocusName(), QStringLiteral("Text1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
   QCOMPARE(session.ends, 0);
 }
 
@@ -242,7 +248,7 @@ void WorkflowTest::endProgramEndsWithoutMessageOrMainWindow() {
   BoxAnswerer answerer;
   session.form2->show();
   QVERIFY(QTest::qWaitForWindowExposed(session.form2.get()));
-  QTest::mouseClick(Session::Button(*session.form2, "Command1"), Qt::LeftButton);
+  QTest::mouseClick(Session::Button(*session.form2, names::kEndButton), Qt::LeftButton);
   QCOMPARE(session.ends, 1);
   QVERIFY(answerer.Seen().empty());
   QVERIFY(!session.form1.isVisible());
@@ -262,7 +268,7 @@ void WorkflowTest::startClosesInstructionsForGood() {
   QVERIFY(session.Start());
   QVERIFY(session.form1.isVisible());
   QVERIFY(!session.form2->isVisible());
-  QCOMPARE(FocusName(), QStringLiteral("Text1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
   QCOMPARE(session.ends, 0);
 }
 
@@ -271,15 +277,15 @@ void WorkflowTest::wholeWorkflowFillsEveryCell() {
   BoxAnswerer answerer;
   QVERIFY(session.Start());
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
-  QCOMPARE(Colour(Control<QLabel>(session.form1, "Label33")), QColor(0, 192, 0));
+  session.Click(names::kImportButton);
+  QCOMPARE(session.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+  QCOMPARE(Colour(Control<QLabel>(session.form1, names::kImportStatus)), QColor(0, 192, 0));
   QCOMPARE(session.Texts(kTopBoxes),
            QStringList({"95", "95", "95", "95", "95", "98", "98", "98", "98", "98"}));
-  QCOMPARE(FocusName(), QStringLiteral("t1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
 
   session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
+  session.Click(names::kConvertButton);
   QCOMPARE(session.Texts(kRankCells),
            QStringList({"88", "90", "100", "0", "60", "338", "398", "89", "94", "99", "0", "84",
                         "366", "450", "加權總分：429", "今年分數 429分，約為去年 398 ~ 450"}));
@@ -288,28 +294,29 @@ void WorkflowTest::wholeWorkflowFillsEveryCell() {
   // 88, 90, 100, 0, 60 get 14, 15, 15, 0, 10; the upper bounds 89, 94, 99, 0,
   // 84 get 15, 15, 15, 0, 14; this year's 87, 92, 100, 5, 70 get 14, 15, 15,
   // 1, 11.
-  session.Click("Command6");
+  session.Click(names::kGradePointButton);
   QCOMPARE(session.Texts(kGradeCells),
            QStringList({"14", "15", "15", "0", "10", "54", "15", "15", "15", "0", "14", "59",
                         "今年級分： 56級分，約為去年 54 ~ 59 級分"}));
   QVERIFY(answerer.Seen().empty());
 
   // A second press with the same inputs writes the same texts.
-  session.Click("Command2");
-  session.Click("Command6");
-  QCOMPARE(session.Text("Label28"), QStringLiteral("今年分數 429分，約為去年 398 ~ 450"));
-  QCOMPARE(session.Text("Label64"), QStringLiteral("今年級分： 56級分，約為去年 54 ~ 59 級分"));
+  session.Click(names::kConvertButton);
+  session.Click(names::kGradePointButton);
+  QCOMPARE(session.Text(names::kRankSummary), QStringLiteral("今年分數 429分，約為去年 398 ~ 450"));
+  QCOMPARE(session.Text(names::kGradePointSummary),
+           QStringLiteral("今年級分： 56級分，約為去年 54 ~ 59 級分"));
   QCOMPARE(session.ends, 0);
 }
 
 void WorkflowTest::importWritesOnlyTopScoresThatExist() {
   Session session(folder_);
   QVERIFY(session.Start());
-  Retype(session.Box("tt4"), QStringLiteral("舊"));
-  Retype(session.Box("tt10"), QStringLiteral("12"));
+  Retype(session.Box(names::kLastYearTopBoxes[3]), QStringLiteral("舊"));
+  Retype(session.Box(names::kThisYearTopBoxes[4]), QStringLiteral("12"));
   session.TypeImport(QStringLiteral("匯入例題群"), "0001", "2");
-  session.Click("Command1");
-  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
+  session.Click(names::kImportButton);
+  QCOMPARE(session.Text(names::kImportStatus), QStringLiteral("匯入成功"));
   QCOMPARE(session.Texts(kTopBoxes),
            QStringList({"99", "99", "97", "舊", "0", "91", "92", "93", "94", "12"}));
   const tesselin::CumulativeTable& chinese =
@@ -348,7 +355,7 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   QFETCH(QString, now);
   QFETCH(bool, imported_before);
   Session session(folder_);
-  auto* label33 = Control<QLabel>(session.form1, "Label33");
+  auto* label33 = Control<QLabel>(session.form1, names::kImportStatus);
   BoxAnswerer answerer([&](SeenBox& seen) {
     seen.label33_text = label33->text();
     seen.label33_colour = Colour(label33);
@@ -356,14 +363,14 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   QVERIFY(session.Start());
   if (imported_before) {
     session.TypeImport(QStringLiteral("例題群"), "1", "2");
-    session.Click("Command1");
-    QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
-    Retype(session.Box("tt3"), "77");
+    session.Click(names::kImportButton);
+    QCOMPARE(session.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+    Retype(session.Box(names::kLastYearTopBoxes[2]), "77");
   }
   const tesselin::ScoreTables tables_before = session.form1.Tables();
   const QStringList tops_before = session.Texts(kTopBoxes);
   session.TypeImport(group, last, now);
-  session.Click("Command1");
+  session.Click(names::kImportButton);
 
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   const SeenBox& seen = answerer.Seen().front();
@@ -376,13 +383,13 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   // The status was red before the box was shown.
   QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
   QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
-  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入失敗"));
+  QCOMPARE(session.Text(names::kImportStatus), QStringLiteral("匯入失敗"));
 
   QVERIFY(session.form1.Tables() == tables_before);
   QCOMPARE(session.Texts(kTopBoxes), tops_before);
-  QCOMPARE(Session::Button(session.form1, "Command2")->isEnabled(), imported_before);
+  QCOMPARE(Session::Button(session.form1, names::kConvertButton)->isEnabled(), imported_before);
   QVERIFY(Reactivate(session.form1));
-  QCOMPARE(FocusName(), QStringLiteral("Text1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
 }
 
 void WorkflowTest::failedImportKeepsConversionEnabled() {
@@ -390,18 +397,18 @@ void WorkflowTest::failedImportKeepsConversionEnabled() {
   BoxAnswerer answerer;
   QVERIFY(session.Start());
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
+  session.Click(names::kImportButton);
   session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
+  session.Click(names::kConvertButton);
   const QStringList results = session.Texts(kRankCells);
   session.TypeImport(QStringLiteral("例題群"), "9", "2");
-  session.Click("Command1");
+  session.Click(names::kImportButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
-  QVERIFY(Session::Button(session.form1, "Command2")->isEnabled());
-  QVERIFY(Session::Button(session.form1, "Command6")->isEnabled());
+  QVERIFY(Session::Button(session.form1, names::kConvertButton)->isEnabled());
+  QVERIFY(Session::Button(session.form1, names::kGradePointButton)->isEnabled());
   QCOMPARE(session.Texts(kRankCells), results);
   // The tables of the earlier import still convert.
-  session.Click("Command2");
+  session.Click(names::kConvertButton);
   QCOMPARE(session.Texts(kRankCells), results);
 }
 
@@ -409,10 +416,10 @@ void WorkflowTest::emptyScoresBecomeZero() {
   Session session(folder_);
   QVERIFY(session.Start());
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
+  session.Click(names::kImportButton);
   // "85分" counts as 85 and keeps its text; the empty boxes become "0".
   session.TypeScores({"", "85分", "", "", ""});
-  session.Click("Command2");
+  session.Click(names::kConvertButton);
   QCOMPARE(session.Texts(kScoreBoxes), QStringList({"0", "85分", "0", "0", "0"}));
   // 0: this year's 120 examinees at 0 or more exceed last year's 100, so
   // nothing is found. 85: T[85] = 11 gives 88 (as 87 does), T[86] = 11 gives
@@ -429,17 +436,19 @@ void WorkflowTest::scoreOutsideTablesIsRefused_data() {
   QTest::newRow("國文 100.5") << QStringList({"100.5", "1", "1", "1", "1"})
                               << QStringLiteral(
                                      "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
-                              << "t1";
+                              << names::kScoreBoxes[0];
   QTest::newRow("數學 -0.6") << QStringList({"1", "1", "-0.6", "1", "1"})
                              << QStringLiteral(
                                     "數學成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
-                             << "t3";
+                             << names::kScoreBoxes[2];
   QTest::newRow("專二 huge, 專一 empty")
       << QStringList({"1", "1", "1", "", "1e999"})
-      << QStringLiteral("專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數") << "t5";
+      << QStringLiteral("專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
+      << names::kScoreBoxes[4];
   QTest::newRow("英文 and 專一 both out")
       << QStringList({"1", "101", "1", "-7", "1"})
-      << QStringLiteral("英文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數") << "t2";
+      << QStringLiteral("英文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
+      << names::kScoreBoxes[1];
 }
 
 void WorkflowTest::scoreOutsideTablesIsRefused() {
@@ -450,9 +459,9 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
   BoxAnswerer answerer;
   QVERIFY(session.Start());
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
+  session.Click(names::kImportButton);
   session.TypeScores(scores);
-  session.Click("Command2");
+  session.Click(names::kConvertButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   QCOMPARE(answerer.Seen().front().text, message);
   QCOMPARE(answerer.Seen().front().title, QStringLiteral("提示訊息"));
@@ -464,7 +473,7 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
     empty << QString();
   }
   QCOMPARE(session.Texts(kRankCells), empty);
-  QVERIFY(!Session::Button(session.form1, "Command6")->isEnabled());
+  QVERIFY(!Session::Button(session.form1, names::kGradePointButton)->isEnabled());
   QVERIFY(Reactivate(session.form1));
   QCOMPARE(FocusName(), box);
   // Empty boxes were set to "0" before the scores were read.
@@ -474,11 +483,11 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
 
   // After a good run, a refused one leaves its results on screen.
   session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
+  session.Click(names::kConvertButton);
   const QStringList results = session.Texts(kRankCells);
   QCOMPARE(results.first(), QStringLiteral("88"));
   session.TypeScores(scores);
-  session.Click("Command2");
+  session.Click(names::kConvertButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{2});
   QCOMPARE(session.Texts(kRankCells), results);
 }
@@ -507,13 +516,13 @@ void WorkflowTest::gradePointsReadEachSubjectsTopScore() {
   Session session(folder_);
   QVERIFY(session.Start());
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
+  session.Click(names::kImportButton);
   session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
+  session.Click(names::kConvertButton);
   for (int k = 0; k < kTopBoxes.size(); ++k) {
     Retype(session.Box(kTopBoxes[k]), k % 5 == subject ? "100" : "0");
   }
-  session.Click("Command6");
+  session.Click(names::kGradePointButton);
   QStringList expected;
   for (const int grade : {lower, upper}) {
     for (int k = 0; k < 5; ++k) {
@@ -532,57 +541,57 @@ void WorkflowTest::clearScoresKeepsResults() {
   Session session(folder_);
   QVERIFY(session.Start());
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
+  session.Click(names::kImportButton);
   session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  session.Click("Command6");
+  session.Click(names::kConvertButton);
+  session.Click(names::kGradePointButton);
   const QStringList rank = session.Texts(kRankCells);
   const QStringList grade = session.Texts(kGradeCells);
   const QStringList tops = session.Texts(kTopBoxes);
-  session.Click("Command3");
+  session.Click(names::kClearScoresButton);
   QCOMPARE(session.Texts(kScoreBoxes), QStringList({"", "", "", "", ""}));
-  QCOMPARE(FocusName(), QStringLiteral("t1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
   QCOMPARE(session.Texts(kRankCells), rank);
   QCOMPARE(session.Texts(kGradeCells), grade);
   QCOMPARE(session.Texts(kTopBoxes), tops);
-  QCOMPARE(Control<QLineEdit>(session.form1, "Text1")->text(), QStringLiteral("1"));
-  QVERIFY(Session::Button(session.form1, "Command2")->isEnabled());
-  QVERIFY(Session::Button(session.form1, "Command6")->isEnabled());
+  QCOMPARE(Control<QLineEdit>(session.form1, names::kLastYearBox)->text(), QStringLiteral("1"));
+  QVERIFY(Session::Button(session.form1, names::kConvertButton)->isEnabled());
+  QVERIFY(Session::Button(session.form1, names::kGradePointButton)->isEnabled());
 }
 
 void WorkflowTest::clearTopScoresThenGradePointsGiveFifteen() {
   Session session(folder_);
   QVERIFY(session.Start());
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
+  session.Click(names::kImportButton);
   session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  session.Click("Command6");
+  session.Click(names::kConvertButton);
+  session.Click(names::kGradePointButton);
   const QStringList rank = session.Texts(kRankCells);
   const QStringList grade = session.Texts(kGradeCells);
   const tesselin::ScoreTables tables = session.form1.Tables();
-  session.Click("Command5");
+  session.Click(names::kClearTopScoresButton);
   QStringList empty;
   for (int i = 0; i < kTopBoxes.size(); ++i) {
     empty << QString();
   }
   QCOMPARE(session.Texts(kTopBoxes), empty);
-  QCOMPARE(FocusName(), QStringLiteral("tt1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearTopBoxes[0]));
   QCOMPARE(session.Texts(kGradeCells), grade);
   QCOMPARE(session.Texts(kRankCells), rank);
   QVERIFY(session.form1.Tables() == tables);
-  auto* command6 = Session::Button(session.form1, "Command6");
+  auto* command6 = Session::Button(session.form1, names::kGradePointButton);
   QVERIFY(command6->isEnabled());
   // Empty top scores read as 0: every score of 0 or more gets 15.
-  session.Click("Command6");
+  session.Click(names::kGradePointButton);
   QCOMPARE(session.Texts(kGradeCells),
            QStringList({"15", "15", "15", "15", "15", "75", "15", "15", "15", "15", "15", "75",
                         "今年級分： 75級分，約為去年 75 ~ 75 級分"}));
   // Edited top scores take effect at the next press: top 100 puts 88 in 14.
-  Retype(session.Box("tt1"), "100");
-  session.Click("Command6");
-  QCOMPARE(session.Text("Label55"), QStringLiteral("14"));
-  QCOMPARE(session.Text("Label50"), QStringLiteral("74"));
+  Retype(session.Box(names::kLastYearTopBoxes[0]), "100");
+  session.Click(names::kGradePointButton);
+  QCOMPARE(session.Text(names::kLowerGradePointCells[0]), QStringLiteral("14"));
+  QCOMPARE(session.Text(names::kLowerGradePointTotalCell), QStringLiteral("74"));
 }
 
 void WorkflowTest::enterInTextBoxStartsNothing() {
@@ -590,25 +599,25 @@ void WorkflowTest::enterInTextBoxStartsNothing() {
   BoxAnswerer answerer;
   QVERIFY(session.Start());
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  QTest::keyClick(session.Box("Text2"), Qt::Key_Return);
-  QTest::keyClick(session.Box("Text2"), Qt::Key_Enter);
-  QCOMPARE(session.Text("Label33"), QString());
-  QVERIFY(!Session::Button(session.form1, "Command2")->isEnabled());
-  QTest::keyClick(Control<QComboBox>(session.form1, "Combo1")->lineEdit(), Qt::Key_Return);
-  QCOMPARE(Control<QComboBox>(session.form1, "Combo1")->count(), 21);
-  session.Click("Command1");
+  QTest::keyClick(session.Box(names::kThisYearBox), Qt::Key_Return);
+  QTest::keyClick(session.Box(names::kThisYearBox), Qt::Key_Enter);
+  QCOMPARE(session.Text(names::kImportStatus), QString());
+  QVERIFY(!Session::Button(session.form1, names::kConvertButton)->isEnabled());
+  QTest::keyClick(Control<QComboBox>(session.form1, names::kGroupBox)->lineEdit(), Qt::Key_Return);
+  QCOMPARE(Control<QComboBox>(session.form1, names::kGroupBox)->count(), 21);
+  session.Click(names::kImportButton);
   session.TypeScores({"87", "92", "100", "5", "70"});
-  QTest::keyClick(session.Box("t5"), Qt::Key_Return);
-  QCOMPARE(session.Text("Label32"), QString());
+  QTest::keyClick(session.Box(names::kScoreBoxes[4]), Qt::Key_Return);
+  QCOMPARE(session.Text(names::kWeightedTotal), QString());
   QVERIFY(answerer.Seen().empty());
   for (QPushButton* button : session.form1.findChildren<QPushButton*>()) {
     QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
   }
   // Enter on a button that has the focus presses that button.
-  auto* command2 = Session::Button(session.form1, "Command2");
+  auto* command2 = Session::Button(session.form1, names::kConvertButton);
   command2->setFocus();
   QTest::keyClick(command2, Qt::Key_Return);
-  QCOMPARE(session.Text("Label32"), QStringLiteral("加權總分：429"));
+  QCOMPARE(session.Text(names::kWeightedTotal), QStringLiteral("加權總分：429"));
 }
 
 void WorkflowTest::buttonsBecomeEnabledInOrder() {
@@ -618,51 +627,75 @@ void WorkflowTest::buttonsBecomeEnabledInOrder() {
   const auto enabled = [&] {
     QStringList names;
     for (const char* name :
-         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}) {
+         {names::kImportButton, names::kConvertButton, names::kClearScoresButton,
+          names::kLeaveButton, names::kClearTopScoresButton, names::kGradePointButton}) {
       if (Session::Button(session.form1, name)->isEnabled()) {
         names << QString::fromLatin1(name);
       }
     }
     return names;
   };
-  const QStringList always = {"Command1", "Command3", "Command4", "Command5"};
+  const QStringList always = {names::kImportButton, names::kClearScoresButton, names::kLeaveButton,
+                              names::kClearTopScoresButton};
   QCOMPARE(enabled(), always);
   session.TypeImport(QStringLiteral("例題群"), "1", "");
-  session.Click("Command1");
+  session.Click(names::kImportButton);
   QCOMPARE(enabled(), always);
-  session.Click("Command3");
-  session.Click("Command5");
+  session.Click(names::kClearScoresButton);
+  session.Click(names::kClearTopScoresButton);
   QCOMPARE(enabled(), always);
   session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  QCOMPARE(enabled(), QStringList({"Command1", "Command2", "Command3", "Command4", "Command5"}));
+  session.Click(names::kImportButton);
+  QCOMPARE(enabled(),
+           QStringList({names::kImportButton, names::kConvertButton, names::kClearScoresButton,
+                        names::kLeaveButton, names::kClearTopScoresButton}));
   session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  const QStringList all = {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"};
+  session.Click(names::kConvertButton);
+  const QStringList all = {names::kImportButton,         names::kConvertButton,
+                           names::kClearScoresButton,    names::kLeaveButton,
+                           names::kClearTopScoresButton, names::kGradePointButton};
   QCOMPARE(enabled(), all);
   session.TypeImport(QStringLiteral("例題群"), "", "2");
-  session.Click("Command1");
-  session.Click("Command3");
-  session.Click("Command5");
-  session.Click("Command6");
+  session.Click(names::kImportButton);
+  session.Click(names::kClearScoresButton);
+  session.Click(names::kClearTopScoresButton);
+  session.Click(names::kGradePointButton);
   QCOMPARE(enabled(), all);
 }
 
 void WorkflowTest::tabOrder_data() {
   QTest::addColumn<int>("stage");
   QTest::addColumn<QStringList>("order");
-  const QStringList head = {"Text1", "Text2", "Command1", "t1", "t2", "t3", "t4", "t5"};
-  const QStringList tail = {"Combo1", "tt5", "tt4", "tt3", "tt2", "tt1",
-                            "tt10",   "tt9", "tt8", "tt7", "tt6", "Command5"};
+  const QStringList head = {names::kLastYearBox,   names::kThisYearBox,   names::kImportButton,
+                            names::kScoreBoxes[0], names::kScoreBoxes[1], names::kScoreBoxes[2],
+                            names::kScoreBoxes[3], names::kScoreBoxes[4]};
+  const QStringList tail = {names::kGroupBox,
+                            names::kLastYearTopBoxes[4],
+                            names::kLastYearTopBoxes[3],
+                            names::kLastYearTopBoxes[2],
+                            names::kLastYearTopBoxes[1],
+                            names::kLastYearTopBoxes[0],
+                            names::kThisYearTopBoxes[4],
+                            names::kThisYearTopBoxes[3],
+                            names::kThisYearTopBoxes[2],
+                            names::kThisYearTopBoxes[1],
+                            names::kThisYearTopBoxes[0],
+                            names::kClearTopScoresButton};
   QTest::newRow("at start") << 0
-                            << head + QStringList({"Command3", "Command4"}) + tail +
-                                   QStringList({"Text1"});
+                            << head +
+                                   QStringList({names::kClearScoresButton, names::kLeaveButton}) +
+                                   tail + QStringList({names::kLastYearBox});
   QTest::newRow("after import") << 1
-                                << head + QStringList({"Command2", "Command3", "Command4"}) + tail +
-                                       QStringList({"Text1"});
-  QTest::newRow("after conversion") << 2
-                                    << head + QStringList({"Command2", "Command3", "Command4"}) +
-                                           tail + QStringList({"Command6", "Text1"});
+                                << head +
+                                       QStringList({names::kConvertButton,
+                                                    names::kClearScoresButton,
+                                                    names::kLeaveButton}) +
+                                       tail + QStringList({names::kLastYearBox});
+  QTest::newRow("after conversion")
+      << 2
+      << head +
+             QStringList({names::kConvertButton, names::kClearScoresButton, names::kLeaveButton}) +
+             tail + QStringList({names::kGradePointButton, names::kLastYearBox});
 }
 
 void WorkflowTest::tabOrder() {
@@ -672,13 +705,13 @@ void WorkflowTest::tabOrder() {
   QVERIFY(session.Start());
   if (stage >= 1) {
     session.TypeImport(QStringLiteral("例題群"), "1", "2");
-    session.Click("Command1");
+    session.Click(names::kImportButton);
   }
   if (stage >= 2) {
     session.TypeScores({"87", "92", "100", "5", "70"});
-    session.Click("Command2");
+    session.Click(names::kConvertButton);
   }
-  session.Box("Text1")->setFocus();
+  session.Box(names::kLastYearBox)->setFocus();
   QStringList seen = {FocusName()};
   for (int i = 1; i < order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -691,7 +724,7 @@ void WorkflowTest::leaveShowsFarewellThenEnds() {
   Session session(folder_);
   BoxAnswerer answerer([&](SeenBox& seen) { seen.ends_while_open = session.ends; });
   QVERIFY(session.Start());
-  session.Click("Command4");
+  session.Click(names::kLeaveButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   const SeenBox& seen = answerer.Seen().front();
   QCOMPARE(seen.text, QStringLiteral("試算結果，僅供參考\n感謝您的使用！"));
