@@ -156,6 +156,8 @@ class LayoutTest : public QObject {
   void lines();
   void noticeWordSitsInItsGap();
   void rowCaptionsWrapOneCharacterALine();
+  void tabOrderHoldsEveryControlThatTakesTheFocus_data();
+  void tabOrderHoldsEveryControlThatTakesTheFocus();
   void textBoxesHaveCaptionNames_data();
   void textBoxesHaveCaptionNames();
   void resultCellsNameTheirFrameRowAndColumn();
@@ -543,6 +545,48 @@ void LayoutTest::rowCaptionsWrapOneCharacterALine() {
     QVERIFY2(needed.height() > metrics.lineSpacing(), name);
     QVERIFY2(metrics.horizontalAdvance(label->text()) > label->contentsRect().width(), name);
   }
+}
+
+void LayoutTest::tabOrderHoldsEveryControlThatTakesTheFocus_data() {
+  using namespace names;
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QStringList>("order");
+  QTest::newRow("main window")
+      << Name(kMainWindow)
+      << Names({kLastYearBox, kThisYearBox, kImportButton}) + Names(kScoreBoxes) +
+             Names({kConvertButton, kClearScoresButton, kLeaveButton, kGroupBox}) +
+             Names({kLastYearTopBoxes[4], kLastYearTopBoxes[3], kLastYearTopBoxes[2],
+                    kLastYearTopBoxes[1], kLastYearTopBoxes[0], kThisYearTopBoxes[4],
+                    kThisYearTopBoxes[3], kThisYearTopBoxes[2], kThisYearTopBoxes[1],
+                    kThisYearTopBoxes[0]}) +
+             Names({kClearTopScoresButton, kGradePointButton});
+  QTest::newRow("instructions window")
+      << Name(kInstructionsWindow) << Names({kStartButton, kEndButton});
+}
+
+// The Tab key visits every control that can take the focus, each once, in
+// the written order (whether disabled buttons are passed over is seen by
+// pressing Tab in the workflow test).
+void LayoutTest::tabOrderHoldsEveryControlThatTakesTheFocus() {
+  QFETCH(QString, window);
+  QFETCH(QStringList, order);
+  QWidget& form = Window(window);
+  QWidget* first = Control<QWidget>(form, order.front());
+  QVERIFY(first != nullptr);
+  QStringList seen;
+  QWidget* widget = first;
+  do {
+    QWidget* control = widget;
+    if (qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr) {
+      control = widget->parentWidget();  // the text field of the group box
+    }
+    if ((widget->focusPolicy() & Qt::TabFocus) != 0 && Controls(form).contains(control) &&
+        (seen.isEmpty() || seen.back() != control->objectName())) {
+      seen << control->objectName();
+    }
+    widget = widget->nextInFocusChain();
+  } while (widget != first && seen.size() <= order.size());
+  QCOMPARE(seen, order);
 }
 
 void LayoutTest::textBoxesHaveCaptionNames_data() {
