@@ -12,17 +12,17 @@
 
 namespace tesselin {
 
-// The number each top-score box holds right after an import, for one year in
-// subject order: the imported top score, or 0 for a table that has none (its
-// box is left empty, and an empty box reads 0).
+// Each subject's top score of one year as a number, right after an import,
+// in subject order: the imported top score, or 0 for a table that has none
+// (its text is left empty, and an empty text reads 0).
 [[nodiscard]] std::array<double, kSubjectCount> TopScoreValues(const TopScores& top_scores,
                                                                ExamYear year);
 
 // Everything one candidate's conversion gives, as numbers: what the rank
 // conversion and the grade-point press give for the same scores and tops.
 struct CandidateResult : RankNumbers {
-  // The grade point each bound cell gets against last year's top score (a
-  // bound not found reads 0), 1 where there is no band, and the row totals.
+  // Last year's grade point of each subject's lower and upper bound (a bound
+  // not found counts as 0), 1 where there is no band, and the two totals.
   std::array<int, kSubjectCount> lower_grade_points{};
   std::array<int, kSubjectCount> upper_grade_points{};
   std::int64_t lower_grade_point_total = 0;
@@ -46,7 +46,7 @@ struct CandidateOutcome {
 // exactly what RankConversion and GradePointPress give.
 class EquivalenceTable {
  public:
-  // `last_tops` and `this_tops` are the numbers of the ten top-score boxes
+  // `last_tops` and `this_tops` are each year's top score of every subject
   // (subject order), as TopScoreValues gives them after an import.
   EquivalenceTable(const ScoreTables& tables, const std::array<double, kSubjectCount>& last_tops,
                    const std::array<double, kSubjectCount>& this_tops);

@@ -27,8 +27,8 @@ namespace tesselin {
 // pass, so even the smallest tops take no more than about 25 passes.
 [[nodiscard]] std::optional<int> FindGradePoint(double top, double score);
 
-// The grade point a bound cell shows: FindGradePoint(last year's top, the
-// number the cell holds), or 1 where the subject has no band.
+// Last year's grade point of a bound: FindGradePoint(last year's top, the
+// bound as shown and read back), or 1 where the subject has no band.
 [[nodiscard]] int ShownGradePoint(double last_top, double bound);
 
 // FindGradePoint above is the definition; the steps below are derived from
@@ -53,7 +53,7 @@ struct GradePointStep {
 [[nodiscard]] std::optional<int> LookUpGradePoint(const std::vector<GradePointStep>& steps,
                                                   double score);
 
-// The texts of one press of the grade-point conversion.
+// The results of one grade-point conversion, as texts.
 struct GradePointCells {
   // Last year's grade point of each lower bound and each upper bound,
   // subject order, or "1" where the subject has no band.
@@ -68,9 +68,9 @@ struct GradePointCells {
   std::string summary_text;
 };
 
-// The texts a press reads, each as the window holds it, in subject order:
-// the top scores of both years, the lower and upper bounds of the rank
-// conversion and the raw scores.
+// What a grade-point conversion reads, each as the text shown, in subject
+// order: the top scores of both years, last year's lower and upper bounds
+// from the rank conversion, and this year's raw scores.
 struct GradePointInputs {
   std::array<std::string, kSubjectCount> last_year_tops;
   std::array<std::string, kSubjectCount> this_year_tops;
@@ -79,8 +79,8 @@ struct GradePointInputs {
   std::array<std::string, kSubjectCount> raw_scores;
 };
 
-// The whole press of the grade-point conversion, free of window code. Every
-// text is read by the leading-number rule (0 when it has none).
+// The whole grade-point conversion of those texts. Every text is read by the
+// leading-number rule (0 when it has none).
 [[nodiscard]] GradePointCells GradePointPress(const GradePointInputs& inputs);
 
 }  // namespace tesselin

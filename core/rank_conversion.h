@@ -136,7 +136,9 @@ void ConvertValidScores(const RankEquivalents& equivalents,
 // subject: "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數".
 [[nodiscard]] std::string RawScoreRangeMessage(Subject subject);
 
-// The texts that the rank-equivalent conversion writes into the cells.
+// The results of a rank conversion as shown: last year's lower and upper
+// bound of each subject, the totals and weighted totals of both, the
+// weighted-total line and the summary line.
 struct RankCells {
   std::array<std::string, kSubjectCount> lower;  // "0" where not found
   std::array<std::string, kSubjectCount> upper;  // "0" where not found
@@ -149,11 +151,11 @@ struct RankCells {
 };
 [[nodiscard]] RankCells RankCellsOf(const RankConversionResult& result);
 
-// The press of the rank-equivalent conversion, free of window code. Each
-// empty text of `score_texts` (no characters at all) is set to "0" in place;
-// each text is then read by the leading-number rule. On success the outcome
-// holds the result; when a score is outside the valid range it holds that
-// subject instead (the texts have still been set to "0" where empty).
+// The rank conversion of five raw scores as typed. Each empty text of
+// `score_texts` (no characters at all) is set to "0" in place; each text is
+// then read by the leading-number rule. On success the outcome holds the
+// result; when a score is outside the valid range it holds that subject
+// instead (the texts have still been set to "0" where empty).
 [[nodiscard]] RankConversionOutcome RankPress(const ScoreTables& tables,
                                               std::array<std::string, kSubjectCount>& score_texts);
 
