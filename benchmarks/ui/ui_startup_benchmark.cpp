@@ -21,9 +21,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "runtime/paths.h"
+#include "tests/support/distribution_text.h"
 #include "ui/control_names.h"
 #include "ui/faces.h"
 #include "ui/instructions_window.h"
@@ -62,14 +64,16 @@ void ShowUntilPainted(QWidget& window) {
 std::filesystem::path DataFolder() {
   static QTemporaryDir dir;
   static const bool written = [] {
+    std::map<int, int> counts;
+    for (int score = 0; score <= 100; ++score) {
+      counts[score] = score % 7;
+    }
+    const QByteArray text = QByteArray::fromStdString(
+        tesselin::testing::DistributionText(tesselin::testing::SameInEverySubject(counts), "\r\n"));
     for (const char* year : {"1", "2"}) {
       QFile file(dir.path() + QStringLiteral("/%1學年度原始成績(例題群).txt").arg(year));
-      if (!file.open(QIODevice::WriteOnly)) {
+      if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
         return false;
-      }
-      for (int score = 100; score >= 0; --score) {
-        const QByteArray count = QByteArray::number(score % 7);
-        file.write(count + ',' + count + ',' + count + ',' + count + ',' + count + "\r\n");
       }
     }
     return true;
@@ -151,8 +155,8 @@ struct Shown {
   }
   void TypeScores() {
     const char* scores[] = {"87", "92", "100", "5", "70"};
-    for (int k = 0; k < 5; ++k) {
-      form1.findChild<QLineEdit*>(QStringLiteral("t%1").arg(k + 1))
+    for (std::size_t k = 0; k < 5; ++k) {
+      form1.findChild<QLineEdit*>(QString::fromLatin1(names::kScoreBoxes[k]))
           ->setText(QString::fromLatin1(scores[k]));
     }
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/paths.h"
-#include "tests/core/distribution_text.h"
+#include "tests/support/distribution_text.h"
 
 namespace tesselin {
 namespace {

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using testing::FileCase;
 using testing::FileCases;
 using testing::GoodText;
-using testing::TempFolder;
+using testing::ScratchFolder;
 using testing::TextCase;
 using testing::TextCases;
 
@@ -91,7 +91,7 @@ TEST_P(BadFileImport, FailsWithItsFailureOrImports) {
   if (c.needs_non_root && geteuid() == 0) {
     GTEST_SKIP() << "root reads a file whatever its permissions";
   }
-  TempFolder temp;
+  ScratchFolder temp;
   ImportFixture fixture(temp.Path());
   const ScoreTables before = fixture.Tables();
   const std::string group = "壞檔群";
@@ -137,7 +137,7 @@ class BadTextImport : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(BadTextImport, FailsWithItsFailureOrImports) {
   const TextCase& c = GetParam();
-  TempFolder temp;
+  ScratchFolder temp;
   ImportFixture fixture(temp.Path());
   const ScoreTables before = fixture.Tables();
   ASSERT_TRUE(testing::WriteTextCaseFiles(temp.Path(), c));
@@ -175,7 +175,7 @@ TEST_P(BadFileCheck, ExitsOneForABadFileAndNeverCrashes) {
   if (c.needs_non_root && geteuid() == 0) {
     GTEST_SKIP() << "root reads a file whatever its permissions";
   }
-  TempFolder temp;
+  ScratchFolder temp;
   const fs::path file = temp.Path() / PathFromUtf8("114學年度原始成績(壞 檔群).txt");
   ASSERT_TRUE(c.make(file));
 

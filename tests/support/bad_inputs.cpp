@@ -1,7 +1,5 @@
 #include "tests/support/bad_inputs.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -125,25 +123,6 @@ std::optional<ScoreTables> TablesOfTexts(const std::string& last_year,
     return std::nullopt;
   }
   return tables;
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tesselin-hardening-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) {
-    path_ = pattern;
-  }
-}
-
-TempFolder::~TempFolder() {
-  if (path_.empty()) {
-    return;
-  }
-  std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (const auto& entry : fs::recursive_directory_iterator(path_, ec)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path_, ec);
 }
 
 namespace {

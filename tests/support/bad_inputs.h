@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/score_tables.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin::testing {
 
@@ -61,21 +62,6 @@ std::filesystem::path DistributionFile(const std::filesystem::path& folder,
 // does not import.
 std::optional<ScoreTables> TablesOfTexts(const std::string& last_year,
                                          const std::string& this_year);
-
-// A fresh folder under the system's temporary folder, removed with all it
-// holds (whatever its permissions) when the object ends. Path() is empty
-// when the folder could not be made.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // One bad (or oddly written good) file.
 struct FileCase {

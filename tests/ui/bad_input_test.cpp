@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "tests/support/bad_inputs.h"
+#include "tests/support/window_driver.h"
 #include "ui/start_up.h"
-#include "ui_test_support.h"
 
 using namespace tesselin::ui::testing;
 using tesselin::ScoreTables;
@@ -275,7 +275,7 @@ void BadInputTest::badFileThroughImportButton() {
   if (c.needs_non_root && geteuid() == 0) {
     QSKIP("root reads a file whatever its permissions");
   }
-  cases::TempFolder temp;
+  cases::ScratchFolder temp;
   PrepareWindow(temp.Path());
   if (QTest::currentTestFailed()) {
     return;
@@ -302,7 +302,7 @@ void BadInputTest::badTextsThroughImportButton_data() {
 void BadInputTest::badTextsThroughImportButton() {
   QFETCH(int, index);
   const cases::TextCase& c = TextTable()[static_cast<std::size_t>(index)];
-  cases::TempFolder temp;
+  cases::ScratchFolder temp;
   PrepareWindow(temp.Path());
   if (QTest::currentTestFailed()) {
     return;

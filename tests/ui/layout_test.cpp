@@ -18,9 +18,9 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/window_driver.h"
 #include "ui/control_names.h"
 #include "ui/start_up.h"
-#include "ui_test_support.h"
 
 using namespace tesselin::ui::testing;
 using tesselin::ui::InstructionsWindow;
@@ -173,14 +173,14 @@ class LayoutTest : public QObject {
     QTest::newRow("instructions window") << Name(names::kInstructionsWindow);
   }
 
-  QTemporaryDir dir_;
+  tesselin::testing::ScratchFolder folder_{"tesselin-layout"};
   std::unique_ptr<InstructionsWindow> form2_;
 };
 
 void LayoutTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
-  QVERIFY(dir_.isValid());
-  form2_ = std::make_unique<InstructionsWindow>(FolderPath(dir_), [] {});
+  QVERIFY(!folder_.Path().empty());
+  form2_ = std::make_unique<InstructionsWindow>(folder_.Path(), [] {});
 }
 
 void LayoutTest::cleanupTestCase() {

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "tests/support/window_driver.h"
 #include "ui/start_up.h"
-#include "ui_test_support.h"
 
 using namespace tesselin::ui::testing;
 using tesselin::ui::InstructionsWindow;
@@ -125,16 +125,14 @@ class WorkflowTest : public QObject {
   void programWithoutDisplaySaysSoAndFails();
 
  private:
-  QTemporaryDir dir_;
+  tesselin::testing::ScratchFolder dir_{"tesselin-workflow"};
   std::filesystem::path folder_;
 };
 
 void WorkflowTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
-  QVERIFY(dir_.isValid());
-  const QString dir = dir_.path();
-  WriteFile(dir, QStringLiteral("1學年度原始成績(例題群).txt"), DistributionText(kLastYear));
-  WriteFile(dir, QStringLiteral("2學年度原始成績(例題群).txt"), DistributionText(kThisYear));
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(例題群).txt"), DistributionText(kLastYear));
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(例題群).txt"), DistributionText(kThisYear));
   // A last-year file whose Specialty1 counts are all 0 (its top score does
   // not exist) and whose Specialty2 count is at score 0 only.
   QByteArray sparse;
@@ -151,7 +149,7 @@ void WorkflowTest::initTestCase() {
       sparse += "0,0,0,0,0\n";
     }
   }
-  WriteFile(dir, QStringLiteral("1學年度原始成績(匯入例題群).txt"), sparse);
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(匯入例題群).txt"), sparse);
   // A this-year file whose subjects top at 91, 92, 93 and 94; Specialty2
   // has no examinee at all.
   QByteArray tops;
@@ -161,19 +159,19 @@ void WorkflowTest::initTestCase() {
       tops += k < 4 ? "," : "\n";
     }
   }
-  WriteFile(dir, QStringLiteral("2學年度原始成績(匯入例題群).txt"), tops);
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(匯入例題群).txt"), tops);
   // The last-year file ends one field short of the 505.
   QByteArray short_text = DistributionText(kLastYear);
   short_text.chop(QByteArrayLiteral(",0\r\n").size());
   short_text += "\r\n";
-  WriteFile(dir, QStringLiteral("1學年度原始成績(短檔群).txt"), short_text);
-  WriteFile(dir, QStringLiteral("2學年度原始成績(短檔群).txt"), DistributionText(kThisYear));
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(短檔群).txt"), short_text);
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(短檔群).txt"), DistributionText(kThisYear));
   // The this-year file has a word where a count should be.
   QByteArray bad = DistributionText(kThisYear);
   bad.replace(0, 1, "x");
-  WriteFile(dir, QStringLiteral("1學年度原始成績(錯字群).txt"), DistributionText(kLastYear));
-  WriteFile(dir, QStringLiteral("2學年度原始成績(錯字群).txt"), bad);
-  folder_ = FolderPath(dir_);
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(錯字群).txt"), DistributionText(kLastYear));
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(錯字群).txt"), bad);
+  folder_ = dir_.Path();
 }
 
 void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {

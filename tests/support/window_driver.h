@@ -1,16 +1,15 @@
 #pragma once
 
-// Helpers shared by the window tests: distribution files in a temporary
-// folder, typing, finding controls and answering modal message boxes.
+// The driver of the windows, for the window tests and benchmarks:
+// distribution files in a scratch folder, finding controls by their object
+// names, typing, and answering modal message boxes.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -21,6 +20,8 @@
 #include <vector>
 
 #include "runtime/paths.h"
+#include "tests/support/distribution_text.h"
+#include "tests/support/scratch_folder.h"
 #include "ui/control_names.h"
 #include "ui/instructions_window.h"
 
@@ -51,23 +52,16 @@ using Counts = std::map<int, int>;
 
 // The text of a distribution file: 101 lines of five counts, score 100 first.
 inline QByteArray DistributionText(const Counts& counts) {
-  QByteArray text;
-  for (int score = 100; score >= 0; --score) {
-    const auto found = counts.find(score);
-    const QByteArray count = QByteArray::number(found == counts.end() ? 0 : found->second);
-    text += count + ',' + count + ',' + count + ',' + count + ',' + count + "\r\n";
-  }
-  return text;
+  return QByteArray::fromStdString(::tesselin::testing::DistributionText(
+      ::tesselin::testing::SameInEverySubject(counts), "\r\n"));
 }
 
-inline void WriteFile(const QString& folder, const QString& name, const QByteArray& text) {
-  QFile file(folder + QLatin1Char('/') + name);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(text), text.size());
-}
-
-inline std::filesystem::path FolderPath(const QTemporaryDir& dir) {
-  return PathFromUtf8(dir.path().toStdString());
+// Writes `text` into the file `name` (UTF-8) of `folder`.
+inline void WriteFile(const ::tesselin::testing::ScratchFolder& folder, const QString& name,
+                      const QByteArray& text) {
+  QVERIFY(!folder.Path().empty());
+  QVERIFY(::tesselin::testing::WriteBytes(folder / PathFromUtf8(name.toStdString()),
+                                          std::string_view(text.constData(), text.size())));
 }
 
 template <typename Widget>
