@@ -1,31 +1,35 @@
-// tesselin-cli batch --group G --last Y1 --this Y2 [--data-dir DIR] [-o OUT.csv] IN.csv
+// tesselin-cli batch --group G --last Y1 --this Y2 [--data-dir DIR] [-o OUT.csv]
+//                    [--header | --no-header] [--no-bom] IN.csv
 //
 // Converts a whole file of candidates: each record is a name (or seat
 // number) and five raw scores; each output record is the input record
 // followed by everything `tesselin-cli convert` gives for those scores.
+//
+// The input is read once, in pieces, whatever it is (a file, a pipe, standard
+// input): memory stays within a small multiple of the longest line. Its
+// encoding is decided on the whole input: a byte-order mark says UTF-8 or
+// UTF-16; without one the input is UTF-8 when all of it is well-formed UTF-8,
+// and Big5 otherwise. Until that is known the input is kept in a temporary
+// file, and the output is written as if it were UTF-8; should a byte show
+// that it is not, the output starts again from the kept copy as Big5.
 
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/batch_rows.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "cli/output.h"
 #include "core/equivalence_table.h"
-#include "core/rank_conversion.h"
-#include "core/subjects.h"
 #include "runtime/numbers.h"
+#include "runtime/output_file.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {
@@ -38,385 +42,204 @@ struct BatchOptions {
   std::string data_dir;
   std::string output;
   std::string input;
+  bool header = false;
+  bool no_header = false;
+  bool no_bom = false;
 };
-
-// The columns of a candidate: a name, then the five raw scores.
-constexpr std::size_t kScoreColumn = 1;
-constexpr std::size_t kCandidateColumns = kScoreColumn + kSubjectCount;
 
 constexpr std::size_t kReadSize = 1 << 20;
 
-// The captions of the columns added after the input's own.
-std::vector<std::string> ResultCaptions() {
-  std::vector<std::string> captions;
-  captions.emplace_back("加權總分");
-  for (const Subject subject : kSubjects) {
-    captions.push_back(std::string(SubjectCaption(subject)) + "下限");
+// One pass over the records in one encoding, from reader to output.
+class Pass {
+ public:
+  // `bytes_encoding` is the encoding of the bytes fed, `own_encoding` the one
+  // our captions and notes are written in; `bom` starts the output with a
+  // UTF-8 byte-order mark. Records end as the input's first record ends.
+  Pass(const EquivalenceTable& table, OutputTarget& out, TextEncoding bytes_encoding,
+       TextEncoding own_encoding, bool bom, const BatchOptions& options)
+      : sink_([&out](std::string_view bytes) { return out.Write(bytes); }, own_encoding, bom,
+              "\r\n"),
+        run_(table, sink_,
+             options.header      ? HeaderRule::kHeader
+             : options.no_header ? HeaderRule::kNoHeader
+                                 : HeaderRule::kByCaptions,
+             bytes_encoding),
+        reader_([this](const CsvRecord& record) {
+          if (!line_end_set_) {
+            line_end_set_ = true;
+            sink_.SetLineEnd(record.line_end.empty() ? "\r\n" : std::string(record.line_end));
+          }
+          run_.Record(record);
+        }) {}
+
+  void Feed(std::string_view bytes) { reader_.Feed(bytes); }
+  // Ends the input and the output; returns false when a write failed.
+  [[nodiscard]] bool Finish() {
+    reader_.Finish();
+    return sink_.Finish();
   }
-  captions.emplace_back("下限加權總分");
-  for (const Subject subject : kSubjects) {
-    captions.push_back(std::string(SubjectCaption(subject)) + "上限");
-  }
-  captions.emplace_back("上限加權總分");
-  captions.emplace_back("今年總級分");
-  captions.emplace_back("去年下限總級分");
-  captions.emplace_back("去年上限總級分");
-  return captions;
+  const BatchRun& Run() const { return run_; }
+
+ private:
+  CsvRowSink sink_;
+  BatchRun run_;
+  CsvReader reader_;
+  bool line_end_set_ = false;
+};
+
+std::string ErrnoText() {
+  return std::generic_category().message(errno);
 }
-const std::size_t kResultColumns = ResultCaptions().size();
-constexpr std::string_view kNoteCaption = "備註";
-
-// What a first look at the input file tells: its encoding and its line end.
-struct InputShape {
-  TextEncoding encoding = TextEncoding::kUtf8;
-  std::string line_end = "\r\n";
-};
-
-// Reads the whole file once: a byte-order mark makes it UTF-8; otherwise it is
-// UTF-8 when it is well-formed UTF-8 throughout, and Big5 when it is not. The
-// line end of the output is the one that ends the input's first line ("\r\n"
-// when the input has a single line).
-std::optional<InputShape> LookAtInput(std::istream& in) {
-  InputShape shape;
-  Utf8Validator validator;
-  std::string chunk(kReadSize, '\0');
-  bool first = true;
-  bool line_end_known = false;
-  char before = '\0';
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got == 0) {
-      break;
-    }
-    std::string_view bytes(chunk.data(), got);
-    if (first && bytes.starts_with(kUtf8Bom)) {
-      shape.encoding = TextEncoding::kUtf8WithBom;
-      bytes.remove_prefix(kUtf8Bom.size());
-    }
-    first = false;
-    if (!line_end_known) {
-      const std::size_t newline = bytes.find('\n');
-      if (newline != std::string_view::npos) {
-        const char previous = newline > 0 ? bytes[newline - 1] : before;
-        shape.line_end = previous == '\r' ? "\r\n" : "\n";
-        line_end_known = true;
-      } else if (!bytes.empty()) {
-        before = bytes.back();
-      }
-    }
-    if (shape.encoding != TextEncoding::kUtf8WithBom) {
-      validator.Feed(bytes);
-    }
-    if (line_end_known && (shape.encoding == TextEncoding::kUtf8WithBom || !validator.Complete())) {
-      if (shape.encoding != TextEncoding::kUtf8WithBom) {
-        shape.encoding = TextEncoding::kBig5;
-      }
-      return shape;
-    }
-  }
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  if (shape.encoding != TextEncoding::kUtf8WithBom && !validator.Complete()) {
-    shape.encoding = TextEncoding::kBig5;
-  }
-  return shape;
-}
-
-// UTF-8 texts of this command in the output's encoding, each converted once.
-class EncodedTexts {
- public:
-  explicit EncodedTexts(TextEncoding encoding) : encoding_(encoding) {}
-  const std::string& Get(const std::string& utf8) {
-    auto found = cache_.find(utf8);
-    if (found == cache_.end()) {
-      // Every text of this command has a Big5 form; keep UTF-8 if one ever
-      // does not, rather than losing the text.
-      found = cache_.emplace(utf8, FromUtf8(utf8, encoding_).value_or(utf8)).first;
-    }
-    return found->second;
-  }
-
- private:
-  TextEncoding encoding_;
-  std::map<std::string, std::string> cache_;
-};
-
-// DoubleToText of weighted totals, remembered: in a class the same totals
-// come back again and again (scores in halves and quarters), and the text of
-// a double is always the same text.
-class TotalTexts {
- public:
-  const std::string& Get(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)];
-    if (!entry.used || entry.bits != bits) {
-      entry.used = true;
-      entry.bits = bits;
-      entry.text = DoubleToText(value);
-    }
-    return entry.text;
-  }
-
- private:
-  static constexpr int kBits = 12;
-  struct Entry {
-    bool used = false;
-    std::uint64_t bits = 0;
-    std::string text;
-  };
-  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kBits);
-};
-
-// StrictNumber of short texts (up to eight bytes, as "87.25"), remembered:
-// a class's scores are a few hundred texts, each read thousands of times.
-class ScoreNumbers {
- public:
-  std::optional<double> Get(std::string_view text) {
-    if (text.size() > sizeof(std::uint64_t)) {
-      return StrictNumber(text);
-    }
-    std::uint64_t key = 0;
-    std::memcpy(&key, text.data(), text.size());
-    Entry& entry = entries_[((key * 0x9E3779B97F4A7C15ULL) >> (64 - kBits)) ^ text.size()];
-    if (!entry.used || entry.key != key || entry.size != text.size()) {
-      entry.used = true;
-      entry.key = key;
-      entry.size = text.size();
-      entry.number = StrictNumber(text);
-    }
-    return entry.number;
-  }
-
- private:
-  static constexpr int kBits = 12;
-  struct Entry {
-    bool used = false;
-    std::size_t size = 0;
-    std::uint64_t key = 0;
-    std::optional<double> number;
-  };
-  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kBits);
-};
-
-// The whole pass over the records.
-class BatchRun {
- public:
-  BatchRun(const EquivalenceTable& table, CsvWriter& writer, TextEncoding encoding)
-      : table_(table), writer_(writer), texts_(encoding) {}
-
-  void Record(const std::vector<std::string_view>& fields) {
-    ++records_;
-    if (records_ == 1) {
-      width_ = std::max(kCandidateColumns, fields.size());
-      if (IsHeader(fields)) {
-        WriteHeader(fields);
-        return;
-      }
-    }
-    Candidate(fields);
-  }
-
-  std::size_t ErrorRows() const { return error_rows_; }
-
- private:
-  // A first record none of whose score fields is a number names the columns.
-  static bool IsHeader(const std::vector<std::string_view>& fields) {
-    for (std::size_t i = kScoreColumn; i < kCandidateColumns && i < fields.size(); ++i) {
-      if (StrictNumber(fields[i])) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  void WriteFields(const std::vector<std::string_view>& fields, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i < fields.size()) {
-        writer_.Field(fields[i]);
-      } else {
-        writer_.EmptyField();
-      }
-    }
-  }
-
-  void WriteHeader(const std::vector<std::string_view>& fields) {
-    WriteFields(fields, width_);
-    for (const std::string& caption : ResultCaptions()) {
-      writer_.Field(texts_.Get(caption));
-    }
-    writer_.Field(texts_.Get(std::string(kNoteCaption)));
-    writer_.EndRecord();
-  }
-
-  void ErrorRow(const std::vector<std::string_view>& fields, std::size_t count,
-                const std::string& note) {
-    ++error_rows_;
-    WriteFields(fields, count);
-    for (std::size_t i = 0; i < kResultColumns; ++i) {
-      writer_.EmptyField();
-    }
-    writer_.Field(texts_.Get(note));
-    writer_.EndRecord();
-  }
-
-  void Candidate(const std::vector<std::string_view>& fields) {
-    std::size_t count = fields.size();
-    // Trailing empty fields beyond the first record's width are dropped.
-    while (count > width_ && fields[count - 1].empty()) {
-      --count;
-    }
-    if (count > width_) {
-      ErrorRow(fields, count, "欄位比第一列多");
-      return;
-    }
-    bool all_empty = true;
-    for (std::size_t i = 0; i < count; ++i) {
-      all_empty = all_empty && fields[i].empty();
-    }
-    if (all_empty) {
-      // A blank row of a spreadsheet is kept as it is.
-      WriteFields(fields, width_);
-      for (std::size_t i = 0; i <= kResultColumns; ++i) {
-        writer_.EmptyField();
-      }
-      writer_.EndRecord();
-      return;
-    }
-    std::array<double, kSubjectCount> scores{};
-    for (const Subject subject : kSubjects) {
-      const std::size_t k = Index(subject);
-      const std::size_t column = kScoreColumn + k;
-      const std::string_view text = column < fields.size() ? fields[column] : std::string_view();
-      if (TrimBlanks(text).empty()) {
-        ErrorRow(fields, width_, std::string(SubjectCaption(subject)) + "成績空白");
-        return;
-      }
-      const std::optional<double> score = numbers_.Get(text);
-      if (!score) {
-        ErrorRow(fields, width_, std::string(SubjectCaption(subject)) + "成績不是數字");
-        return;
-      }
-      if (!IsValidRawScore(*score)) {
-        ErrorRow(fields, width_, RawScoreRangeMessage(subject));
-        return;
-      }
-      scores[k] = *score;
-    }
-    const CandidateOutcome outcome = table_.Convert(scores);
-    if (outcome.out_of_range) {  // not reached: every score was checked above
-      ErrorRow(fields, width_, RawScoreRangeMessage(outcome.out_of_range->subject));
-      return;
-    }
-    const CandidateResult& result = *outcome.result;
-    WriteFields(fields, width_);
-    writer_.PlainField(total_texts_.Get(result.weighted_total));
-    std::array<long long, 2 * kSubjectCount + 5> numbers{};
-    for (std::size_t k = 0; k < kSubjectCount; ++k) {
-      numbers[k] = result.bounds[k].lower.value_or(0);
-      numbers[kSubjectCount + 1 + k] = result.bounds[k].upper.value_or(0);
-    }
-    numbers[kSubjectCount] = result.weighted_lower_total;
-    numbers[2 * kSubjectCount + 1] = result.weighted_upper_total;
-    numbers[2 * kSubjectCount + 2] = result.this_year_total;
-    numbers[2 * kSubjectCount + 3] = result.lower_grade_point_total;
-    numbers[2 * kSubjectCount + 4] = result.upper_grade_point_total;
-    writer_.Numbers(numbers);
-    writer_.EmptyField();
-    writer_.EndRecord();
-  }
-
-  const EquivalenceTable& table_;
-  CsvWriter& writer_;
-  EncodedTexts texts_;
-  TotalTexts total_texts_;
-  ScoreNumbers numbers_;
-  std::size_t records_ = 0;
-  std::size_t width_ = kCandidateColumns;
-  std::size_t error_rows_ = 0;
-};
 
 int RunBatch(const BatchOptions& options) {
-  const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+  const std::filesystem::path folder = DataFolder(options.data_dir);
+  std::vector<std::string> inputs = {options.input};
+  for (const std::string& path :
+       DataFilePaths(folder, options.group, options.last_year, options.this_year)) {
+    inputs.push_back(path);
+  }
+  if (const std::optional<std::string> same = SameFileAsOutput(options.output, inputs)) {
+    PrintError(SameFileText(options.output, *same));
+    return kExitUsage;
+  }
+  const std::optional<ImportedData> data =
+      ImportOrReport(folder, options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }
-  const std::filesystem::path input_path = PathFromUtf8(options.input);
-  std::ifstream in(input_path, std::ios::binary);
+  const std::string input_name = DisplayText(options.input == "-" ? "標準輸入" : options.input);
+  const InputHandle in = OpenInput(options.input);
   if (!in) {
-    PrintError("無法開啟輸入檔：" + options.input);
+    PrintError("無法開啟輸入檔：" + input_name + "（" + ErrnoText() + "）");
     return kExitFailure;
   }
-  const std::optional<InputShape> shape = LookAtInput(in);
-  if (!shape) {
-    PrintError("無法讀取輸入檔：" + options.input);
+  OutputTarget out;
+  if (!out.Open(options.output, /*hold=*/true)) {
+    PrintError(out.FailureText());
     return kExitFailure;
   }
-  in.clear();
-  in.seekg(0);
-
-  std::ofstream file_out;
-  std::ostream* out = &std::cout;
-  if (!options.output.empty()) {
-    const std::filesystem::path output_path = PathFromUtf8(options.output);
-    std::error_code error;
-    if (std::filesystem::equivalent(input_path, output_path, error)) {
-      PrintError("輸出檔不可與輸入檔相同：" + options.output);
-      return kExitUsage;
-    }
-    file_out.open(output_path, std::ios::binary | std::ios::trunc);
-    if (!file_out) {
-      PrintError("無法寫入輸出檔：" + options.output);
-      return kExitFailure;
-    }
-    out = &file_out;
-  }
-
   const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
                                TopScoreValues(data->top_scores, ExamYear::ThisYear));
-  CsvWriter writer(*out, shape->line_end);
-  if (shape->encoding == TextEncoding::kUtf8WithBom) {
-    writer.Raw(kUtf8Bom);
-  }
-  BatchRun run(table, writer, shape->encoding);
-  CsvReader reader([&run](const std::vector<std::string_view>& fields) { run.Record(fields); });
 
   std::string chunk(kReadSize, '\0');
+  std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
+  const MarkFound mark = FindInputMark(std::string_view(chunk.data(), got));
+  const bool utf16 = mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be;
+  bool undecided = mark.mark == InputMark::kNone;
+  Utf16Decoder decoder(mark.mark == InputMark::kUtf16Be);
+  std::string decoded;
+  Utf8Validator validator;
+  // The kept copy of an input whose encoding is not known yet.
+  OutputFile kept;
+  if (undecided) {
+    std::error_code error;
+    std::filesystem::path scratch = std::filesystem::temp_directory_path(error);
+    if (error) {
+      scratch = ".";
+    }
+    if (!kept.Open(scratch / "tesselin-input")) {
+      PrintError("無法建立暫存檔（" + kept.Error() + "）");
+      return kExitFailure;
+    }
+  }
+  const TextEncoding utf8 = TextEncoding::kUtf8WithBom;
+  // UTF-8 output starts with a mark when the input had one (UTF-8 or UTF-16).
+  const bool bom = !undecided && !options.no_bom;
+  auto pass = std::make_unique<Pass>(table, out, utf8, utf8, bom, options);
+
+  // The input is Big5: the output starts again, from the kept copy.
+  const auto switch_to_big5 = [&]() -> bool {
+    undecided = false;
+    pass.reset();
+    if (!out.Restart()) {
+      return false;
+    }
+    pass = std::make_unique<Pass>(table, out, TextEncoding::kBig5, TextEncoding::kBig5,
+                                  /*bom=*/false, options);
+    std::FILE* copy = nullptr;
+#ifdef _WIN32
+    copy = _wfopen(kept.TemporaryPath().c_str(), L"rb");
+#else
+    copy = std::fopen(kept.TemporaryPath().c_str(), "rb");
+#endif
+    if (copy == nullptr) {
+      return false;
+    }
+    std::string piece(kReadSize, '\0');
+    std::size_t size = 0;
+    while ((size = std::fread(piece.data(), 1, piece.size(), copy)) > 0) {
+      pass->Feed(std::string_view(piece.data(), size));
+    }
+    const bool ok = !std::ferror(copy);
+    std::fclose(copy);
+    kept.Discard();
+    return ok;
+  };
+
   bool first = true;
-  bool parsed = true;
-  while (parsed && in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got == 0) {
-      break;
-    }
+  while (got > 0) {
     std::string_view bytes(chunk.data(), got);
-    if (first && shape->encoding == TextEncoding::kUtf8WithBom) {
-      bytes.remove_prefix(kUtf8Bom.size());
+    if (first) {
+      bytes.remove_prefix(mark.size);
+      first = false;
     }
-    first = false;
-    parsed = reader.Feed(bytes);
+    if (undecided) {
+      if (!kept.Write(bytes)) {
+        PrintError("無法寫入暫存檔（" + kept.Error() + "）");
+        return kExitFailure;
+      }
+      if (!validator.Feed(bytes)) {
+        if (!switch_to_big5()) {
+          PrintError("無法讀取暫存檔");
+          return kExitFailure;
+        }
+      } else {
+        pass->Feed(bytes);
+      }
+    } else if (utf16) {
+      decoded.clear();
+      decoder.Feed(bytes, decoded);
+      pass->Feed(decoded);
+    } else {
+      pass->Feed(bytes);
+    }
+    if (got < chunk.size()) {
+      break;  // the end of the input, or a read error
+    }
+    got = std::fread(chunk.data(), 1, chunk.size(), in.get());
   }
-  if (in.bad()) {
-    PrintError("無法讀取輸入檔：" + options.input);
+  if (std::ferror(in.get())) {
+    PrintError("無法讀取輸入檔：" + input_name + "（" + ErrnoText() + "）");
     return kExitFailure;
   }
-  parsed = parsed && reader.Finish();
-  if (!parsed) {
-    writer.Flush();
-    PrintError(reader.UnclosedQuote() ? "輸入檔的最後一個欄位少了結尾的引號，該列沒有換算"
-                                      : "無法讀取輸入檔：記憶體不足");
+  if (undecided && !validator.Complete() && !switch_to_big5()) {
+    PrintError("無法讀取暫存檔");
     return kExitFailure;
   }
-  if (!writer.Flush()) {
-    PrintError("無法寫入輸出檔：" + (options.output.empty() ? "標準輸出" : options.output));
+  kept.Discard();
+  if (utf16) {
+    decoded.clear();
+    decoder.Finish(decoded);
+    pass->Feed(decoded);
+  }
+  if (!pass->Finish()) {
+    PrintError(out.FailureText());
     return kExitFailure;
   }
-  if (run.ErrorRows() > 0) {
-    PrintError("有 " + WholeToText(static_cast<std::int64_t>(run.ErrorRows())) +
-               " 列無法換算，原因見「備註」欄");
+  const BatchRun& run = pass->Run();
+  if (run.ConvertedRows() + run.ReportedRows() == 0) {
+    out.Discard();
+    PrintError("輸入檔沒有考生資料：" + input_name);
+    return kExitFailure;
+  }
+  if (!out.Commit()) {
+    if (const std::string failure = out.FailureText(); !failure.empty()) {
+      PrintError(failure);
+    }
+    return kExitFailure;
+  }
+  if (run.ReportedRows() > 0) {
+    PrintError("有 " + WholeToText(run.ReportedRows()) + " 列無法換算，原因見「備註」欄");
     return kExitFailure;
   }
   return kExitOk;
@@ -430,11 +253,17 @@ void AddBatchCommand(CLI::App& app, int& status) {
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
   AddImportOptions(*command, options->group, options->last_year, options->this_year,
                    options->data_dir);
-  command->add_option("-o,--output", options->output, "輸出的 CSV 檔（預設：標準輸出）");
+  command->add_option("-o,--output", options->output,
+                      "輸出的 CSV 檔（預設或 -：標準輸出）；寫完才取代原有的檔案");
+  CLI::Option* header = command->add_flag("--header", options->header, "第一列一定是標題列");
+  command->add_flag("--no-header", options->no_header, "第一列一定是考生（沒有標題列）")
+      ->excludes(header);
+  command->add_flag("--no-bom", options->no_bom,
+                    "UTF-8 輸出不加 BOM（預設：輸入檔有 BOM 或是 UTF-16 時加上）");
   command
       ->add_option("IN", options->input,
-                   "輸入的 CSV 檔：UTF-8（可有 BOM）或 Big5；第一欄姓名或座號，其後國文、英文、"
-                   "數學、專一、專二的原始成績")
+                   "輸入的 CSV 檔（- 為標準輸入）：UTF-8、UTF-16（有 BOM）或 Big5，以逗號或 Tab "
+                   "分隔；第一欄姓名或座號，其後國文、英文、數學、專一、專二的原始成績")
       ->required();
   command->callback([options, &status] { status = RunBatch(*options); });
 }

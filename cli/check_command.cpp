@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/field_reader.h"
@@ -122,8 +123,7 @@ void AddCheckCommand(CLI::App& app, int& status) {
         PrintPlain(file, check);
       }
     }
-    std::cout.flush();
-    status = all_ok ? kExitOk : kExitFailure;
+    status = FinishStandardOutput(all_ok ? kExitOk : kExitFailure);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "cli/encoding.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 
@@ -76,13 +77,50 @@ void PrintError(std::string_view message) {
   std::cerr << message << '\n';
 }
 
+std::vector<std::string> DataFilePaths(const std::filesystem::path& folder, std::string_view group,
+                                       std::string_view last_year, std::string_view this_year) {
+  std::vector<std::string> paths;
+  for (const std::string_view year : {last_year, this_year}) {
+    if (const std::optional<std::string> name = DistributionFileName(year, group)) {
+      paths.push_back(PathToUtf8(folder / PathFromUtf8(*name)));
+    }
+  }
+  return paths;
+}
+
+std::string ImportReasonText(const std::filesystem::path& folder, std::string_view group,
+                             std::string_view last_year, std::string_view this_year,
+                             const ImportFailure& failure) {
+  switch (failure.kind) {
+    case ImportErrorKind::kYearNotNumber:
+    case ImportErrorKind::kBadGroupText:
+      return ImportFailureText(failure);
+    default:
+      break;
+  }
+  const std::string_view year = failure.file == 2 ? this_year : last_year;
+  const std::string name = DisplayText(DistributionFileName(year, group).value_or(""));
+  const std::string folder_text = "（資料夾 " + DisplayText(PathToUtf8(folder)) + "）";
+  if (failure.kind == ImportErrorKind::kCannotOpen) {
+    std::error_code error;
+    const std::filesystem::path path =
+        folder / PathFromUtf8(DistributionFileName(year, group).value_or(""));
+    if (!std::filesystem::exists(path, error)) {
+      return "找不到 " + name + folder_text;
+    }
+    return "無法開啟 " + name + folder_text;
+  }
+  return name + " " + ImportFailureText(failure);
+}
+
 std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year) {
   ImportedData data;
   const ImportResult result = ImportAction(folder, last_year, this_year, group, data.tables);
   if (!result.ok) {
-    PrintError(kImportFailedMessage);
+    PrintError(std::string(kImportFailedMessage) + "：" +
+               ImportReasonText(folder, group, last_year, this_year, result.failure));
     return std::nullopt;
   }
   data.top_scores = result.top_scores;
@@ -178,26 +216,8 @@ std::string DisplayText(std::string_view text) {
       ++i;
       continue;
     }
-    // The length of a well-formed sequence and the range of its second byte.
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      low = lead == 0xE0 ? 0xA0 : 0x80;
-      high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      low = lead == 0xF0 ? 0x90 : 0x80;
-      high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      valid = k == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
-    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    const bool valid = length != 0;
     if (valid) {
       out.append(text.substr(i, length));
       i += length;

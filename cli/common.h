@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -51,9 +52,21 @@ struct ImportedData {
   std::string this_year_part;
 };
 
+// The paths (UTF-8) of the two distribution files of `group` for the two
+// years in `folder`; a year or group that names no file gives no path.
+std::vector<std::string> DataFilePaths(const std::filesystem::path& folder, std::string_view group,
+                                       std::string_view last_year, std::string_view this_year);
+
+// Why an import failed, in Traditional Chinese, for the text after the
+// import's message: "找不到 115學年度原始成績(範例群).txt（資料夾 …）", or the file's
+// name and where it goes wrong, as `check` says it.
+std::string ImportReasonText(const std::filesystem::path& folder, std::string_view group,
+                             std::string_view last_year, std::string_view this_year,
+                             const ImportFailure& failure);
+
 // Imports the two files of `group` for the two years from `folder`. On
-// failure prints the import's one message to standard error and returns
-// nullopt.
+// failure prints the import's message and the reason after it
+// ("請輸入正確學群及年度：找不到 …") to standard error and returns nullopt.
 std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year);

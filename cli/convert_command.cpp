@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "core/grade_points.h"
 #include "core/rank_conversion.h"
 #include "core/score_tables.h"
@@ -186,8 +187,7 @@ int RunConvert(const ConvertOptions& options) {
   } else {
     PrintPlain(boxes, cells, points);
   }
-  std::cout.flush();
-  return kExitOk;
+  return FinishStandardOutput(kExitOk);
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 #include "cli/csv_io.h"
 
+#include <csv.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
 namespace tesselin::cli {
 namespace {
-
-// No character counts as a blank to trim: fields are kept byte for byte.
-int NoBlank(unsigned char) {
-  return 0;
-}
 
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) {
@@ -20,7 +17,7 @@ bool NeedsQuotes(std::string_view text) {
     return true;
   }
   for (const char c : text) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\t') {
       return true;
     }
   }
@@ -31,70 +28,148 @@ constexpr std::size_t kFlushSize = 1 << 20;
 
 }  // namespace
 
-CsvReader::CsvReader(RecordHandler on_record) : on_record_(std::move(on_record)) {
-  ready_ = csv_init(&parser_, 0) == 0;
-  if (ready_) {
-    csv_set_space_func(&parser_, NoBlank);
+CsvReader::CsvReader(RecordHandler on_record) : on_record_(std::move(on_record)) {}
+
+void CsvReader::Feed(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    if (found == nullptr) {
+      pending_.append(bytes);
+      return;
+    }
+    const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    if (pending_.empty()) {
+      Line(bytes.substr(0, end), "\n");
+    } else {
+      pending_.append(bytes.substr(0, end));
+      Line(pending_, "\n");
+      pending_.clear();
+    }
+    bytes.remove_prefix(end + 1);
   }
 }
 
-CsvReader::~CsvReader() {
-  if (ready_) {
-    csv_free(&parser_);
+void CsvReader::Finish() {
+  if (!pending_.empty()) {
+    Line(pending_, {});
+    pending_.clear();
   }
 }
 
-void CsvReader::OnField(void* data, std::size_t size, void* self) {
-  auto* reader = static_cast<CsvReader*>(self);
-  if (data != nullptr) {
-    reader->bytes_.append(static_cast<const char*>(data), size);
+void CsvReader::Line(std::string_view text, std::string_view line_end) {
+  ++line_;
+  if (text.ends_with('\r')) {
+    text.remove_suffix(1);
+    if (!line_end.empty()) {
+      line_end = "\r\n";
+    }
   }
-  reader->ends_.push_back(reader->bytes_.size());
+  if (text.empty()) {
+    return;
+  }
+  if (!separator_known_) {
+    separator_known_ = true;
+    // Separators inside quotes do not count.
+    std::size_t tabs = 0;
+    std::size_t commas = 0;
+    bool quoted = false;
+    for (const char c : text) {
+      quoted = quoted != (c == '"');
+      tabs += !quoted && c == '\t' ? 1 : 0;
+      commas += !quoted && c == ',' ? 1 : 0;
+    }
+    separator_ = tabs > commas ? '\t' : ',';
+  }
+  CsvRecord record;
+  record.line = line_;
+  record.line_end = line_end;
+  views_.clear();
+  if (std::memchr(text.data(), '"', text.size()) == nullptr) {
+    std::size_t start = 0;
+    for (;;) {
+      const void* found = std::memchr(text.data() + start, separator_, text.size() - start);
+      if (found == nullptr) {
+        views_.push_back(text.substr(start));
+        break;
+      }
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+      views_.push_back(text.substr(start, at - start));
+      start = at + 1;
+    }
+  } else {
+    record.problem = SplitQuoted(text);
+    if (record.problem != CsvProblem::kNone) {
+      views_.assign(1, text);
+    }
+  }
+  record.fields = views_;
+  on_record_(record);
 }
 
-void CsvReader::OnRecordEnd(int, void* self) {
-  auto* reader = static_cast<CsvReader*>(self);
-  reader->views_.clear();
-  std::size_t start = 0;
-  for (const std::size_t end : reader->ends_) {
-    reader->views_.emplace_back(reader->bytes_.data() + start, end - start);
-    start = end;
+CsvProblem CsvReader::SplitQuoted(std::string_view text) {
+  // Quoted fields are unquoted into one buffer, reserved up front so that
+  // the views into it stay valid.
+  unquoted_.clear();
+  unquoted_.reserve(text.size());
+  std::size_t at = 0;
+  for (;;) {
+    if (at < text.size() && text[at] == '"') {
+      const std::size_t start = unquoted_.size();
+      std::size_t i = at + 1;
+      for (;;) {
+        const std::size_t quote = text.find('"', i);
+        if (quote == std::string_view::npos) {
+          return CsvProblem::kUnclosedQuote;
+        }
+        unquoted_.append(text.substr(i, quote - i));
+        if (quote + 1 < text.size() && text[quote + 1] == '"') {
+          unquoted_.push_back('"');
+          i = quote + 2;
+          continue;
+        }
+        at = quote + 1;
+        break;
+      }
+      views_.emplace_back(unquoted_.data() + start, unquoted_.size() - start);
+      if (at == text.size()) {
+        return CsvProblem::kNone;
+      }
+      if (text[at] != separator_) {
+        return CsvProblem::kStrayQuote;
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t end = std::min(text.find(separator_, at), text.size());
+    const std::string_view field = text.substr(at, end - at);
+    if (field.find('"') != std::string_view::npos) {
+      return CsvProblem::kStrayQuote;
+    }
+    views_.push_back(field);
+    if (end == text.size()) {
+      return CsvProblem::kNone;
+    }
+    at = end + 1;
   }
-  reader->on_record_(reader->views_);
-  reader->bytes_.clear();
-  reader->ends_.clear();
 }
 
-bool CsvReader::Feed(std::string_view bytes) {
-  if (!ready_) {
-    return false;
-  }
-  return csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRecordEnd, this) ==
-         bytes.size();
-}
-
-bool CsvReader::Finish() {
-  if (!ready_) {
-    return false;
-  }
-  // Records are read leniently, as the library reads malformed quotes; only
-  // the end is checked strictly, so that an unclosed quote does not pass
-  // off the rest of the file as one field.
-  csv_set_opts(&parser_, CSV_STRICT | CSV_STRICT_FINI);
-  if (csv_fini(&parser_, OnField, OnRecordEnd, this) == 0) {
-    return true;
-  }
-  unclosed_quote_ = csv_error(&parser_) == CSV_EPARSE;
-  return false;
-}
-
-CsvWriter::CsvWriter(std::ostream& out, std::string line_end)
-    : out_(out), line_end_(std::move(line_end)) {
+CsvWriter::CsvWriter(ByteSink sink, std::string line_end)
+    : sink_(std::move(sink)), line_end_(std::move(line_end)) {
   buffer_.resize(kFlushSize + 4096);
 }
 
+CsvWriter::CsvWriter(std::ostream& out, std::string line_end)
+    : CsvWriter(
+          [&out](std::string_view bytes) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return static_cast<bool>(out);
+          },
+          std::move(line_end)) {
+  stream_ = &out;
+}
+
 CsvWriter::~CsvWriter() {
-  Flush();
+  (void)Flush();
 }
 
 char* CsvWriter::Room(std::size_t size) {
@@ -132,6 +207,17 @@ void CsvWriter::PlainField(std::string_view text) {
   }
 }
 
+void CsvWriter::EmptyFields(std::size_t count) {
+  if (count == 0) {
+    return;
+  }
+  char* at = Room(count);
+  std::size_t commas = record_started_ ? count : count - 1;
+  std::memset(at, ',', commas);
+  used_ += commas;
+  record_started_ = true;
+}
+
 void CsvWriter::Number(long long value) {
   Numbers(std::span<const long long>(&value, 1));
 }
@@ -163,18 +249,21 @@ void CsvWriter::EndRecord() {
   used_ += line_end_.size();
   record_started_ = false;
   if (used_ >= kFlushSize) {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    failed_ = !sink_(std::string_view(buffer_.data(), used_)) || failed_;
     used_ = 0;
   }
 }
 
 bool CsvWriter::Flush() {
   if (used_ > 0) {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    failed_ = !sink_(std::string_view(buffer_.data(), used_)) || failed_;
     used_ = 0;
   }
-  out_.flush();
-  return static_cast<bool>(out_);
+  if (stream_ != nullptr) {
+    stream_->flush();
+    failed_ = failed_ || !*stream_;
+  }
+  return !failed_;
 }
 
 }  // namespace tesselin::cli

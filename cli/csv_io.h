@@ -1,8 +1,7 @@
 #pragma once
 
-#include <csv.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <span>
@@ -12,54 +11,84 @@
 
 namespace tesselin::cli {
 
-// Reads CSV records with libcsv, fed in pieces of any size, so that memory
-// stays bounded by the longest record whatever the number of records. Fields
-// are kept byte for byte: blanks around an unquoted field are part of it (the
-// library's trimming is turned off), quoted fields lose their quotes and their
-// doubled quotes, and a field may hold commas and line breaks when quoted.
-// Lines with no field at all (blank lines) are not records.
+// How a line breaks the quoting rules, when it does.
+enum class CsvProblem {
+  kNone,
+  kUnclosedQuote,  // a quoted field still open at the end of its line
+  kStrayQuote,     // a quote inside an unquoted field, or text after a closing quote
+};
+
+// One record of a class list: one line of the input.
+struct CsvRecord {
+  // The fields, in order. For a line with a problem, the whole line as one
+  // field, so that it can be written back as it was.
+  std::span<const std::string_view> fields;
+  std::int64_t line = 0;  // 1-based line number in the input
+  CsvProblem problem = CsvProblem::kNone;
+  // The line end that ended it: "\r\n", "\n", or empty for a last line
+  // without one.
+  std::string_view line_end;
+};
+
+// Reads the records of a class list, fed in pieces of any size. A record is
+// one line: it ends at a line feed (a carriage return before it is part of the
+// line end), so that a quote left open can never swallow the lines after it,
+// and memory stays within a small multiple of the longest line whatever the
+// quotes do. Fields are separated by commas or by tabs, decided on the first
+// line that is not empty: tabs when it holds more tabs than commas outside
+// quotes. Fields are
+// kept byte for byte: blanks around an unquoted field are part of it. A field
+// that starts with a quote is quoted: it ends at the next lone quote, which
+// must be followed by the separator or the end of the line, and a doubled
+// quote inside it stands for one quote. Lines with nothing on them are not
+// records, but they count in the line numbers.
 class CsvReader {
  public:
-  // Called once per record with its fields, in order; the views are valid
-  // only during the call.
-  using RecordHandler = std::function<void(const std::vector<std::string_view>& fields)>;
+  // Called once per record; the record's views are valid only during the call.
+  using RecordHandler = std::function<void(const CsvRecord& record)>;
 
   explicit CsvReader(RecordHandler on_record);
-  ~CsvReader();
-  CsvReader(const CsvReader&) = delete;
-  CsvReader& operator=(const CsvReader&) = delete;
 
-  // Parses the next piece, calling the handler for every record it ends.
-  // Returns false when the library fails (out of memory).
-  bool Feed(std::string_view bytes);
-  // Ends the input: a last record without a line break is handed over too,
-  // unless it ends inside a quoted field. Returns false when it does
-  // (UnclosedQuote() then tells) or when the library fails.
-  bool Finish();
-  // True when Finish found the input ending inside a quoted field.
-  bool UnclosedQuote() const { return unclosed_quote_; }
+  // Reads the next piece, calling the handler for every line it ends.
+  void Feed(std::string_view bytes);
+  // Ends the input: a last line without a line feed is a record too.
+  void Finish();
+
+  // The separator in use (',' until the first line that is not empty).
+  [[nodiscard]] char Separator() const { return separator_; }
+  // The bytes held for lines not yet ended and fields not yet handed over:
+  // for checking that memory stays bounded by the longest line.
+  [[nodiscard]] std::size_t HeldBytes() const {
+    return pending_.capacity() + unquoted_.capacity() +
+           views_.capacity() * sizeof(std::string_view);
+  }
 
  private:
-  static void OnField(void* data, std::size_t size, void* self);
-  static void OnRecordEnd(int terminator, void* self);
+  void Line(std::string_view text, std::string_view line_end);
+  // Splits a line that holds a quote; returns its problem.
+  CsvProblem SplitQuoted(std::string_view text);
 
-  csv_parser parser_{};
-  bool ready_ = false;
-  bool unclosed_quote_ = false;
   RecordHandler on_record_;
-  // The fields of the record being read, one after the other, and where each
-  // ends; both keep their capacity from record to record.
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
+  char separator_ = ',';
+  bool separator_known_ = false;
+  std::int64_t line_ = 0;
+  std::string pending_;   // the start of a line that a later piece ends
+  std::string unquoted_;  // the texts of quoted fields, without their quotes
   std::vector<std::string_view> views_;
 };
 
-// Writes CSV records to a stream through a buffer of its own. A field is
-// written as it is unless it holds a comma, a quote, a line break, or starts
-// or ends with a blank; then libcsv quotes it (doubling its quotes).
+// Writes CSV records through a buffer of its own to a byte sink. A field is
+// written as it is unless it holds a comma, a quote, a line break, a tab, or
+// starts or ends with a blank; then libcsv quotes it (doubling its quotes).
 class CsvWriter {
  public:
+  // Takes the bytes of a full buffer; returns false when they could not be
+  // written.
+  using ByteSink = std::function<bool(std::string_view bytes)>;
+
   // `line_end` ends every record ("\r\n" or "\n").
+  CsvWriter(ByteSink sink, std::string line_end);
+  // Writes to a stream.
   CsvWriter(std::ostream& out, std::string line_end);
   ~CsvWriter();
   CsvWriter(const CsvWriter&) = delete;
@@ -76,23 +105,29 @@ class CsvWriter {
   void Numbers(std::span<const long long> values);
   // Appends one empty field.
   void EmptyField() { PlainField({}); }
+  // Appends `count` empty fields.
+  void EmptyFields(std::size_t count);
   // Writes raw bytes before any record (a byte-order mark).
   void Raw(std::string_view bytes);
   // Ends the current record.
   void EndRecord();
-  // Hands the buffer to the stream and flushes it. Returns false when the
-  // stream has failed.
-  bool Flush();
+  // Sets the line end of the records that follow.
+  void SetLineEnd(std::string line_end) { line_end_ = std::move(line_end); }
+  // Hands the buffer to the sink (and flushes a stream). Returns false when
+  // any write so far has failed.
+  [[nodiscard]] bool Flush();
 
  private:
   // Room for `size` more bytes at the end of the buffer.
   char* Room(std::size_t size);
 
-  std::ostream& out_;
+  ByteSink sink_;
+  std::ostream* stream_ = nullptr;
   std::string line_end_;
   std::string buffer_;
   std::size_t used_ = 0;  // bytes of buffer_ holding output
   bool record_started_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace tesselin::cli

@@ -89,6 +89,34 @@ std::optional<std::string> Convert(std::string_view text, const char* to, const 
 
 #endif
 
+// What a lead byte of UTF-8 announces: the length of its sequence (0 for a
+// byte that cannot start one) and the range of the byte after it.
+struct Utf8Lead {
+  int length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+};
+
+Utf8Lead LeadOf(unsigned char lead) {
+  if (lead < 0x80) {
+    return {1, 0x80, 0xBF};
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return {2, 0x80, 0xBF};
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    // No overlong forms, no surrogates.
+    return {3, static_cast<unsigned char>(lead == 0xE0 ? 0xA0 : 0x80),
+            static_cast<unsigned char>(lead == 0xED ? 0x9F : 0xBF)};
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    // No overlong forms, nothing above U+10FFFF.
+    return {4, static_cast<unsigned char>(lead == 0xF0 ? 0x90 : 0x80),
+            static_cast<unsigned char>(lead == 0xF4 ? 0x8F : 0xBF)};
+  }
+  return {};
+}
+
 }  // namespace
 
 bool Utf8Validator::Feed(std::string_view bytes) {
@@ -112,27 +140,14 @@ bool Utf8Validator::Feed(std::string_view bytes) {
       if (c < 0x80) {
         continue;
       }
-      low_ = 0x80;
-      high_ = 0xBF;
-      if (c >= 0xC2 && c <= 0xDF) {
-        pending_ = 1;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        pending_ = 2;
-        if (c == 0xE0) {
-          low_ = 0xA0;  // no overlong forms
-        } else if (c == 0xED) {
-          high_ = 0x9F;  // no surrogates
-        }
-      } else if (c >= 0xF0 && c <= 0xF4) {
-        pending_ = 3;
-        if (c == 0xF0) {
-          low_ = 0x90;
-        } else if (c == 0xF4) {
-          high_ = 0x8F;  // nothing above U+10FFFF
-        }
-      } else {
+      const Utf8Lead lead = LeadOf(c);
+      if (lead.length == 0) {
         valid_ = false;
+        break;
       }
+      pending_ = lead.length - 1;
+      low_ = lead.low;
+      high_ = lead.high;
       continue;
     }
     const unsigned char c = *p++;
@@ -145,6 +160,107 @@ bool Utf8Validator::Feed(std::string_view bytes) {
     --pending_;
   }
   return valid_;
+}
+
+MarkFound FindInputMark(std::string_view start) {
+  if (start.starts_with(kUtf8Bom)) {
+    return {InputMark::kUtf8, kUtf8Bom.size()};
+  }
+  if (start.starts_with("\xFF\xFE")) {
+    return {InputMark::kUtf16Le, 2};
+  }
+  if (start.starts_with("\xFE\xFF")) {
+    return {InputMark::kUtf16Be, 2};
+  }
+  return {};
+}
+
+namespace {
+
+void AppendCodePoint(std::uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+
+}  // namespace
+
+void Utf16Decoder::Unit(unsigned unit, std::string& out) {
+  if (high_half_ != 0) {
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      AppendCodePoint(0x10000 + ((high_half_ - 0xD800) << 10) + (unit - 0xDC00), out);
+      high_half_ = 0;
+      return;
+    }
+    AppendCodePoint(kReplacementCharacter, out);
+    malformed_ = true;
+    high_half_ = 0;
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    high_half_ = unit;
+  } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    AppendCodePoint(kReplacementCharacter, out);
+    malformed_ = true;
+  } else {
+    AppendCodePoint(unit, out);
+  }
+}
+
+void Utf16Decoder::Feed(std::string_view bytes, std::string& out) {
+  std::size_t i = 0;
+  if (odd_byte_ >= 0 && !bytes.empty()) {
+    const auto first = static_cast<unsigned>(odd_byte_);
+    const auto second = static_cast<unsigned char>(bytes[0]);
+    Unit(big_endian_ ? (first << 8) | second : first | (unsigned{second} << 8), out);
+    odd_byte_ = -1;
+    i = 1;
+  }
+  for (; i + 1 < bytes.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    Unit(big_endian_ ? (unsigned{a} << 8) | b : a | (unsigned{b} << 8), out);
+  }
+  if (i < bytes.size()) {
+    odd_byte_ = static_cast<unsigned char>(bytes[i]);
+  }
+}
+
+void Utf16Decoder::Finish(std::string& out) {
+  if (high_half_ != 0 || odd_byte_ >= 0) {
+    AppendCodePoint(kReplacementCharacter, out);
+    malformed_ = true;
+  }
+  high_half_ = 0;
+  odd_byte_ = -1;
+}
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+  const Utf8Lead lead = LeadOf(static_cast<unsigned char>(text[at]));
+  const auto length = static_cast<std::size_t>(lead.length);
+  if (length == 0 || at + length > text.size()) {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto byte = static_cast<unsigned char>(text[at + k]);
+    if (k == 1 ? (byte < lead.low || byte > lead.high) : (byte < 0x80 || byte > 0xBF)) {
+      return 0;
+    }
+  }
+  return length;
 }
 
 std::optional<std::string> FromUtf8(std::string_view utf8, TextEncoding encoding) {

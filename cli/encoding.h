@@ -17,6 +17,22 @@ enum class TextEncoding {
 // The UTF-8 byte-order mark.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// What the first bytes of an input say about its encoding.
+enum class InputMark {
+  kNone,     // no byte-order mark: UTF-8 or Big5, decided on the whole input
+  kUtf8,     // EF BB BF
+  kUtf16Le,  // FF FE
+  kUtf16Be,  // FE FF
+};
+
+// The byte-order mark that `start` (the first bytes of an input, at least
+// four when the input has four) begins with, and its length in bytes.
+struct MarkFound {
+  InputMark mark = InputMark::kNone;
+  std::size_t size = 0;
+};
+[[nodiscard]] MarkFound FindInputMark(std::string_view start);
+
 // Checks that a byte stream is well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF), fed in pieces of any size: a character
 // may be split between two pieces.
@@ -35,6 +51,36 @@ class Utf8Validator {
   unsigned char low_ = 0x80;  // range of the next continuation byte
   unsigned char high_ = 0xBF;
 };
+
+// Decodes UTF-16 (little- or big-endian, without its mark) to UTF-8, fed in
+// pieces of any size: a code unit or a surrogate pair may be split between
+// two pieces. A lone surrogate becomes U+FFFD, so that no byte of the input
+// is lost without a trace; Malformed() then tells.
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(bool big_endian) : big_endian_(big_endian) {}
+  // Appends the UTF-8 of every whole character of `bytes` (and of what was
+  // left over from the piece before) to `out`.
+  void Feed(std::string_view bytes, std::string& out);
+  // Ends the input: an odd last byte or a high surrogate without its low half
+  // becomes U+FFFD.
+  void Finish(std::string& out);
+  // True once a broken character was replaced.
+  [[nodiscard]] bool Malformed() const { return malformed_; }
+
+ private:
+  void Unit(unsigned unit, std::string& out);
+
+  bool big_endian_;
+  bool malformed_ = false;
+  int odd_byte_ = -1;       // the first byte of a split code unit, or -1
+  unsigned high_half_ = 0;  // a high surrogate waiting for its low half, or 0
+};
+
+// The length of the well-formed UTF-8 sequence that starts at `text[at]`, or
+// 0 when the bytes there are not one (a stray continuation byte, an overlong
+// form, a surrogate, a value above U+10FFFF, or a sequence cut short).
+[[nodiscard]] std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
 // UTF-8 text in the given encoding: unchanged for both UTF-8 forms, converted
 // with iconv for Big5. Returns nullopt when a character has no Big5 form or

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -43,6 +44,7 @@ std::vector<std::string> Utf8Arguments() {
 #endif
 
 int main(int argc, char** argv) {
+  tesselin::cli::PrepareProcess();
   CLI::App app{"Tesselin 命令列工具：檢查資料檔、換算成績、全班整批換算", "tesselin-cli"};
   app.require_subcommand(1);
   // A file name such as "/data/x.txt" is a file name on every platform, never

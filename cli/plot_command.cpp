@@ -17,6 +17,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/output.h"
 #include "core/rank_conversion.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
@@ -269,8 +270,15 @@ void DrawLegend(Svg& svg, double left, double top, const PlotOptions& options,
 }
 
 int RunPlot(const PlotOptions& options) {
-  const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+  const std::filesystem::path folder = DataFolder(options.data_dir);
+  if (const std::optional<std::string> same = SameFileAsOutput(
+          options.output,
+          DataFilePaths(folder, options.group, options.last_year, options.this_year))) {
+    PrintError(SameFileText(options.output, *same));
+    return kExitUsage;
+  }
+  const std::optional<ImportedData> data =
+      ImportOrReport(folder, options.group, options.last_year, options.this_year);
   if (!data) {
     return kExitFailure;
   }
@@ -303,12 +311,11 @@ int RunPlot(const PlotOptions& options) {
   }
   DrawLegend(svg, kPanelWidth, kTitleHeight + 2 * kPanelHeight, options, *data, result);
 
-  std::ofstream out(PathFromUtf8(options.output), std::ios::binary | std::ios::trunc);
-  const std::string document = svg.Document();
-  out.write(document.data(), static_cast<std::streamsize>(document.size()));
-  out.close();
-  if (!out) {
-    PrintError("無法寫入輸出檔：" + options.output);
+  OutputTarget out;
+  if (!out.Open(options.output) || !out.Write(svg.Document()) || !out.Commit()) {
+    if (const std::string failure = out.FailureText(); !failure.empty()) {
+      PrintError(failure);
+    }
     return kExitFailure;
   }
   return kExitOk;
@@ -327,7 +334,10 @@ void AddPlotCommand(CLI::App& app, int& status) {
                    "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
       ->required()
       ->check(FiveNumbersValidator("成績", "87,92,100,5,70"));
-  command->add_option("-o,--output", options->output, "輸出的 SVG 檔")->required();
+  command
+      ->add_option("-o,--output", options->output,
+                   "輸出的 SVG 檔（- 為標準輸出）；寫完才取代原有的檔案")
+      ->required();
   command->callback([options, &status] { status = RunPlot(*options); });
 }
 

@@ -17,6 +17,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/encoding.h"
+#include "cli/output.h"
 #include "core/equivalence_table.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
@@ -166,8 +167,7 @@ int RunTable(const TableOptions& options) {
   } else {
     PrintPlain(options, *data, rows);
   }
-  std::cout.flush();
-  return std::cout ? kExitOk : kExitFailure;
+  return FinishStandardOutput(kExitOk);
 }
 
 }  // namespace

@@ -267,20 +267,11 @@ std::string SignedNumberText(double value) {
 }
 
 double RoundHalfEven(double value) {
-  if (!std::isfinite(value)) {
-    return value;
-  }
-  const double below = std::floor(value);
-  // Exact wherever it matters: only values just above -0.5 can round here,
-  // and they round to exactly 0.5, whose even neighbour 0 is also theirs.
-  const double fraction = value - below;
-  if (fraction < 0.5) {
-    return below;
-  }
-  if (fraction > 0.5) {
-    return below + 1;
-  }
-  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+  // The default rounding of IEEE 754 (to nearest, ties to even), which the
+  // program never changes: exact for every double, infinities and NaN kept.
+  // A value in [-0.5, 0) gives 0, not -0, so that no "-0" is ever written.
+  const double nearest = std::nearbyint(value);
+  return nearest == 0 && value != 0 ? 0.0 : nearest;
 }
 
 }  // namespace tesselin

@@ -121,6 +121,22 @@ bool OutputFile::Open(const std::filesystem::path& target) {
     error_ = ec.message();
     return false;
   }
+  // A symbolic link is followed: the file it names is replaced and the link
+  // stays a link.
+  if (std::filesystem::is_symlink(target_, ec)) {
+    std::filesystem::path named = std::filesystem::weakly_canonical(target_, ec);
+    if (!ec) {
+      target_ = std::move(named);
+    }
+  }
+#ifndef _WIN32
+  // The new file gets the permissions of the file it replaces (a private file
+  // stays private); a file that is new gets those of any new file.
+  struct stat old_file {};
+  mode_ = stat(target_.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)
+              ? static_cast<int>(old_file.st_mode & 07777)
+              : -1;
+#endif
   std::random_device seed;
   std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
   auto handle = std::make_unique<Handle>();
@@ -142,7 +158,9 @@ bool OutputFile::Open(const std::filesystem::path& target) {
       return false;
     }
 #else
-    handle->fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A file that replaces another is its owner's alone until it is whole.
+    handle->fd =
+        open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_ >= 0 ? 0600 : 0666);
     if (handle->fd >= 0) {
       temporary_ = candidate;
       handle_ = std::move(handle);
@@ -213,9 +231,13 @@ bool OutputFile::Commit() {
     ok = false;
   }
 #else
-  bool ok = fsync(handle_->fd) == 0 || errno == EINVAL || errno == EROFS;
+  bool ok = mode_ < 0 || fchmod(handle_->fd, static_cast<mode_t>(mode_)) == 0;
   if (!ok) {
     error_ = SystemErrorText(errno);
+  }
+  if (ok && fsync(handle_->fd) != 0 && errno != EINVAL && errno != EROFS) {
+    error_ = SystemErrorText(errno);
+    ok = false;
   }
   if (close(handle_->fd) != 0 && ok) {
     error_ = SystemErrorText(errno);

@@ -12,7 +12,11 @@ namespace tesselin {
 // file beside the target (same folder, so the final rename never crosses a
 // file system); Write() appends to it; Commit() flushes it to the disk and
 // renames it over the target in one step (rename(2) on POSIX, MoveFileExW
-// with MOVEFILE_REPLACE_EXISTING on Windows). Until Commit() succeeds the
+// with MOVEFILE_REPLACE_EXISTING on Windows). A target that is a symbolic
+// link is followed: the file it names is replaced, the link stays. On POSIX
+// the new file keeps the permissions of the file it replaces, and is its
+// owner's alone until then; a file that is new gets 0666 less the umask.
+// Until Commit() succeeds the
 // target keeps every byte it had. An OutputFile destroyed before Commit(), a
 // failed Commit(), and a process ended by SIGINT, SIGTERM or SIGHUP (see
 // InstallOutputFileSignalHandlers) remove the temporary file. Two writers of
@@ -57,6 +61,7 @@ class OutputFile {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   std::string error_;
+  int mode_ = -1;  // the permissions of the file replaced (POSIX), -1 for a new file
   bool failed_ = false;
 };
 

@@ -298,7 +298,10 @@ TEST(ConvertCommand, FailedImportIsRefusedWithTheImportMessage) {
     const auto result = RunCli(args);
     EXPECT_EQ(result.exit_code, 1) << ::testing::PrintToString(args);
     EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
-    EXPECT_EQ(result.err, "請輸入正確學群及年度\n") << ::testing::PrintToString(args);
+    // The window's sentence, then why, on one line.
+    EXPECT_TRUE(result.err.starts_with("請輸入正確學群及年度：")) << result.err;
+    EXPECT_GT(result.err.size(), std::string("請輸入正確學群及年度：\n").size()) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   }
 }
 

@@ -1,72 +1,149 @@
-// The batch command's CSV reader and UTF-8 check over any bytes.
+// The batch command's CSV reader, its pass over the rows and its encoding
+// checks, over any bytes.
 //
 // - Fed whole or in pieces of any size (chosen by the input's first bytes),
-//   the reader hands over the same records, and so does the validator give
-//   the same verdict.
+//   the reader hands over the same records, and the validator and the UTF-16
+//   decoder give the same results.
+// - No row is lost: every line that is not empty is handed to the sink once,
+//   as the header, a converted row, a reported row or a blank row.
+// - Memory stays bounded by the longest line, whatever the quotes do.
 // - Records written by the CSV writer read back field for field.
-// - Text converted from Big5 is well-formed UTF-8.
+// - Text converted from Big5 is well-formed UTF-8, and so is decoded UTF-16.
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/batch_rows.h"
 #include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "core/equivalence_table.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace tesselin::fuzz {
 namespace {
 
-using Records = std::vector<std::vector<std::string>>;
+struct Record {
+  std::vector<std::string> fields;
+  std::int64_t line = 0;
+  cli::CsvProblem problem = cli::CsvProblem::kNone;
+  friend bool operator==(const Record&, const Record&) = default;
+};
+using Records = std::vector<Record>;
 
-// Reads `text` in pieces whose sizes come from `sizes` in turn (0 means the
-// rest at once).
-Records Read(std::string_view text, const std::vector<std::size_t>& sizes, bool& ok) {
-  Records records;
-  cli::CsvReader reader([&records](const std::vector<std::string_view>& fields) {
-    records.emplace_back(fields.begin(), fields.end());
-  });
-  ok = true;
+// The size of each piece in turn (0 means the rest at once).
+template <typename Take>
+void InPieces(std::string_view text, const std::vector<std::size_t>& sizes, Take take) {
   std::size_t turn = 0;
   while (!text.empty()) {
     std::size_t size = sizes.empty() ? 0 : sizes[turn++ % sizes.size()];
     if (size == 0 || size > text.size()) {
       size = text.size();
     }
-    ok = reader.Feed(text.substr(0, size)) && ok;
+    take(text.substr(0, size));
     text.remove_prefix(size);
   }
-  ok = reader.Finish() && ok;
+}
+
+Records Read(std::string_view text, const std::vector<std::size_t>& sizes,
+             std::size_t* most_held = nullptr) {
+  Records records;
+  cli::CsvReader reader([&records](const cli::CsvRecord& record) {
+    records.push_back({std::vector<std::string>(record.fields.begin(), record.fields.end()),
+                       record.line, record.problem});
+  });
+  std::size_t held = 0;
+  InPieces(text, sizes, [&](std::string_view piece) {
+    reader.Feed(piece);
+    held = std::max(held, reader.HeldBytes());
+  });
+  reader.Finish();
+  if (most_held != nullptr) {
+    *most_held = std::max(held, reader.HeldBytes());
+  }
   return records;
 }
 
 bool Validate(std::string_view text, const std::vector<std::size_t>& sizes) {
   cli::Utf8Validator validator;
-  std::size_t turn = 0;
-  while (!text.empty()) {
-    std::size_t size = sizes.empty() ? 0 : sizes[turn++ % sizes.size()];
-    if (size == 0 || size > text.size()) {
-      size = text.size();
-    }
-    validator.Feed(text.substr(0, size));
-    text.remove_prefix(size);
-  }
+  InPieces(text, sizes, [&](std::string_view piece) { validator.Feed(piece); });
   return validator.Complete();
 }
 
-// Records made from the input: 0x1E ends a record, 0x1F a field.
-Records Split(std::string_view text) {
-  Records records(1, std::vector<std::string>(1));
+std::string DecodeUtf16(std::string_view text, const std::vector<std::size_t>& sizes) {
+  cli::Utf16Decoder decoder(false);
+  std::string out;
+  InPieces(text, sizes, [&](std::string_view piece) { decoder.Feed(piece, out); });
+  decoder.Finish(out);
+  return out;
+}
+
+// The lines of `text` that are not empty, and the longest line.
+std::size_t NonEmptyLines(std::string_view text, std::size_t& longest) {
+  std::size_t count = 0;
+  longest = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    longest = std::max(longest, line.size());
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    count += line.empty() ? 0 : 1;
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return count;
+}
+
+// Counts what the pass hands over.
+class CountingSink : public cli::RowSink {
+ public:
+  void Header(std::span<const std::string_view>, std::span<const std::string>) override { ++rows; }
+  void Row(std::span<const std::string_view>, const CandidateResult* result,
+           std::string_view note) override {
+    ++rows;
+    Check(result == nullptr || note.empty(), "a converted row has no note");
+  }
+  bool Finish() override { return true; }
+  std::int64_t rows = 0;
+};
+
+// Tables where every score has examinees, so that conversions find bounds.
+const EquivalenceTable& Table() {
+  static const EquivalenceTable table = [] {
+    ScoreTables tables;
+    for (const ExamYear year : {ExamYear::LastYear, ExamYear::ThisYear}) {
+      for (const Subject subject : kSubjects) {
+        CumulativeTable& t = tables.Table(year, subject);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+          t[i] = static_cast<double>(t.size() - i);
+        }
+      }
+    }
+    std::array<double, kSubjectCount> tops{};
+    tops.fill(100);
+    return EquivalenceTable(tables, tops, tops);
+  }();
+  return table;
+}
+
+// Records made from the input: 0x1E ends a record, 0x1F a field; line feeds
+// are left out, since a record is one line.
+std::vector<std::vector<std::string>> Split(std::string_view text) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
   for (const char c : text) {
     if (c == '\x1E') {
       records.emplace_back(1);
     } else if (c == '\x1F') {
       records.back().emplace_back();
-    } else {
+    } else if (c != '\n') {
       records.back().back().push_back(c);
     }
   }
-  // A record of one empty field is a blank line, which holds no record.
+  // A record of one empty field is an empty line, which holds no record; a
+  // last field ending in a carriage return would lose it to the line end.
   std::erase_if(records, [](const auto& r) { return r.size() == 1 && r[0].empty(); });
   return records;
 }
@@ -84,15 +161,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view text = bytes.Rest();
 
-  bool whole_ok = false;
-  bool pieces_ok = false;
-  const Records whole = Read(text, {}, whole_ok);
-  const Records pieces = Read(text, sizes, pieces_ok);
-  Check(whole_ok == pieces_ok, "pieces read as well as the whole");
+  std::size_t held = 0;
+  const Records whole = Read(text, {});
+  const Records pieces = Read(text, sizes, &held);
   Check(whole == pieces, "pieces give the records of the whole");
+  std::size_t longest = 0;
+  const std::size_t lines = NonEmptyLines(text, longest);
+  Check(whole.size() == lines, "every line that is not empty is one record");
+  Check(held <= 64 * (longest + 1) + 4096, "memory stays within a multiple of the longest line");
   Check(Validate(text, {}) == Validate(text, sizes), "pieces validate as the whole");
+  const std::string utf16 = DecodeUtf16(text, {});
+  Check(utf16 == DecodeUtf16(text, sizes), "pieces decode as the whole");
+  Check(Validate(utf16, {}), "UTF-16 decodes to well-formed UTF-8");
 
-  const Records records = Split(text);
+  for (const cli::HeaderRule rule : {cli::HeaderRule::kByCaptions, cli::HeaderRule::kNoHeader}) {
+    CountingSink sink;
+    cli::BatchRun run(Table(), sink, rule, cli::TextEncoding::kUtf8);
+    cli::CsvReader reader([&run](const cli::CsvRecord& record) { run.Record(record); });
+    InPieces(text, sizes, [&](std::string_view piece) { reader.Feed(piece); });
+    reader.Finish();
+    Check(sink.rows == static_cast<std::int64_t>(lines), "every row reaches the sink once");
+    Check(run.HeaderRows() + run.ConvertedRows() + run.ReportedRows() + run.BlankRows() ==
+              static_cast<std::int64_t>(lines),
+          "rows in = header + converted + reported + blank");
+  }
+
+  const auto records = Split(text);
   for (const char* line_end : {"\r\n", "\n"}) {
     std::ostringstream out;
     {
@@ -111,10 +205,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       Check(writer.Flush(), "the writer flushes");
     }
-    bool ok = false;
-    const Records back = Read(out.str(), sizes, ok);
-    Check(ok, "written records read");
-    Check(back == records, "written records read back field for field");
+    const Records back = Read(out.str(), sizes);
+    Check(back.size() == records.size(), "written records read back one for one");
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      Check(back[i].problem == cli::CsvProblem::kNone, "written records read without a problem");
+      Check(back[i].fields == records[i], "written records read back field for field");
+    }
   }
 
   if (const std::optional<std::string> utf8 = cli::ToUtf8(text, cli::TextEncoding::kBig5)) {

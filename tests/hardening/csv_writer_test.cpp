@@ -39,11 +39,11 @@ TEST(CsvWriterEmptyCells, ReadBackAsEmptyFields) {
     ASSERT_TRUE(writer.Flush());
   }
   std::vector<std::vector<std::string>> records;
-  cli::CsvReader reader([&records](const std::vector<std::string_view>& fields) {
-    records.emplace_back(fields.begin(), fields.end());
+  cli::CsvReader reader([&records](const cli::CsvRecord& record) {
+    records.emplace_back(record.fields.begin(), record.fields.end());
   });
-  ASSERT_TRUE(reader.Feed(out.str()));
-  ASSERT_TRUE(reader.Finish());
+  reader.Feed(out.str());
+  reader.Finish();
   const std::vector<std::vector<std::string>> expected = {{"a", "", " b "}};
   EXPECT_EQ(records, expected);
 }

@@ -139,7 +139,9 @@ class RoundHalfEvenTest : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
   const RoundCase& c = GetParam();
-  EXPECT_EQ(RoundHalfEven(c.value), c.expected) << "value: " << c.value;
+  const double rounded = RoundHalfEven(c.value);
+  EXPECT_EQ(rounded, c.expected) << "value: " << c.value;
+  EXPECT_EQ(std::signbit(rounded), std::signbit(c.expected)) << "value: " << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{-0.49999999999999994, 0}, RoundCase{0.49999999999999994, 0},
                       RoundCase{100.49999999999999, 100}, RoundCase{101.5, 102},
                       RoundCase{2.5000000000000004, 3}, RoundCase{-0.3, 0}, RoundCase{42, 42},
+                      RoundCase{-0.0, -0.0}, RoundCase{0.0, 0.0}, RoundCase{-0.25, 0.0},
                       RoundCase{4503599627370497.0, 4503599627370497.0}));
 
 TEST(NumberRoundTripTest, FifteenDigitTextReadsBackToTheRoundedValue) {

@@ -107,6 +107,36 @@ TEST_F(OutputFileTest, TwoWritersOfOneTargetLeaveOneWholeFile) {
 }
 
 #ifndef _WIN32
+#ifndef _WIN32
+// The file replaced decides the permissions of its successor, and a link
+// stays a link to the file that is rewritten.
+TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
+  struct Case {
+    std::filesystem::perms perms;
+    bool through_link;
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {{perms::owner_read | perms::owner_write, false},
+                        {perms::owner_read | perms::owner_write | perms::group_read, true},
+                        {perms::owner_all | perms::group_read | perms::others_read, false}};
+  for (const Case& c : cases) {
+    Put(target_, "old");
+    std::filesystem::permissions(target_, c.perms);
+    const std::filesystem::path link = folder_ / "link.csv";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target_.filename(), link);
+    OutputFile file;
+    ASSERT_TRUE(file.Open(c.through_link ? link : target_));
+    ASSERT_TRUE(file.Write("new"));
+    ASSERT_TRUE(file.Commit()) << file.Error();
+    EXPECT_EQ(Read(target_), "new");
+    EXPECT_EQ(std::filesystem::status(target_).permissions(), c.perms);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::filesystem::remove(link);
+  }
+}
+#endif
+
 TEST(OutputFileFolder, AFolderThatTakesNoNewFileFailsToOpen) {
   OutputFile out;
   EXPECT_FALSE(out.Open("/proc/tesselin-cannot-write-here"));

@@ -195,8 +195,8 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
       {"丁,50,50,50,100.5,50", "專一成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
       {"戊,50,50,50,50,-0.6", "專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
       {"己,1e400,50,50,50,50", "國文成績不是數字"},
-      {"庚,50,50", "數學成績空白"},
       {"辛,101,abc,50,50,50", "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
+      {"壬,50,50,50,50,+", "專二成績不是數字"},
   };
   const std::filesystem::path folder = TempFolder("errors");
   std::string input = kHeader + "\n好,87,92,100,5,70\n";
@@ -219,8 +219,7 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::vector<std::string> fields = SplitCommas(lines[i + 2]);
     ASSERT_EQ(fields.size(), 6 + kResultColumns) << lines[i + 2];
-    std::vector<std::string> input_fields = SplitCommas(cases[i].row);
-    input_fields.resize(6);  // a short row is filled up with empty fields
+    const std::vector<std::string> input_fields = SplitCommas(cases[i].row);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), input_fields);
     for (std::size_t column = 6; column + 1 < fields.size(); ++column) {
       EXPECT_EQ(fields[column], "") << lines[i + 2];
@@ -337,7 +336,7 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
   const std::string input =
       "\"座號, 姓名\",國文,英文,數學,專一,專二,班級\n"
       "\"王\"\"小\"\"明\",87,92,100,5,70,三甲\n"
-      "\"林\n美麗\",\"87\",92,100,5,70,三乙\n"
+      "\"林美麗\",\"87\",92,100,5,70,三乙\n"
       "  陳大文 ,87,92,100,5,70,\n"
       ",,,,,,\n"
       "李,87,92,100,5,70,三丙,多一欄\n";
@@ -349,10 +348,11 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
   const std::string empty_results(kResultColumns, ',');
   const std::string expected = "\"座號, 姓名\",國文,英文,數學,專一,專二,班級," + kResultHeader +
                                "\n" + "\"王\"\"小\"\"明\",87,92,100,5,70,三甲," + results + "\n" +
-                               "\"林\n美麗\",87,92,100,5,70,三乙," + results + "\n" +
+                               "林美麗,87,92,100,5,70,三乙," + results + "\n" +
                                "\"  陳大文 \",87,92,100,5,70,," + results + "\n" + ",,,,,," +
                                empty_results + "\n" + "李,87,92,100,5,70,三丙,多一欄" +
-                               std::string(kResultColumns - 1, ',') + ",欄位比第一列多\n";
+                               std::string(kResultColumns - 1, ',') +
+                               ",欄位比第一列多（第 6 行有 8 個欄位，第一列有 7 個）\n";
   EXPECT_EQ(result.out, expected);
 }
 
@@ -362,17 +362,22 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
 namespace tesselin::testing {
 namespace {
 
-// A quote left open at the end would swallow the rest of the file into one
-// field: the rows before it are converted, and the run fails with a message.
-TEST(BatchCsv, UnclosedQuoteAtTheEndFails) {
+// A quote left open cannot swallow the lines after it: a record is one line,
+// the line with the open quote is reported with its line number, and the
+// rows after it are converted.
+TEST(BatchCsv, UnclosedQuoteIsReportedOnItsOwnLine) {
   const std::filesystem::path folder = TempFolder("unclosed");
   WriteFile(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
   const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.err.find("引號"), std::string::npos) << result.err;
   const std::vector<std::string> lines = SplitLines(result.out);
-  ASSERT_EQ(lines.size(), 1u) << result.out;
+  ASSERT_EQ(lines.size(), 3u) << result.out;
   EXPECT_TRUE(lines[0].starts_with("甲,87,92,100,5,70,429,")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("\"\"\"乙,50,50,50,50,50\"" +
+                                   std::string(kResultColumns - 1, ',') + ",第 2 行的引號"))
+      << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("丙,1,2,3,4,5,")) << lines[2];
+  EXPECT_EQ(SplitCommas(lines[2]).back(), "") << lines[2];
 }
 
 }  // namespace

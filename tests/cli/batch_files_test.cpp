@@ -1,0 +1,694 @@
+// tesselin-cli batch and the files around it, through the binary: the input
+// is read once from wherever it comes, the output is whole or absent, an
+// output never overwrites an input, every row read is written, and a failed
+// write or import says why.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/cli_test_support.h"
+
+namespace tesselin::cli {
+namespace {
+
+using testing::ProcessResult;
+using testing::RunProcess;
+
+const std::vector<std::string> kGroup = {"--group", "範例群", "--last", "114", "--this", "115"};
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The class of the examples: one candidate absent in 國文, so exit status 1.
+const std::string kClass =
+    "座號,國文,英文,數學,專一,專二\n"
+    "01 王小明,72,65,58,81,77\n"
+    "02 李小華,88.5,91,76,90,85\n"
+    "03 陳大文,缺考,60,60,60,60\n";
+
+std::vector<std::string> Batch(std::vector<std::string> more) {
+  std::vector<std::string> args = {"batch"};
+  args.insert(args.end(), kGroup.begin(), kGroup.end());
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// A shell command line: the CLI's path, then each argument quoted.
+std::string ShellLine(const std::vector<std::string>& args) {
+  std::string line = "'" + std::string(TESSELIN_CLI_BINARY) + "'";
+  for (const std::string& arg : args) {
+    line += " '" + arg + "'";
+  }
+  return line;
+}
+
+ProcessResult Shell(const std::string& script) {
+  return RunProcess("/bin/bash", {"-c", script});
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The names in `folder`, to see that no temporary file is left behind.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The output of the example class, as batch writes it by default.
+std::string ReferenceOutput() {
+  const std::filesystem::path folder = ScratchFolder("reference");
+  const std::string in = WriteFile(folder / "class.csv", kClass);
+  const ProcessResult result = RunCli(Batch({in}));
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  return result.out;
+}
+
+// UTF-8 output starts with a byte-order mark when the input had one (UTF-8
+// or UTF-16), unless --no-bom; records end as the input's first record ends.
+TEST(BatchOutputForm, MarkAndLineEndsFollowTheInput) {
+  const std::string reference = ReferenceOutput();
+  EXPECT_TRUE(reference.starts_with("座號,國文,英文,數學,專一,專二,加權總分,")) << reference;
+  EXPECT_NE(reference.find("\n01 王小明,72,65,58,81,77,511,73,63,57,82,75,507,73,63,57,81,75,505,"
+                           "56,56,56,\n"),
+            std::string::npos)
+      << reference;
+  EXPECT_TRUE(reference.ends_with(",國文成績不是數字\n")) << reference;
+  std::string crlf_reference;
+  std::string crlf_class;
+  for (const char c : kClass) {
+    crlf_class += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  for (const char c : reference) {
+    crlf_reference += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  const ProcessResult utf16 =
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "UTF-16LE"}, crlf_class);
+  struct Case {
+    std::string name;
+    std::string input;
+    std::vector<std::string> options;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8, LF", kClass, {}, reference},
+      {"UTF-8, CRLF", crlf_class, {}, crlf_reference},
+      {"UTF-8 with a mark", std::string(kBom) + kClass, {}, std::string(kBom) + reference},
+      {"UTF-8 with a mark, --no-bom", std::string(kBom) + kClass, {"--no-bom"}, reference},
+      {"UTF-16 LE, CRLF", "\xFF\xFE" + utf16.out, {}, std::string(kBom) + crlf_reference},
+      {"UTF-16 LE, --no-bom", "\xFF\xFE" + utf16.out, {"--no-bom"}, crlf_reference},
+  };
+  const std::filesystem::path folder = ScratchFolder("form");
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(WriteFile(folder / "in.csv", c.input));
+    const ProcessResult result = RunCli(Batch(args));
+    EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, c.expected) << c.name;
+  }
+}
+
+// A file, standard input as "-", /dev/stdin and a pipe by name give the same
+// output and the same exit status.
+TEST(BatchInput, EveryKindOfInputGivesTheSameResult) {
+  const std::string reference = ReferenceOutput();
+  const std::filesystem::path folder = ScratchFolder("inputs");
+  const std::string in = WriteFile(folder / "class.csv", kClass);
+  struct Case {
+    std::string name;
+    std::string script;
+  };
+  const std::vector<Case> cases = {
+      {"file", ShellLine(Batch({in}))},
+      {"dash", ShellLine(Batch({"-"})) + " < '" + in + "'"},
+      {"dash from a pipe", "cat '" + in + "' | " + ShellLine(Batch({"-"}))},
+      {"/dev/stdin from a pipe", "cat '" + in + "' | " + ShellLine(Batch({"/dev/stdin"}))},
+      {"process substitution", ShellLine(Batch({})) + " <(cat '" + in + "')"},
+      {"dash to -o -", "cat '" + in + "' | " + ShellLine(Batch({"-o", "-", "-"}))},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = Shell(c.script);
+    EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, reference) << c.name;
+    EXPECT_NE(result.err.find("有 1 列無法換算"), std::string::npos)
+        << c.name << ": " << result.err;
+  }
+  // Through a pipe into -o: the file is written whole.
+  const ProcessResult piped =
+      Shell("cat '" + in + "' | " + ShellLine(Batch({"-o", (folder / "po.csv").string(), "-"})));
+  EXPECT_EQ(piped.exit_code, 1) << piped.err;
+  EXPECT_EQ(ReadAll(folder / "po.csv"), reference);
+}
+
+// The same class in every encoding that is read: the output is the same
+// UTF-8 (Big5 gives Big5).
+TEST(BatchInput, EncodingsAndSeparators) {
+  const std::string reference = ReferenceOutput();
+  const std::string marked = std::string(kBom) + reference;
+  std::string tabbed;
+  for (const char c : kClass) {
+    tabbed.push_back(c == ',' ? '\t' : c);
+  }
+  const auto utf16 = [](const std::string& utf8, bool big_endian) {
+    const std::filesystem::path folder = ScratchFolder("utf16");
+    WriteFile(folder / "in.txt", utf8);
+    const ProcessResult result = RunProcess(
+        "/usr/bin/iconv",
+        {"-f", "UTF-8", "-t", big_endian ? "UTF-16BE" : "UTF-16LE", (folder / "in.txt").string()});
+    return std::string(big_endian ? "\xFE\xFF" : "\xFF\xFE") + result.out;
+  };
+  const ProcessResult big5_class =
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, kClass);
+  const ProcessResult big5_out =
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, reference);
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", kClass, reference},
+      {"UTF-8 with a mark", std::string(kBom) + kClass, marked},
+      {"UTF-8, tabs", tabbed, reference},
+      {"UTF-16 LE, tabs (Excel's Unicode text)", utf16(tabbed, false), marked},
+      {"UTF-16 BE", utf16(kClass, true), marked},
+      {"Big5", big5_class.out, big5_out.out},
+  };
+  const std::filesystem::path folder = ScratchFolder("encodings");
+  for (const Case& c : cases) {
+    const std::string in = WriteFile(folder / "in.csv", c.input);
+    const ProcessResult result = RunCli(Batch({in}));
+    EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, c.expected) << c.name;
+  }
+}
+
+// UTF-8 without a mark, longer than any read, with characters across every
+// 1 MiB boundary: still UTF-8, captions and notes included.
+TEST(BatchInput, EncodingIsDecidedOnTheWholeInput) {
+  std::string input = "座號,國文,英文,數學,專一,專二\n";
+  std::size_t rows = 0;
+  while (input.size() < 3'500'000) {
+    input += "王小明" + std::to_string(rows++) + ",72,65,58,81,77\n";
+  }
+  input += "林美麗,缺考,1,2,3,4\n";
+  const std::filesystem::path folder = ScratchFolder("long-utf8");
+  const std::string in = WriteFile(folder / "in.csv", input);
+  const ProcessResult result = RunCli(Batch({"-o", (folder / "out.csv").string(), in}));
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  const std::string out = ReadAll(folder / "out.csv");
+  EXPECT_TRUE(out.starts_with("座號,國文,英文,數學,專一,專二,加權總分,"));
+  EXPECT_TRUE(out.ends_with("林美麗,缺考,1,2,3,4,,,,,,,,,,,,,,,,,國文成績不是數字\n"));
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), static_cast<long>(rows + 2));
+}
+
+// An output that is an input of the run is refused before anything is
+// written, by any path or link, and so is a standard output that is the
+// input.
+TEST(BatchOutput, NeverTheSameFileAsAnInput) {
+  const std::filesystem::path folder = ScratchFolder("same-file");
+  const std::filesystem::path data = folder / "data";
+  std::filesystem::create_directories(data);
+  for (const char* year : {"114", "115"}) {
+    const std::string name = std::string(year) + "學年度原始成績(範例群).txt";
+    std::filesystem::copy_file(std::filesystem::path(TESSELIN_SAMPLES) / name, data / name);
+  }
+  const std::string in = WriteFile(folder / "class.csv", kClass);
+  std::filesystem::create_symlink(folder / "class.csv", folder / "link.csv");
+  std::filesystem::create_hard_link(folder / "class.csv", folder / "hard.csv");
+  const std::string data_file = (data / "114學年度原始成績(範例群).txt").string();
+  const std::vector<std::string> with_data = {"--data-dir", data.string()};
+  const auto batch = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), with_data.begin(), with_data.end());
+    return ShellLine(Batch(more));
+  };
+  struct Case {
+    std::string name;
+    std::string script;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"-o the input", batch({"-o", in, in}), "輸出檔不可與輸入檔相同"},
+      {"-o a symbolic link to it", batch({"-o", (folder / "link.csv").string(), in}), "link.csv"},
+      {"-o a hard link to it", batch({"-o", (folder / "hard.csv").string(), in}), "hard.csv"},
+      {"-o a data file", batch({"-o", data_file, in}), "114學年度原始成績(範例群).txt"},
+      {"-o the input read as -", batch({"-o", in, "-"}) + " < '" + in + "'", "標準輸入"},
+      {"standard output appended to the input", batch({in}) + " >> '" + in + "'",
+       "標準輸出不可與輸入檔相同"},
+      {"plot -o a data file",
+       ShellLine({"plot", "--group", "範例群", "--last", "114", "--this", "115", "--data-dir",
+                  data.string(), "--scores", "1,2,3,4,5", "-o", data_file}),
+       "輸出檔不可與輸入檔相同"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = Shell(c.script);
+    EXPECT_EQ(result.exit_code, 2) << c.name << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(ReadAll(folder / "class.csv"), kClass) << c.name;
+  }
+  EXPECT_EQ(ReadAll(data_file),
+            ReadAll(std::filesystem::path(TESSELIN_SAMPLES) / "114學年度原始成績(範例群).txt"));
+}
+
+// Runs that fail keep an earlier output whole and leave no temporary file:
+// an input with no candidate, an input that cannot be opened, a folder whose
+// files may not grow (a file-size limit, with SIGXFSZ ignored so that the
+// write fails instead).
+TEST(BatchOutput, AFailedRunKeepsTheEarlierOutput) {
+  const std::filesystem::path folder = ScratchFolder("failed-run");
+  std::string big = "座號,國文,英文,數學,專一,專二\n";
+  for (int i = 0; i < 200; ++i) {
+    big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
+  }
+  const std::string big_in = WriteFile(folder / "big.csv", big);
+  const std::string out = (folder / "out.csv").string();
+  struct Case {
+    std::string name;
+    std::string script;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"empty input", ShellLine(Batch({"-o", out, "-"})) + " < /dev/null", "輸入檔沒有考生資料"},
+      {"a mark alone", "printf '\\357\\273\\277' | " + ShellLine(Batch({"-o", out, "-"})),
+       "輸入檔沒有考生資料"},
+      {"a header alone",
+       "printf '座號,國文,英文,數學,專一,專二\\r\\n' | " + ShellLine(Batch({"-o", out, "-"})),
+       "輸入檔沒有考生資料"},
+      {"no such input", ShellLine(Batch({"-o", out, (folder / "none.csv").string()})),
+       "無法開啟輸入檔"},
+      {"a file-size limit", "trap '' XFSZ; ulimit -f 4; " + ShellLine(Batch({"-o", out, big_in})),
+       "無法寫入輸出檔"},
+      {"a full standard output", ShellLine(Batch({big_in})) + " > /dev/full", "無法寫入標準輸出"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(out, "earlier output\n");
+    const ProcessResult result = Shell(c.script);
+    EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(ReadAll(out), "earlier output\n") << c.name;
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"big.csv", "out.csv"})) << c.name;
+  }
+}
+
+// A folder that is full: a small file system of its own (a tmpfs mounted in
+// a mount namespace of the run, so it needs root). The earlier output stays
+// whole and no temporary file is left.
+TEST(BatchOutput, AFullFolderKeepsTheEarlierOutput) {
+  const std::filesystem::path folder = ScratchFolder("full-folder");
+  std::string big = "座號,國文,英文,數學,專一,專二\n";
+  for (int i = 0; i < 5000; ++i) {
+    big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
+  }
+  const std::string in = WriteFile(folder / "big.csv", big);
+  const std::filesystem::path full = folder / "full";
+  std::filesystem::create_directories(full);
+  const std::string out = (full / "out.csv").string();
+  const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + full.string() +
+                             "' || exit 77; echo mounted; printf 'earlier output\\n' > '" + out +
+                             "'; " + ShellLine(Batch({"-o", out, in})) + "; status=$?; cat '" +
+                             out + "'; ls -A '" + full.string() + "'; exit $status";
+  const ProcessResult result = RunProcess(
+      "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/bash", "-c", script});
+  if (!result.out.starts_with("mounted\n")) {
+    // Not root, or no mount namespace allowed (a container).
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
+  }
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  EXPECT_NE(result.err.find("無法寫入輸出檔"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "mounted\nearlier output\nout.csv\n");
+}
+
+// A child process left running, reading its input from a named pipe that the
+// test holds open.
+class RunningBatch {
+ public:
+  RunningBatch(const std::vector<std::string>& args, const std::filesystem::path& fifo) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::vector<char*> argv;
+      std::string program = TESSELIN_CLI_BINARY;
+      argv.push_back(program.data());
+      std::vector<std::string> copy = args;
+      for (std::string& arg : copy) {
+        argv.push_back(arg.data());
+      }
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    writer_.open(fifo, std::ios::binary);  // blocks until the child opens it
+  }
+  void Send(const std::string& bytes) { writer_ << bytes << std::flush; }
+  // Sends the signal and returns the wait status.
+  int Kill(int signal_number) {
+    kill(pid_, signal_number);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::ofstream writer_;
+};
+
+// Waits until `folder` holds a temporary file (the run has opened its output).
+bool TemporaryFileAppears(const std::filesystem::path& folder) {
+  for (int i = 0; i < 2000; ++i) {
+    for (const std::string& name : Names(folder)) {
+      if (name.ends_with(".tmp")) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// A run ended by a signal halfway leaves the target as it was: the earlier
+// file, or no file. SIGINT also removes the temporary file; after SIGKILL
+// nothing can, but the target is still never partial.
+TEST(BatchOutput, AKilledRunLeavesTheTargetAsItWas) {
+  struct Case {
+    int signal_number;
+    bool earlier_file;
+  };
+  const std::vector<Case> cases = {{SIGINT, true}, {SIGINT, false}, {SIGTERM, true},
+                                   {SIGHUP, true}, {SIGKILL, true}, {SIGKILL, false}};
+  for (const Case& c : cases) {
+    const std::filesystem::path folder = ScratchFolder("killed");
+    const std::filesystem::path fifo = folder / "in.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path out = folder / "out.csv";
+    if (c.earlier_file) {
+      WriteFile(out, "earlier output\n");
+    }
+    RunningBatch run(Batch({"-o", out.string(), fifo.string()}), fifo);
+    std::string rows = "座號,國文,英文,數學,專一,專二\n";
+    for (int i = 0; i < 20000; ++i) {
+      rows += "S" + std::to_string(i) + ",72,65,58,81,77\r\n";
+    }
+    run.Send(rows);
+    ASSERT_TRUE(TemporaryFileAppears(folder));
+    const int status = run.Kill(c.signal_number);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << c.signal_number;
+    if (c.earlier_file) {
+      EXPECT_EQ(ReadAll(out), "earlier output\n") << c.signal_number;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(out)) << c.signal_number;
+    }
+    if (c.signal_number != SIGKILL) {
+      std::vector<std::string> expected = {"in.fifo"};
+      if (c.earlier_file) {
+        expected.push_back("out.csv");
+      }
+      EXPECT_EQ(Names(folder), expected) << c.signal_number;
+    }
+  }
+}
+
+// Two runs to one target at once: both succeed and the target is the whole
+// output of one of them.
+TEST(BatchOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
+  const std::filesystem::path folder = ScratchFolder("concurrent");
+  const auto class_of = [](int rows, const std::string& prefix) {
+    std::string text = "座號,國文,英文,數學,專一,專二\n";
+    for (int i = 0; i < rows; ++i) {
+      text += prefix + std::to_string(i) + ",72,65," + std::to_string(i % 100) + ",81,77\n";
+    }
+    return text;
+  };
+  const std::string a = WriteFile(folder / "a.csv", class_of(200000, "A"));
+  const std::string b = WriteFile(folder / "b.csv", class_of(20000, "B"));
+  ASSERT_EQ(RunCli(Batch({"-o", (folder / "a.out").string(), a})).exit_code, 0);
+  ASSERT_EQ(RunCli(Batch({"-o", (folder / "b.out").string(), b})).exit_code, 0);
+  const std::string out = (folder / "out.csv").string();
+  for (int round = 0; round < 3; ++round) {
+    const ProcessResult both = Shell(ShellLine(Batch({"-o", out, a})) + " & first=$!; " +
+                                     ShellLine(Batch({"-o", out, b})) +
+                                     " & second=$!; wait $first || exit 1; wait $second");
+    EXPECT_EQ(both.exit_code, 0) << both.err;
+    const std::string written = ReadAll(out);
+    EXPECT_TRUE(written == ReadAll(folder / "a.out") || written == ReadAll(folder / "b.out"))
+        << written.size();
+  }
+  EXPECT_EQ(Names(folder),
+            (std::vector<std::string>{"a.csv", "a.out", "b.csv", "b.out", "out.csv"}));
+}
+
+// Quotes never swallow candidates: a record is one line, a line whose quotes
+// are wrong is reported with its line number, and the lines after it are
+// converted.
+TEST(BatchRows, NoCandidateVanishes) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::vector<std::string> notes;  // per output line: its 備註, "" when converted
+  };
+  const std::string tail = "02 李小華,88.5,91,76,90,85\n03 陳大文,60,60,60,60,60\n";
+  const std::vector<Case> cases = {
+      {"a quote opened and never closed",
+       "\"01 王小明,72,65,58,81,77\n" + tail,
+       {"第 1 行的引號到行尾都沒有結束，一格不可跨行；整列原樣放在第一欄", "", ""}},
+      {"a quote inside a field",
+       "02 李,\"5\"0,1,2,3,4\n" + tail,
+       {"第 1 行的引號位置不對：引號只能括住整格，格內的引號要寫成兩個；整列原樣放在第一欄", "",
+        ""}},
+      {"text after a closing quote",
+       "\"小明\" 王,1,2,3,4,5\n" + tail,
+       {"第 1 行的引號位置不對：引號只能括住整格，格內的引號要寫成兩個；整列原樣放在第一欄", "",
+        ""}},
+      {"a quoted field across lines",
+       "\"01 王\n小明\",72,65,58,81,77\n" + tail,
+       {"第 1 行的引號到行尾都沒有結束，一格不可跨行；整列原樣放在第一欄",
+        "第 2 行的引號位置不對：引號只能括住整格，格內的引號要寫成兩個；整列原樣放在第一欄", "",
+        ""}},
+      {"the whole file in quotes",
+       "\"01 王小明,72,65,58,81,77\n" + tail.substr(0, tail.size() - 1) + "\"\n",
+       {"第 1 行的引號到行尾都沒有結束，一格不可跨行；整列原樣放在第一欄", "",
+        "第 3 行的引號位置不對：引號只能括住整格，格內的引號要寫成兩個；整列原樣放在第一欄"}},
+      {"a candidate absent in all five, first",
+       "01 王小明,缺考,缺考,缺考,缺考,缺考\n" + tail,
+       {"國文成績不是數字", "", ""}},
+      {"a row with fewer fields",
+       "01 王小明,72,65\n" + tail,
+       {"欄位比第一列少（第 1 行有 3 個欄位，第一列有 6 個）", "", ""}},
+      {"a row with more fields after a wider first row",
+       "座號,國文,英文,數學,專一,專二,班級\n01,1,2,3,4,5\n02,1,2,3,4,5,三甲,x\n03,1,2,3,4,5,三乙\n",
+       {"欄位比第一列少（第 2 行有 6 個欄位，第一列有 7 個）",
+        "欄位比第一列多（第 3 行有 8 個欄位，第一列有 7 個）", ""}},
+  };
+  const std::filesystem::path folder = ScratchFolder("rows");
+  for (const Case& c : cases) {
+    const std::string in = WriteFile(folder / "in.csv", c.input);
+    const ProcessResult result = RunCli(Batch({in}));
+    EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
+    std::vector<std::string> notes;
+    std::size_t start = 0;
+    while (start < result.out.size()) {
+      const std::size_t end = result.out.find('\n', start);
+      const std::string line = result.out.substr(start, end - start);
+      notes.push_back(line.substr(line.rfind(',') + 1));
+      start = end + 1;
+    }
+    if (c.input.starts_with("座號")) {
+      notes.erase(notes.begin());  // the header's last caption
+    }
+    EXPECT_EQ(notes, c.notes) << c.name << "\n" << result.out;
+  }
+}
+
+// The header is known by what it says; --header and --no-header decide
+// instead.
+TEST(BatchRows, HeaderByItsCaptions) {
+  struct Case {
+    std::string first_row;
+    std::vector<std::string> options;
+    bool header;
+  };
+  const std::vector<Case> cases = {
+      {"座號,國文,英文,數學,專一,專二", {}, true},
+      {"Name,Chinese,English,Math,Specialty 1,Specialty 2", {}, true},
+      {"姓名,國文成績,,,,", {}, true},
+      {"01 王小明,缺考,缺考,缺考,缺考,缺考", {}, false},
+      {"座號,甲,乙,丙,丁,戊", {}, false},
+      {"座號,甲,乙,丙,丁,戊", {"--header"}, true},
+      {"座號,國文,英文,數學,專一,專二", {"--no-header"}, false},
+  };
+  const std::filesystem::path folder = ScratchFolder("header");
+  for (const Case& c : cases) {
+    const std::string in = WriteFile(folder / "in.csv", c.first_row + "\n01,1,2,3,4,5\n");
+    std::vector<std::string> args = c.options;
+    args.push_back(in);
+    const ProcessResult result = RunCli(Batch(args));
+    EXPECT_EQ(result.exit_code, c.header ? 0 : 1) << c.first_row << ": " << result.err;
+    const std::string first_line = result.out.substr(0, result.out.find('\n'));
+    EXPECT_EQ(first_line.ends_with(",去年上限總級分,備註"), c.header) << first_line;
+  }
+}
+
+// Output stays within a small multiple of the input: a very wide first row
+// does not widen the rows after it.
+TEST(BatchRows, OutputIsBoundedByTheInput) {
+  std::string input = "座號,國文,英文,數學,專一,專二";
+  for (int i = 0; i < 1'000'000; ++i) {
+    input += ",x";
+  }
+  input += "\n";
+  for (int i = 0; i < 1000; ++i) {
+    input += "S,1,2,3,4,5\n";
+  }
+  const std::filesystem::path folder = ScratchFolder("wide");
+  const std::string in = WriteFile(folder / "in.csv", input);
+  const ProcessResult result = RunCli(Batch({"-o", (folder / "out.csv").string(), in}));
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  EXPECT_LT(std::filesystem::file_size(folder / "out.csv"), 2 * input.size());
+}
+
+// The peak resident memory of one batch run over `path`, in KiB.
+long PeakKib(const std::filesystem::path& path) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<std::string> args = Batch({path.string()});
+    std::vector<char*> argv;
+    std::string program = TESSELIN_CLI_BINARY;
+    argv.push_back(program.data());
+    for (std::string& arg : args) {
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << path;
+  return usage.ru_maxrss;
+}
+
+// Whatever the quotes do, memory stays at the size of a line: a run over a
+// long file needs no more than one over a tenth of it, give or take a small
+// part of the file (which also holds with a sanitizer's own memory).
+TEST(BatchRows, MemoryStaysBoundedWhateverTheQuotesDo) {
+  struct Case {
+    std::string name;
+    std::string first;  // after the header
+    std::string row;
+    std::string last;
+  };
+  const std::vector<Case> cases = {
+      {"a lone quote after the header", "\"\n", "S0123456789,72,65,58,81,77\n", ""},
+      {"the whole file in quotes", "\"", "S0123456789,72,65,58,81,77\n", "\"\n"},
+  };
+  const std::filesystem::path folder = ScratchFolder("memory");
+  const auto write = [&](const Case& c, int rows) {
+    const std::filesystem::path path = folder / ("in-" + std::to_string(rows) + ".csv");
+    std::ofstream out(path, std::ios::binary);
+    out << "座號,國文,英文,數學,專一,專二\n" << c.first;
+    for (int i = 0; i < rows; ++i) {
+      out << c.row;
+    }
+    out << c.last;
+    return path;
+  };
+  for (const Case& c : cases) {
+    const long small = PeakKib(write(c, 150'000));
+    const std::filesystem::path big = write(c, 1'500'000);
+    const long big_peak = PeakKib(big);
+    const auto big_kib = static_cast<long>(std::filesystem::file_size(big) / 1024);
+    EXPECT_LT(big_peak, small + big_kib / 4) << c.name << ": peak " << big_peak << " KiB, " << small
+                                             << " KiB over a tenth, input " << big_kib << " KiB";
+  }
+}
+
+// Every command reports a write error on standard output; a closed pipe is
+// quiet.
+TEST(StandardOutput, EveryCommandReportsAWriteError) {
+  const std::filesystem::path folder = ScratchFolder("stdout");
+  const std::string in = WriteFile(folder / "class.csv", "01,72,65,58,81,77\n");
+  const std::string sample =
+      (std::filesystem::path(TESSELIN_SAMPLES) / "114學年度原始成績(範例群).txt").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"convert", "--group", "範例群", "--last", "114", "--this", "115", "--scores", "1,2,3,4,5"},
+      {"convert", "--group", "範例群", "--last", "114", "--this", "115", "--scores", "1,2,3,4,5",
+       "--json"},
+      {"check", sample},
+      {"check", "--json", sample},
+      {"table", "--group", "範例群", "--last", "114", "--this", "115"},
+      {"table", "--group", "範例群", "--last", "114", "--this", "115", "--csv"},
+      Batch({in}),
+      {"plot", "--group", "範例群", "--last", "114", "--this", "115", "--scores", "1,2,3,4,5", "-o",
+       "-"},
+  };
+  for (const auto& command : commands) {
+    for (const std::string redirect : {" > /dev/full", " >&-"}) {
+      const ProcessResult result = Shell(ShellLine(command) + redirect);
+      EXPECT_EQ(result.exit_code, 1) << command[0] << redirect;
+      EXPECT_NE(result.err.find("無法寫入標準輸出"), std::string::npos)
+          << command[0] << redirect << ": " << result.err;
+    }
+    const ProcessResult piped = Shell(ShellLine(command) + " | head -c 1 > /dev/null");
+    EXPECT_EQ(piped.err, "") << command[0];
+  }
+}
+
+// Every command that imports says why the import failed, after the window's
+// sentence.
+TEST(ImportFailure, EveryCommandSaysWhy) {
+  const std::filesystem::path folder = ScratchFolder("import");
+  const std::string in = WriteFile(folder / "class.csv", "01,72,65,58,81,77\n");
+  const std::string bin_dir = std::filesystem::path(TESSELIN_CLI_BINARY).parent_path().string();
+  struct Case {
+    std::vector<std::string> group;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--group", "範例群", "--last", "114", "--this", "116"},
+       "請輸入正確學群及年度：找不到 116學年度原始成績(範例群).txt（資料夾 " + bin_dir + "）\n"},
+      {{"--group", "範例群", "--last", "x", "--this", "115"},
+       "請輸入正確學群及年度：年度不是數字\n"},
+      {{"--group", "短檔群", "--last", "1", "--this", "2", "--data-dir", FixturesDir()},
+       "請輸入正確學群及年度：2學年度原始成績(短檔群).txt 檔案在第 504 "
+       "個欄位之後就結束了，資料檔需要 "
+       "505 個欄位（100 分到 0 分，每個分數 5 科）\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::string>> commands = {
+        {"convert", "--scores", "1,2,3,4,5"},
+        {"table"},
+        {"batch", in},
+        {"plot", "--scores", "1,2,3,4,5", "-o", (folder / "plot.svg").string()}};
+    for (std::vector<std::string>& command : commands) {
+      command.insert(command.begin() + 1, c.group.begin(), c.group.end());
+      const ProcessResult result = RunCli(command);
+      EXPECT_EQ(result.exit_code, 1) << command[0];
+      EXPECT_EQ(result.err, c.reason) << command[0];
+    }
+  }
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"class.csv"});
+}
+
+}  // namespace
+}  // namespace tesselin::cli
