@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -196,5 +197,81 @@ inline QString FocusName() {
   }
   return focus->objectName();
 }
+
+// The object names of the boxes and result cells, in the order tests read
+// them: the five score boxes; last year's then this year's top scores; the
+// rank conversion's cells row by row, then its two lines; the grade-point
+// conversion's cells row by row, then its line.
+inline QStringList ScoreBoxNames() {
+  return Names(names::kScoreBoxes);
+}
+inline QStringList TopScoreBoxNames() {
+  return Names(names::kLastYearTopBoxes) + Names(names::kThisYearTopBoxes);
+}
+inline QStringList RankCellNames() {
+  return Names(names::kLowerBoundCells) +
+         Names({names::kLowerTotalCell, names::kWeightedLowerTotalCell}) +
+         Names(names::kUpperBoundCells) +
+         Names({names::kUpperTotalCell, names::kWeightedUpperTotalCell, names::kWeightedTotal,
+                names::kRankSummary});
+}
+inline QStringList GradePointCellNames() {
+  return Names(names::kLowerGradePointCells) + Names({names::kLowerGradePointTotalCell}) +
+         Names(names::kUpperGradePointCells) +
+         Names({names::kUpperGradePointTotalCell, names::kGradePointSummary});
+}
+
+// One run of the program on a data folder: the instructions window (which
+// builds the main window hidden), with the ends of the program counted, and
+// the main window's controls driven by their object names.
+struct ProgramDriver {
+  explicit ProgramDriver(const std::filesystem::path& folder)
+      : instructions(std::make_unique<InstructionsWindow>(folder, [this] { ++ends; })),
+        main(instructions->MainWindow()) {}
+
+  // Shows the instructions window and presses 開始執行; true once the main
+  // window is the active window.
+  bool Start() {
+    instructions->show();
+    if (!QTest::qWaitForWindowExposed(instructions.get())) {
+      return false;
+    }
+    QTest::mouseClick(Button(*instructions, names::kStartButton), Qt::LeftButton);
+    return QTest::qWaitForWindowActive(&main);
+  }
+
+  static QPushButton* Button(QWidget& window, const char* name) {
+    return Control<QPushButton>(window, QString::fromLatin1(name));
+  }
+  // The main window's controls.
+  QPushButton* Button(const char* name) { return Button(main, name); }
+  QLineEdit* Box(const QString& name) { return Control<QLineEdit>(main, name); }
+  QString Text(const QString& name) { return ControlText(main, name); }
+  QStringList Texts(const QStringList& object_names) { return ControlTexts(main, object_names); }
+  void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+
+  void TypeImport(const QString& group, const QString& last, const QString& now) {
+    Retype(Control<QComboBox>(main, names::kGroupBox), group);
+    Retype(Box(names::kLastYearBox), last);
+    Retype(Box(names::kThisYearBox), now);
+  }
+  void TypeScores(const QStringList& scores) {
+    const QStringList boxes = ScoreBoxNames();
+    for (int k = 0; k < boxes.size(); ++k) {
+      Retype(Box(boxes[k]), scores[k]);
+    }
+  }
+  // Empties the rank conversion's cells, so that a conversion that writes
+  // nothing is seen.
+  void ClearRankCells() {
+    for (const QString& name : RankCellNames()) {
+      Control<QLabel>(main, name)->clear();
+    }
+  }
+
+  int ends = 0;
+  std::unique_ptr<InstructionsWindow> instructions;
+  MainWindow& main;
+};
 
 }  // namespace tesselin::ui::testing

@@ -22,19 +22,13 @@
 
 using namespace tesselin::ui::testing;
 using tesselin::ScoreTables;
-using tesselin::ui::MainWindow;
 namespace cases = tesselin::testing;
 
 namespace {
 
-const QStringList kScoreBoxes = Names(names::kScoreBoxes);
-const QStringList kTopBoxes = Names(names::kLastYearTopBoxes) + Names(names::kThisYearTopBoxes);
-// The cells of the rank conversion, row by row, then its two lines.
-const QStringList kRankCells = Names(names::kLowerBoundCells) +
-                               Names({names::kLowerTotalCell, names::kWeightedLowerTotalCell}) +
-                               Names(names::kUpperBoundCells) +
-                               Names({names::kUpperTotalCell, names::kWeightedUpperTotalCell,
-                                      names::kWeightedTotal, names::kRankSummary});
+const QStringList kScoreBoxes = ScoreBoxNames();
+const QStringList kTopBoxes = TopScoreBoxNames();
+const QStringList kRankCells = RankCellNames();
 // The scores of every conversion, before and after the case's import.
 const QStringList kScores = {"60", "71", "45", "88", "30"};
 
@@ -84,61 +78,32 @@ void Enter(QWidget* box, const QString& text) {
   QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 }
 
-// The main window on its own data folder, with the ends of the program
-// counted and every message box answered.
-class Window {
- public:
+// Enters the group and the two years into the main window; true when the
+// boxes then hold them.
+bool EnterImport(ProgramDriver& program, const std::string& group, const std::string& last,
+                 const std::string& now) {
+  auto* combo = Control<QComboBox>(program.main, names::kGroupBox);
+  auto* text1 = program.Box(names::kLastYearBox);
+  auto* text2 = program.Box(names::kThisYearBox);
+  Enter(combo, QString::fromStdString(group));
+  Enter(text1, QString::fromStdString(last));
+  Enter(text2, QString::fromStdString(now));
+  return combo->currentText() == QString::fromStdString(group) &&
+         text1->text() == QString::fromStdString(last) &&
+         text2->text() == QString::fromStdString(now);
+}
+
+// The program on its own data folder with every message box answered; what
+// the import status showed while a box was open is kept with the box.
+struct Window {
   explicit Window(const std::filesystem::path& folder)
-      : form1_(folder, [this] { ++ends_; }), answerer_([this](SeenBox& seen) {
-          seen.label33_text = Text(names::kImportStatus);
-          seen.label33_colour = Colour(Control<QLabel>(form1_, names::kImportStatus));
+      : program(folder), answerer([this](SeenBox& seen) {
+          seen.label33_text = program.Text(names::kImportStatus);
+          seen.label33_colour = Colour(Control<QLabel>(program.main, names::kImportStatus));
         }) {}
 
-  MainWindow& Form() { return form1_; }
-  const std::vector<SeenBox>& Boxes() const { return answerer_.Seen(); }
-  int Ends() const { return ends_; }
-
-  bool Show() {
-    form1_.show();
-    return QTest::qWaitForWindowActive(&form1_);
-  }
-
-  QString Text(const QString& name) { return ControlText(form1_, name); }
-  QStringList Texts(const QStringList& names) { return ControlTexts(form1_, names); }
-  QPushButton* Button(const char* name) {
-    return Control<QPushButton>(form1_, QString::fromLatin1(name));
-  }
-  void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
-
-  // Enters the group and the two years; true when the boxes then hold them.
-  bool EnterImport(const std::string& group, const std::string& last, const std::string& now) {
-    auto* combo = Control<QComboBox>(form1_, names::kGroupBox);
-    auto* text1 = Control<QLineEdit>(form1_, names::kLastYearBox);
-    auto* text2 = Control<QLineEdit>(form1_, names::kThisYearBox);
-    Enter(combo, QString::fromStdString(group));
-    Enter(text1, QString::fromStdString(last));
-    Enter(text2, QString::fromStdString(now));
-    return combo->currentText() == QString::fromStdString(group) &&
-           text1->text() == QString::fromStdString(last) &&
-           text2->text() == QString::fromStdString(now);
-  }
-  void EnterScores(const QStringList& scores) {
-    for (int k = 0; k < kScoreBoxes.size(); ++k) {
-      Retype(Control<QLineEdit>(form1_, kScoreBoxes[k]), scores[k]);
-    }
-  }
-  // Empties the result cells, so that a conversion that writes nothing is
-  // seen.
-  void ClearResults() {
-    for (const QString& name : kRankCells) {
-      Control<QLabel>(form1_, name)->clear();
-    }
-  }
-
- private:
-  int ends_ = 0;
-  MainWindow form1_;
-  BoxAnswerer answerer_;
+  ProgramDriver program;
+  BoxAnswerer answerer;
 };
 
 }  // namespace
@@ -186,33 +151,33 @@ void BadInputTest::PrepareWindow(const std::filesystem::path& folder) {
                             cases::GoodText(17)));
   window_.emplace(folder);
   Window& window = *window_;
-  QVERIFY(window.Show());
-  QVERIFY(window.EnterImport(kBaseGroup, kBaseLastYear, kBaseThisYear));
-  window.Click(names::kImportButton);
-  QCOMPARE(window.Text(names::kImportStatus), QStringLiteral("匯入成功"));
-  window.EnterScores(kScores);
-  window.Click(names::kConvertButton);
-  QCOMPARE(window.Boxes().size(), std::size_t{0});
-  tables_before_ = window.Form().Tables();
-  tops_before_ = window.Texts(kTopBoxes);
-  cells_before_ = window.Texts(kRankCells);
+  QVERIFY(window.program.Start());
+  QVERIFY(EnterImport(window.program, kBaseGroup, kBaseLastYear, kBaseThisYear));
+  window.program.Click(names::kImportButton);
+  QCOMPARE(window.program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+  window.program.TypeScores(kScores);
+  window.program.Click(names::kConvertButton);
+  QCOMPARE(window.answerer.Seen().size(), std::size_t{0});
+  tables_before_ = window.program.main.Tables();
+  tops_before_ = window.program.Texts(kTopBoxes);
+  cells_before_ = window.program.Texts(kRankCells);
   QVERIFY(!(tables_before_ == ScoreTables{}));
   QVERIFY(!cells_before_.contains(QString()));
 }
 
 void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& imported) {
   Window& window = *window_;
-  auto* label33 = Control<QLabel>(window.Form(), names::kImportStatus);
-  window.Click(names::kImportButton);
+  auto* label33 = Control<QLabel>(window.program.main, names::kImportStatus);
+  window.program.Click(names::kImportButton);
 
   if (!fails) {
-    QCOMPARE(window.Boxes().size(), std::size_t{0});
+    QCOMPARE(window.answerer.Seen().size(), std::size_t{0});
     QCOMPARE(label33->text(), QStringLiteral("匯入成功"));
     QCOMPARE(Colour(label33), QColor(0, 192, 0));
-    QVERIFY(Reactivate(window.Form()));
+    QVERIFY(Reactivate(window.program.main));
     QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
     QVERIFY(imported.has_value());
-    QVERIFY2(window.Form().Tables() == *imported, "the tables are not those of the files");
+    QVERIFY2(window.program.main.Tables() == *imported, "the tables are not those of the files");
     // Each top score that exists is written; a box of a subject without
     // examinees keeps its text.
     const tesselin::TopScores tops = tesselin::TopScoresOf(*imported);
@@ -224,14 +189,14 @@ void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& 
                          : tops_before_[static_cast<qsizetype>(year * tops[year].size() + k)]);
       }
     }
-    QCOMPARE(window.Texts(kTopBoxes), expected);
-    QVERIFY(window.Button(names::kConvertButton)->isEnabled());
-    QCOMPARE(window.Ends(), 0);
+    QCOMPARE(window.program.Texts(kTopBoxes), expected);
+    QVERIFY(window.program.Button(names::kConvertButton)->isEnabled());
+    QCOMPARE(window.program.ends, 0);
     return;
   }
 
-  QCOMPARE(window.Boxes().size(), std::size_t{1});
-  const SeenBox& seen = window.Boxes().front();
+  QCOMPARE(window.answerer.Seen().size(), std::size_t{1});
+  const SeenBox& seen = window.answerer.Seen().front();
   QCOMPARE(seen.text, QStringLiteral("請輸入正確學群及年度"));
   QCOMPARE(seen.title, QStringLiteral("提示訊息"));
   QCOMPARE(seen.icon, QMessageBox::Information);
@@ -242,20 +207,20 @@ void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& 
   QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
   QCOMPARE(label33->text(), QStringLiteral("匯入失敗"));
   QCOMPARE(Colour(label33), QColor(255, 0, 0));
-  QVERIFY(Reactivate(window.Form()));
+  QVERIFY(Reactivate(window.program.main));
   QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
-  QCOMPARE(window.Texts(kTopBoxes), tops_before_);
-  QCOMPARE(window.Texts(kRankCells), cells_before_);
-  QCOMPARE(window.Texts(kScoreBoxes), kScores);
-  QVERIFY(window.Button(names::kConvertButton)->isEnabled());
-  QVERIFY2(window.Form().Tables() == tables_before_, "a failed import changed the tables");
+  QCOMPARE(window.program.Texts(kTopBoxes), tops_before_);
+  QCOMPARE(window.program.Texts(kRankCells), cells_before_);
+  QCOMPARE(window.program.Texts(kScoreBoxes), kScores);
+  QVERIFY(window.program.Button(names::kConvertButton)->isEnabled());
+  QVERIFY2(window.program.main.Tables() == tables_before_, "a failed import changed the tables");
 
   // The tables of the earlier import still convert, to the same cells.
-  window.ClearResults();
-  window.Click(names::kConvertButton);
-  QCOMPARE(window.Boxes().size(), std::size_t{1});
-  QCOMPARE(window.Texts(kRankCells), cells_before_);
-  QCOMPARE(window.Ends(), 0);
+  window.program.ClearRankCells();
+  window.program.Click(names::kConvertButton);
+  QCOMPARE(window.answerer.Seen().size(), std::size_t{1});
+  QCOMPARE(window.program.Texts(kRankCells), cells_before_);
+  QCOMPARE(window.program.ends, 0);
 }
 
 void BadInputTest::badFileThroughImportButton_data() {
@@ -285,7 +250,7 @@ void BadInputTest::badFileThroughImportButton() {
   const std::string good_year = file == 1 ? kBadThisYear : kBadLastYear;
   QVERIFY(cases::WriteBytes(cases::DistributionFile(temp.Path(), good_year, kBadGroup), good));
   QVERIFY(c.make(cases::DistributionFile(temp.Path(), bad_year, kBadGroup)));
-  QVERIFY(window_->EnterImport(kBadGroup, kBadLastYear, kBadThisYear));
+  QVERIFY(EnterImport(window_->program, kBadGroup, kBadLastYear, kBadThisYear));
 
   const std::string case_text = cases::GoodText(cases::kCaseSeed);
   ImportAndCheck(c.failure.has_value(), file == 1 ? cases::TablesOfTexts(case_text, good)
@@ -308,7 +273,7 @@ void BadInputTest::badTextsThroughImportButton() {
     return;
   }
   QVERIFY(cases::WriteTextCaseFiles(temp.Path(), c));
-  QVERIFY(window_->EnterImport(c.group, c.last_year, c.this_year));
+  QVERIFY(EnterImport(window_->program, c.group, c.last_year, c.this_year));
 
   ImportAndCheck(c.failure.has_value(),
                  cases::TablesOfTexts(cases::GoodText(cases::kTextLastSeed),

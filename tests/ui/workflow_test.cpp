@@ -12,8 +12,6 @@
 #include "ui/start_up.h"
 
 using namespace tesselin::ui::testing;
-using tesselin::ui::InstructionsWindow;
-using tesselin::ui::MainWindow;
 
 namespace {
 
@@ -24,62 +22,12 @@ const Counts kLastYear = {{95, 2}, {90, 3}, {88, 5}, {85, 10}, {60, 30}, {50, 50
 // 80, 30 scored 70, 50 scored 40 and 20 scored 10.
 const Counts kThisYear = {{98, 1}, {92, 4}, {87, 6}, {80, 9}, {70, 30}, {40, 50}, {10, 20}};
 
-const QStringList kScoreBoxes = Names(names::kScoreBoxes);
-const QStringList kTopBoxes = Names(names::kLastYearTopBoxes) + Names(names::kThisYearTopBoxes);
-// The cells of the rank conversion, row by row, then its two lines.
-const QStringList kRankCells = Names(names::kLowerBoundCells) +
-                               Names({names::kLowerTotalCell, names::kWeightedLowerTotalCell}) +
-                               Names(names::kUpperBoundCells) +
-                               Names({names::kUpperTotalCell, names::kWeightedUpperTotalCell,
-                                      names::kWeightedTotal, names::kRankSummary});
-// The cells of the grade-point conversion, row by row, then its line.
-const QStringList kGradeCells =
-    Names(names::kLowerGradePointCells) + Names({names::kLowerGradePointTotalCell}) +
-    Names(names::kUpperGradePointCells) +
-    Names({names::kUpperGradePointTotalCell, names::kGradePointSummary});
+const QStringList kScoreBoxes = ScoreBoxNames();
+const QStringList kTopBoxes = TopScoreBoxNames();
+const QStringList kRankCells = RankCellNames();
+const QStringList kGradeCells = GradePointCellNames();
 
 const QString kImportFailed = QStringLiteral("請輸入正確學群及年度");
-
-// One run of the program: the instructions window (which builds the main
-// window) on the test's data folder, with the ends of the program counted.
-struct Session {
-  explicit Session(const std::filesystem::path& folder)
-      : form2(std::make_unique<InstructionsWindow>(folder, [this] { ++ends; })),
-        form1(form2->MainWindow()) {}
-
-  // Shows the instructions window and presses 開始執行.
-  bool Start() {
-    form2->show();
-    if (!QTest::qWaitForWindowExposed(form2.get())) {
-      return false;
-    }
-    QTest::mouseClick(Button(*form2, names::kStartButton), Qt::LeftButton);
-    return QTest::qWaitForWindowActive(&form1);
-  }
-
-  static QPushButton* Button(QWidget& window, const char* name) {
-    return Control<QPushButton>(window, QString::fromLatin1(name));
-  }
-  QLineEdit* Box(const QString& name) { return Control<QLineEdit>(form1, name); }
-  QString Text(const QString& name) { return ControlText(form1, name); }
-  QStringList Texts(const QStringList& names) { return ControlTexts(form1, names); }
-  void Click(const char* name) { QTest::mouseClick(Button(form1, name), Qt::LeftButton); }
-
-  void TypeImport(const QString& group, const QString& last, const QString& now) {
-    Retype(Control<QComboBox>(form1, names::kGroupBox), group);
-    Retype(Box(names::kLastYearBox), last);
-    Retype(Box(names::kThisYearBox), now);
-  }
-  void TypeScores(const QStringList& scores) {
-    for (int k = 0; k < kScoreBoxes.size(); ++k) {
-      Retype(Box(kScoreBoxes[k]), scores[k]);
-    }
-  }
-
-  int ends = 0;
-  std::unique_ptr<InstructionsWindow> form2;
-  MainWindow& form1;
-};
 
 QColor Colour(QWidget* widget) {
   return widget->palette().color(QPalette::WindowText);
@@ -175,12 +123,12 @@ void WorkflowTest::initTestCase() {
 }
 
 void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {
-  Session session(folder_);
-  session.form2->show();
-  QVERIFY(QTest::qWaitForWindowActive(session.form2.get()));
-  QVERIFY(session.form2->isVisible());
-  QVERIFY(!session.form1.isVisible());
-  auto* combo = Control<QComboBox>(session.form1, names::kGroupBox);
+  ProgramDriver program(folder_);
+  program.instructions->show();
+  QVERIFY(QTest::qWaitForWindowActive(program.instructions.get()));
+  QVERIFY(program.instructions->isVisible());
+  QVERIFY(!program.main.isVisible());
+  auto* combo = Control<QComboBox>(program.main, names::kGroupBox);
   QStringList groups;
   for (int i = 0; i < combo->count(); ++i) {
     groups << combo->itemText(i);
@@ -197,13 +145,13 @@ void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {
   QCOMPARE(FocusName(), QString::fromLatin1(names::kEndButton));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QCOMPARE(FocusName(), QString::fromLatin1(names::kStartButton));
-  QCOMPARE(session.ends, 0);
+  QCOMPARE(program.ends, 0);
 }
 
 void WorkflowTest::instructionTextsHaveTheirLines() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   const QStringList label1 =
-      Control<QLabel>(*session.form2, names::kInstructionText)->text().split('\n');
+      Control<QLabel>(*program.instructions, names::kInstructionText)->text().split('\n');
   const QStringList expected1 = {"使用前請確認：",
                                  "",
                                  "　　＊文字檔檔名為ＸＸＸ學年度原始成績(類群).txt",
@@ -225,66 +173,67 @@ void WorkflowTest::instructionTextsHaveTheirLines() {
   QCOMPARE(label1.size(), 18);
   QCOMPARE(label1, expected1);
   const QStringList label4 =
-      Control<QLabel>(*session.form2, names::kSpecialtyNote)->text().split('\n');
+      Control<QLabel>(*program.instructions, names::kSpecialtyNote)->text().split('\n');
   const QStringList expected4 = {"　專一專二請輸入", "　加權前分數", "　（滿分１００）"};
   QCOMPARE(label4, expected4);
 }
 
 void WorkflowTest::enterOnStartButtonOpensMainWindow() {
-  Session session(folder_);
-  session.form2->show();
-  QVERIFY(QTest::qWaitForWindowActive(session.form2.get()));
+  ProgramDriver program(folder_);
+  program.instructions->show();
+  QVERIFY(QTest::qWaitForWindowActive(program.instructions.get()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QVERIFY(QTest::qWaitForWindowActive(&session.form1));
-  QVERIFY(!session.form2->isVisible());
+  QVERIFY(QTest::qWaitForWindowActive(&program.main));
+  QVERIFY(!program.instructions->isVisible());
   QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
-  QCOMPARE(session.ends, 0);
+  QCOMPARE(program.ends, 0);
 }
 
 void WorkflowTest::endProgramEndsWithoutMessageOrMainWindow() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  session.form2->show();
-  QVERIFY(QTest::qWaitForWindowExposed(session.form2.get()));
-  QTest::mouseClick(Session::Button(*session.form2, names::kEndButton), Qt::LeftButton);
-  QCOMPARE(session.ends, 1);
+  program.instructions->show();
+  QVERIFY(QTest::qWaitForWindowExposed(program.instructions.get()));
+  QTest::mouseClick(ProgramDriver::Button(*program.instructions, names::kEndButton),
+                    Qt::LeftButton);
+  QCOMPARE(program.ends, 1);
   QVERIFY(answerer.Seen().empty());
-  QVERIFY(!session.form1.isVisible());
+  QVERIFY(!program.main.isVisible());
 }
 
 void WorkflowTest::closingInstructionsWindowEndsProgram() {
-  Session session(folder_);
-  session.form2->show();
-  QVERIFY(QTest::qWaitForWindowExposed(session.form2.get()));
-  QVERIFY(session.form2->close());
-  QCOMPARE(session.ends, 1);
-  QVERIFY(!session.form1.isVisible());
+  ProgramDriver program(folder_);
+  program.instructions->show();
+  QVERIFY(QTest::qWaitForWindowExposed(program.instructions.get()));
+  QVERIFY(program.instructions->close());
+  QCOMPARE(program.ends, 1);
+  QVERIFY(!program.main.isVisible());
 }
 
 void WorkflowTest::startClosesInstructionsForGood() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  QVERIFY(session.form1.isVisible());
-  QVERIFY(!session.form2->isVisible());
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  QVERIFY(program.main.isVisible());
+  QVERIFY(!program.instructions->isVisible());
   QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
-  QCOMPARE(session.ends, 0);
+  QCOMPARE(program.ends, 0);
 }
 
 void WorkflowTest::wholeWorkflowFillsEveryCell() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click(names::kImportButton);
-  QCOMPARE(session.Text(names::kImportStatus), QStringLiteral("匯入成功"));
-  QCOMPARE(Colour(Control<QLabel>(session.form1, names::kImportStatus)), QColor(0, 192, 0));
-  QCOMPARE(session.Texts(kTopBoxes),
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+  QCOMPARE(Colour(Control<QLabel>(program.main, names::kImportStatus)), QColor(0, 192, 0));
+  QCOMPARE(program.Texts(kTopBoxes),
            QStringList({"95", "95", "95", "95", "95", "98", "98", "98", "98", "98"}));
   QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
 
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click(names::kConvertButton);
-  QCOMPARE(session.Texts(kRankCells),
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  QCOMPARE(program.Texts(kRankCells),
            QStringList({"88", "90", "100", "0", "60", "338", "398", "89", "94", "99", "0", "84",
                         "366", "450", "加權總分：429", "今年分數 429分，約為去年 398 ~ 450"}));
 
@@ -292,33 +241,33 @@ void WorkflowTest::wholeWorkflowFillsEveryCell() {
   // 88, 90, 100, 0, 60 get 14, 15, 15, 0, 10; the upper bounds 89, 94, 99, 0,
   // 84 get 15, 15, 15, 0, 14; this year's 87, 92, 100, 5, 70 get 14, 15, 15,
   // 1, 11.
-  session.Click(names::kGradePointButton);
-  QCOMPARE(session.Texts(kGradeCells),
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Texts(kGradeCells),
            QStringList({"14", "15", "15", "0", "10", "54", "15", "15", "15", "0", "14", "59",
                         "今年級分： 56級分，約為去年 54 ~ 59 級分"}));
   QVERIFY(answerer.Seen().empty());
 
   // A second press with the same inputs writes the same texts.
-  session.Click(names::kConvertButton);
-  session.Click(names::kGradePointButton);
-  QCOMPARE(session.Text(names::kRankSummary), QStringLiteral("今年分數 429分，約為去年 398 ~ 450"));
-  QCOMPARE(session.Text(names::kGradePointSummary),
+  program.Click(names::kConvertButton);
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Text(names::kRankSummary), QStringLiteral("今年分數 429分，約為去年 398 ~ 450"));
+  QCOMPARE(program.Text(names::kGradePointSummary),
            QStringLiteral("今年級分： 56級分，約為去年 54 ~ 59 級分"));
-  QCOMPARE(session.ends, 0);
+  QCOMPARE(program.ends, 0);
 }
 
 void WorkflowTest::importWritesOnlyTopScoresThatExist() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  Retype(session.Box(names::kLastYearTopBoxes[3]), QStringLiteral("舊"));
-  Retype(session.Box(names::kThisYearTopBoxes[4]), QStringLiteral("12"));
-  session.TypeImport(QStringLiteral("匯入例題群"), "0001", "2");
-  session.Click(names::kImportButton);
-  QCOMPARE(session.Text(names::kImportStatus), QStringLiteral("匯入成功"));
-  QCOMPARE(session.Texts(kTopBoxes),
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  Retype(program.Box(names::kLastYearTopBoxes[3]), QStringLiteral("舊"));
+  Retype(program.Box(names::kThisYearTopBoxes[4]), QStringLiteral("12"));
+  program.TypeImport(QStringLiteral("匯入例題群"), "0001", "2");
+  program.Click(names::kImportButton);
+  QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+  QCOMPARE(program.Texts(kTopBoxes),
            QStringList({"99", "99", "97", "舊", "0", "91", "92", "93", "94", "12"}));
   const tesselin::CumulativeTable& chinese =
-      session.form1.Tables().Table(tesselin::ExamYear::LastYear, tesselin::Subject::Chinese);
+      program.main.Tables().Table(tesselin::ExamYear::LastYear, tesselin::Subject::Chinese);
   QVERIFY(chinese[100] == 0.0);
   QVERIFY(chinese[99] == 2.0);
   QVERIFY(chinese[97] == 5.0);
@@ -352,23 +301,23 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   QFETCH(QString, last);
   QFETCH(QString, now);
   QFETCH(bool, imported_before);
-  Session session(folder_);
-  auto* label33 = Control<QLabel>(session.form1, names::kImportStatus);
+  ProgramDriver program(folder_);
+  auto* label33 = Control<QLabel>(program.main, names::kImportStatus);
   BoxAnswerer answerer([&](SeenBox& seen) {
     seen.label33_text = label33->text();
     seen.label33_colour = Colour(label33);
   });
-  QVERIFY(session.Start());
+  QVERIFY(program.Start());
   if (imported_before) {
-    session.TypeImport(QStringLiteral("例題群"), "1", "2");
-    session.Click(names::kImportButton);
-    QCOMPARE(session.Text(names::kImportStatus), QStringLiteral("匯入成功"));
-    Retype(session.Box(names::kLastYearTopBoxes[2]), "77");
+    program.TypeImport(QStringLiteral("例題群"), "1", "2");
+    program.Click(names::kImportButton);
+    QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+    Retype(program.Box(names::kLastYearTopBoxes[2]), "77");
   }
-  const tesselin::ScoreTables tables_before = session.form1.Tables();
-  const QStringList tops_before = session.Texts(kTopBoxes);
-  session.TypeImport(group, last, now);
-  session.Click(names::kImportButton);
+  const tesselin::ScoreTables tables_before = program.main.Tables();
+  const QStringList tops_before = program.Texts(kTopBoxes);
+  program.TypeImport(group, last, now);
+  program.Click(names::kImportButton);
 
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   const SeenBox& seen = answerer.Seen().front();
@@ -381,48 +330,48 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   // The status was red before the box was shown.
   QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
   QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
-  QCOMPARE(session.Text(names::kImportStatus), QStringLiteral("匯入失敗"));
+  QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入失敗"));
 
-  QVERIFY(session.form1.Tables() == tables_before);
-  QCOMPARE(session.Texts(kTopBoxes), tops_before);
-  QCOMPARE(Session::Button(session.form1, names::kConvertButton)->isEnabled(), imported_before);
-  QVERIFY(Reactivate(session.form1));
+  QVERIFY(program.main.Tables() == tables_before);
+  QCOMPARE(program.Texts(kTopBoxes), tops_before);
+  QCOMPARE(program.Button(names::kConvertButton)->isEnabled(), imported_before);
+  QVERIFY(Reactivate(program.main));
   QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
 }
 
 void WorkflowTest::failedImportKeepsConversionEnabled() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click(names::kImportButton);
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click(names::kConvertButton);
-  const QStringList results = session.Texts(kRankCells);
-  session.TypeImport(QStringLiteral("例題群"), "9", "2");
-  session.Click(names::kImportButton);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  const QStringList results = program.Texts(kRankCells);
+  program.TypeImport(QStringLiteral("例題群"), "9", "2");
+  program.Click(names::kImportButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
-  QVERIFY(Session::Button(session.form1, names::kConvertButton)->isEnabled());
-  QVERIFY(Session::Button(session.form1, names::kGradePointButton)->isEnabled());
-  QCOMPARE(session.Texts(kRankCells), results);
+  QVERIFY(program.Button(names::kConvertButton)->isEnabled());
+  QVERIFY(program.Button(names::kGradePointButton)->isEnabled());
+  QCOMPARE(program.Texts(kRankCells), results);
   // The tables of the earlier import still convert.
-  session.Click(names::kConvertButton);
-  QCOMPARE(session.Texts(kRankCells), results);
+  program.Click(names::kConvertButton);
+  QCOMPARE(program.Texts(kRankCells), results);
 }
 
 void WorkflowTest::emptyScoresBecomeZero() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click(names::kImportButton);
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
   // "85分" counts as 85 and keeps its text; the empty boxes become "0".
-  session.TypeScores({"", "85分", "", "", ""});
-  session.Click(names::kConvertButton);
-  QCOMPARE(session.Texts(kScoreBoxes), QStringList({"0", "85分", "0", "0", "0"}));
+  program.TypeScores({"", "85分", "", "", ""});
+  program.Click(names::kConvertButton);
+  QCOMPARE(program.Texts(kScoreBoxes), QStringList({"0", "85分", "0", "0", "0"}));
   // 0: this year's 120 examinees at 0 or more exceed last year's 100, so
   // nothing is found. 85: T[85] = 11 gives 88 (as 87 does), T[86] = 11 gives
   // 88 - 1.
-  QCOMPARE(session.Texts(kRankCells),
+  QCOMPARE(program.Texts(kRankCells),
            QStringList({"0", "88", "0", "0", "0", "88", "88", "0", "87", "0", "0", "0", "87", "87",
                         "加權總分：85", "今年分數 85分，約為去年 88 ~ 87"}));
 }
@@ -453,13 +402,13 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
   QFETCH(QStringList, scores);
   QFETCH(QString, message);
   QFETCH(QString, box);
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click(names::kImportButton);
-  session.TypeScores(scores);
-  session.Click(names::kConvertButton);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores(scores);
+  program.Click(names::kConvertButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   QCOMPARE(answerer.Seen().front().text, message);
   QCOMPARE(answerer.Seen().front().title, QStringLiteral("提示訊息"));
@@ -470,24 +419,24 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
   for (int i = 0; i < kRankCells.size(); ++i) {
     empty << QString();
   }
-  QCOMPARE(session.Texts(kRankCells), empty);
-  QVERIFY(!Session::Button(session.form1, names::kGradePointButton)->isEnabled());
-  QVERIFY(Reactivate(session.form1));
+  QCOMPARE(program.Texts(kRankCells), empty);
+  QVERIFY(!program.Button(names::kGradePointButton)->isEnabled());
+  QVERIFY(Reactivate(program.main));
   QCOMPARE(FocusName(), box);
   // Empty boxes were set to "0" before the scores were read.
   for (int k = 0; k < kScoreBoxes.size(); ++k) {
-    QCOMPARE(session.Text(kScoreBoxes[k]), scores[k].isEmpty() ? QStringLiteral("0") : scores[k]);
+    QCOMPARE(program.Text(kScoreBoxes[k]), scores[k].isEmpty() ? QStringLiteral("0") : scores[k]);
   }
 
   // After a good run, a refused one leaves its results on screen.
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click(names::kConvertButton);
-  const QStringList results = session.Texts(kRankCells);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  const QStringList results = program.Texts(kRankCells);
   QCOMPARE(results.first(), QStringLiteral("88"));
-  session.TypeScores(scores);
-  session.Click(names::kConvertButton);
+  program.TypeScores(scores);
+  program.Click(names::kConvertButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{2});
-  QCOMPARE(session.Texts(kRankCells), results);
+  QCOMPARE(program.Texts(kRankCells), results);
 }
 
 void WorkflowTest::gradePointsReadEachSubjectsTopScore_data() {
@@ -511,16 +460,16 @@ void WorkflowTest::gradePointsReadEachSubjectsTopScore() {
   QFETCH(int, lower);
   QFETCH(int, upper);
   QFETCH(int, now);
-  Session session(folder_);
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click(names::kImportButton);
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click(names::kConvertButton);
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
   for (int k = 0; k < kTopBoxes.size(); ++k) {
-    Retype(session.Box(kTopBoxes[k]), k % 5 == subject ? "100" : "0");
+    Retype(program.Box(kTopBoxes[k]), k % 5 == subject ? "100" : "0");
   }
-  session.Click(names::kGradePointButton);
+  program.Click(names::kGradePointButton);
   QStringList expected;
   for (const int grade : {lower, upper}) {
     for (int k = 0; k < 5; ++k) {
@@ -532,102 +481,102 @@ void WorkflowTest::gradePointsReadEachSubjectsTopScore() {
                   .arg(60 + now)
                   .arg(60 + lower)
                   .arg(60 + upper);
-  QCOMPARE(session.Texts(kGradeCells), expected);
+  QCOMPARE(program.Texts(kGradeCells), expected);
 }
 
 void WorkflowTest::clearScoresKeepsResults() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click(names::kImportButton);
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click(names::kConvertButton);
-  session.Click(names::kGradePointButton);
-  const QStringList rank = session.Texts(kRankCells);
-  const QStringList grade = session.Texts(kGradeCells);
-  const QStringList tops = session.Texts(kTopBoxes);
-  session.Click(names::kClearScoresButton);
-  QCOMPARE(session.Texts(kScoreBoxes), QStringList({"", "", "", "", ""}));
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  program.Click(names::kGradePointButton);
+  const QStringList rank = program.Texts(kRankCells);
+  const QStringList grade = program.Texts(kGradeCells);
+  const QStringList tops = program.Texts(kTopBoxes);
+  program.Click(names::kClearScoresButton);
+  QCOMPARE(program.Texts(kScoreBoxes), QStringList({"", "", "", "", ""}));
   QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
-  QCOMPARE(session.Texts(kRankCells), rank);
-  QCOMPARE(session.Texts(kGradeCells), grade);
-  QCOMPARE(session.Texts(kTopBoxes), tops);
-  QCOMPARE(Control<QLineEdit>(session.form1, names::kLastYearBox)->text(), QStringLiteral("1"));
-  QVERIFY(Session::Button(session.form1, names::kConvertButton)->isEnabled());
-  QVERIFY(Session::Button(session.form1, names::kGradePointButton)->isEnabled());
+  QCOMPARE(program.Texts(kRankCells), rank);
+  QCOMPARE(program.Texts(kGradeCells), grade);
+  QCOMPARE(program.Texts(kTopBoxes), tops);
+  QCOMPARE(Control<QLineEdit>(program.main, names::kLastYearBox)->text(), QStringLiteral("1"));
+  QVERIFY(program.Button(names::kConvertButton)->isEnabled());
+  QVERIFY(program.Button(names::kGradePointButton)->isEnabled());
 }
 
 void WorkflowTest::clearTopScoresThenGradePointsGiveFifteen() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click(names::kImportButton);
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click(names::kConvertButton);
-  session.Click(names::kGradePointButton);
-  const QStringList rank = session.Texts(kRankCells);
-  const QStringList grade = session.Texts(kGradeCells);
-  const tesselin::ScoreTables tables = session.form1.Tables();
-  session.Click(names::kClearTopScoresButton);
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  program.Click(names::kGradePointButton);
+  const QStringList rank = program.Texts(kRankCells);
+  const QStringList grade = program.Texts(kGradeCells);
+  const tesselin::ScoreTables tables = program.main.Tables();
+  program.Click(names::kClearTopScoresButton);
   QStringList empty;
   for (int i = 0; i < kTopBoxes.size(); ++i) {
     empty << QString();
   }
-  QCOMPARE(session.Texts(kTopBoxes), empty);
+  QCOMPARE(program.Texts(kTopBoxes), empty);
   QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearTopBoxes[0]));
-  QCOMPARE(session.Texts(kGradeCells), grade);
-  QCOMPARE(session.Texts(kRankCells), rank);
-  QVERIFY(session.form1.Tables() == tables);
-  auto* command6 = Session::Button(session.form1, names::kGradePointButton);
+  QCOMPARE(program.Texts(kGradeCells), grade);
+  QCOMPARE(program.Texts(kRankCells), rank);
+  QVERIFY(program.main.Tables() == tables);
+  auto* command6 = program.Button(names::kGradePointButton);
   QVERIFY(command6->isEnabled());
   // Empty top scores read as 0: every score of 0 or more gets 15.
-  session.Click(names::kGradePointButton);
-  QCOMPARE(session.Texts(kGradeCells),
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Texts(kGradeCells),
            QStringList({"15", "15", "15", "15", "15", "75", "15", "15", "15", "15", "15", "75",
                         "今年級分： 75級分，約為去年 75 ~ 75 級分"}));
   // Edited top scores take effect at the next press: top 100 puts 88 in 14.
-  Retype(session.Box(names::kLastYearTopBoxes[0]), "100");
-  session.Click(names::kGradePointButton);
-  QCOMPARE(session.Text(names::kLowerGradePointCells[0]), QStringLiteral("14"));
-  QCOMPARE(session.Text(names::kLowerGradePointTotalCell), QStringLiteral("74"));
+  Retype(program.Box(names::kLastYearTopBoxes[0]), "100");
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Text(names::kLowerGradePointCells[0]), QStringLiteral("14"));
+  QCOMPARE(program.Text(names::kLowerGradePointTotalCell), QStringLiteral("74"));
 }
 
 void WorkflowTest::enterInTextBoxStartsNothing() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  QTest::keyClick(session.Box(names::kThisYearBox), Qt::Key_Return);
-  QTest::keyClick(session.Box(names::kThisYearBox), Qt::Key_Enter);
-  QCOMPARE(session.Text(names::kImportStatus), QString());
-  QVERIFY(!Session::Button(session.form1, names::kConvertButton)->isEnabled());
-  QTest::keyClick(Control<QComboBox>(session.form1, names::kGroupBox)->lineEdit(), Qt::Key_Return);
-  QCOMPARE(Control<QComboBox>(session.form1, names::kGroupBox)->count(), 21);
-  session.Click(names::kImportButton);
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  QTest::keyClick(session.Box(names::kScoreBoxes[4]), Qt::Key_Return);
-  QCOMPARE(session.Text(names::kWeightedTotal), QString());
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  QTest::keyClick(program.Box(names::kThisYearBox), Qt::Key_Return);
+  QTest::keyClick(program.Box(names::kThisYearBox), Qt::Key_Enter);
+  QCOMPARE(program.Text(names::kImportStatus), QString());
+  QVERIFY(!program.Button(names::kConvertButton)->isEnabled());
+  QTest::keyClick(Control<QComboBox>(program.main, names::kGroupBox)->lineEdit(), Qt::Key_Return);
+  QCOMPARE(Control<QComboBox>(program.main, names::kGroupBox)->count(), 21);
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  QTest::keyClick(program.Box(names::kScoreBoxes[4]), Qt::Key_Return);
+  QCOMPARE(program.Text(names::kWeightedTotal), QString());
   QVERIFY(answerer.Seen().empty());
-  for (QPushButton* button : session.form1.findChildren<QPushButton*>()) {
+  for (QPushButton* button : program.main.findChildren<QPushButton*>()) {
     QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
   }
   // Enter on a button that has the focus presses that button.
-  auto* command2 = Session::Button(session.form1, names::kConvertButton);
+  auto* command2 = program.Button(names::kConvertButton);
   command2->setFocus();
   QTest::keyClick(command2, Qt::Key_Return);
-  QCOMPARE(session.Text(names::kWeightedTotal), QStringLiteral("加權總分：429"));
+  QCOMPARE(program.Text(names::kWeightedTotal), QStringLiteral("加權總分：429"));
 }
 
 void WorkflowTest::buttonsBecomeEnabledInOrder() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
+  QVERIFY(program.Start());
   const auto enabled = [&] {
     QStringList names;
     for (const char* name :
          {names::kImportButton, names::kConvertButton, names::kClearScoresButton,
           names::kLeaveButton, names::kClearTopScoresButton, names::kGradePointButton}) {
-      if (Session::Button(session.form1, name)->isEnabled()) {
+      if (program.Button(name)->isEnabled()) {
         names << QString::fromLatin1(name);
       }
     }
@@ -636,28 +585,28 @@ void WorkflowTest::buttonsBecomeEnabledInOrder() {
   const QStringList always = {names::kImportButton, names::kClearScoresButton, names::kLeaveButton,
                               names::kClearTopScoresButton};
   QCOMPARE(enabled(), always);
-  session.TypeImport(QStringLiteral("例題群"), "1", "");
-  session.Click(names::kImportButton);
+  program.TypeImport(QStringLiteral("例題群"), "1", "");
+  program.Click(names::kImportButton);
   QCOMPARE(enabled(), always);
-  session.Click(names::kClearScoresButton);
-  session.Click(names::kClearTopScoresButton);
+  program.Click(names::kClearScoresButton);
+  program.Click(names::kClearTopScoresButton);
   QCOMPARE(enabled(), always);
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click(names::kImportButton);
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
   QCOMPARE(enabled(),
            QStringList({names::kImportButton, names::kConvertButton, names::kClearScoresButton,
                         names::kLeaveButton, names::kClearTopScoresButton}));
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click(names::kConvertButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
   const QStringList all = {names::kImportButton,         names::kConvertButton,
                            names::kClearScoresButton,    names::kLeaveButton,
                            names::kClearTopScoresButton, names::kGradePointButton};
   QCOMPARE(enabled(), all);
-  session.TypeImport(QStringLiteral("例題群"), "", "2");
-  session.Click(names::kImportButton);
-  session.Click(names::kClearScoresButton);
-  session.Click(names::kClearTopScoresButton);
-  session.Click(names::kGradePointButton);
+  program.TypeImport(QStringLiteral("例題群"), "", "2");
+  program.Click(names::kImportButton);
+  program.Click(names::kClearScoresButton);
+  program.Click(names::kClearTopScoresButton);
+  program.Click(names::kGradePointButton);
   QCOMPARE(enabled(), all);
 }
 
@@ -699,17 +648,17 @@ void WorkflowTest::tabOrder_data() {
 void WorkflowTest::tabOrder() {
   QFETCH(int, stage);
   QFETCH(QStringList, order);
-  Session session(folder_);
-  QVERIFY(session.Start());
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
   if (stage >= 1) {
-    session.TypeImport(QStringLiteral("例題群"), "1", "2");
-    session.Click(names::kImportButton);
+    program.TypeImport(QStringLiteral("例題群"), "1", "2");
+    program.Click(names::kImportButton);
   }
   if (stage >= 2) {
-    session.TypeScores({"87", "92", "100", "5", "70"});
-    session.Click(names::kConvertButton);
+    program.TypeScores({"87", "92", "100", "5", "70"});
+    program.Click(names::kConvertButton);
   }
-  session.Box(names::kLastYearBox)->setFocus();
+  program.Box(names::kLastYearBox)->setFocus();
   QStringList seen = {FocusName()};
   for (int i = 1; i < order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -719,10 +668,10 @@ void WorkflowTest::tabOrder() {
 }
 
 void WorkflowTest::leaveShowsFarewellThenEnds() {
-  Session session(folder_);
-  BoxAnswerer answerer([&](SeenBox& seen) { seen.ends_while_open = session.ends; });
-  QVERIFY(session.Start());
-  session.Click(names::kLeaveButton);
+  ProgramDriver program(folder_);
+  BoxAnswerer answerer([&](SeenBox& seen) { seen.ends_while_open = program.ends; });
+  QVERIFY(program.Start());
+  program.Click(names::kLeaveButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   const SeenBox& seen = answerer.Seen().front();
   QCOMPARE(seen.text, QStringLiteral("試算結果，僅供參考\n感謝您的使用！"));
@@ -732,15 +681,15 @@ void WorkflowTest::leaveShowsFarewellThenEnds() {
   QVERIFY(seen.modal);
   QVERIFY(seen.has_focus);
   QCOMPARE(seen.ends_while_open, 0);
-  QCOMPARE(session.ends, 1);
+  QCOMPARE(program.ends, 1);
 }
 
 void WorkflowTest::closingMainWindowEndsWithoutFarewell() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  QVERIFY(session.form1.close());
-  QCOMPARE(session.ends, 1);
+  QVERIFY(program.Start());
+  QVERIFY(program.main.close());
+  QCOMPARE(program.ends, 1);
   QVERIFY(answerer.Seen().empty());
 }
 
