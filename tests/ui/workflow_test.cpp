@@ -15,12 +15,11 @@ using namespace tesselin::ui::testing;
 
 namespace {
 
-// Last year, 100 examinees: 2 scored 95, 3 scored 90, 5 scored 88, 10 scored
-// 85, 30 scored 60 and 50 scored 50.
-const Counts kLastYear = {{95, 2}, {90, 3}, {88, 5}, {85, 10}, {60, 30}, {50, 50}};
-// This year, 120 examinees: 1 scored 98, 4 scored 92, 6 scored 87, 9 scored
-// 80, 30 scored 70, 50 scored 40 and 20 scored 10.
-const Counts kThisYear = {{98, 1}, {92, 4}, {87, 6}, {80, 9}, {70, 30}, {40, 50}, {10, 20}};
+// The hand-made distribution files of tests/fixtures.
+QByteArray Fixture(const char* name) {
+  return QByteArray::fromStdString(tesselin::testing::ReadBytes(
+      tesselin::PathFromUtf8(TESSELIN_FIXTURES) / tesselin::PathFromUtf8(name)));
+}
 
 const QStringList kScoreBoxes = ScoreBoxNames();
 const QStringList kTopBoxes = TopScoreBoxNames();
@@ -79,25 +78,19 @@ class WorkflowTest : public QObject {
 
 void WorkflowTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
-  WriteFile(dir_, QStringLiteral("1學年度原始成績(例題群).txt"), DistributionText(kLastYear));
-  WriteFile(dir_, QStringLiteral("2學年度原始成績(例題群).txt"), DistributionText(kThisYear));
+  // Last year of 例題群, 100 examinees: 2 scored 95, 3 scored 90, 5 scored
+  // 88, 10 scored 85, 30 scored 60 and 50 scored 50 in every subject. This
+  // year, 120 examinees: 1 scored 98, 4 scored 92, 6 scored 87, 9 scored 80,
+  // 30 scored 70, 50 scored 40 and 20 scored 10.
+  const QByteArray last_year = Fixture("1學年度原始成績(例題群).txt");
+  const QByteArray this_year = Fixture("2學年度原始成績(例題群).txt");
+  QVERIFY(!last_year.isEmpty() && !this_year.isEmpty());
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(例題群).txt"), last_year);
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(例題群).txt"), this_year);
   // A last-year file whose Specialty1 counts are all 0 (its top score does
   // not exist) and whose Specialty2 count is at score 0 only.
-  QByteArray sparse;
-  for (int score = 100; score >= 0; --score) {
-    if (score == 99) {
-      sparse += "2,1,0,0,0\n";
-    } else if (score == 98) {
-      sparse += "0,3,0,0,0\n";
-    } else if (score == 97) {
-      sparse += "3,0,4,0,0\n";
-    } else if (score == 0) {
-      sparse += "0,0,0,0,7\n";
-    } else {
-      sparse += "0,0,0,0,0\n";
-    }
-  }
-  WriteFile(dir_, QStringLiteral("1學年度原始成績(匯入例題群).txt"), sparse);
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(匯入例題群).txt"),
+            Fixture("1學年度原始成績(匯入例題群).txt"));
   // A this-year file whose subjects top at 91, 92, 93 and 94; Specialty2
   // has no examinee at all.
   QByteArray tops;
@@ -109,15 +102,15 @@ void WorkflowTest::initTestCase() {
   }
   WriteFile(dir_, QStringLiteral("2學年度原始成績(匯入例題群).txt"), tops);
   // The last-year file ends one field short of the 505.
-  QByteArray short_text = DistributionText(kLastYear);
-  short_text.chop(QByteArrayLiteral(",0\r\n").size());
-  short_text += "\r\n";
+  QByteArray short_text = last_year;
+  short_text.chop(QByteArrayLiteral(",0\n").size());
+  short_text += "\n";
   WriteFile(dir_, QStringLiteral("1學年度原始成績(短檔群).txt"), short_text);
-  WriteFile(dir_, QStringLiteral("2學年度原始成績(短檔群).txt"), DistributionText(kThisYear));
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(短檔群).txt"), this_year);
   // The this-year file has a word where a count should be.
-  QByteArray bad = DistributionText(kThisYear);
+  QByteArray bad = this_year;
   bad.replace(0, 1, "x");
-  WriteFile(dir_, QStringLiteral("1學年度原始成績(錯字群).txt"), DistributionText(kLastYear));
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(錯字群).txt"), last_year);
   WriteFile(dir_, QStringLiteral("2學年度原始成績(錯字群).txt"), bad);
   folder_ = dir_.Path();
 }
