@@ -74,13 +74,6 @@ std::string MixedLineEnds(const std::string& text) {
   return out;
 }
 
-bool WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
-}
-
 bool WriteSparse(const fs::path& path, const std::string& bytes, std::uintmax_t size) {
   if (!WriteBytes(path, bytes)) {
     return false;

@@ -39,9 +39,6 @@ std::string Utf16(const std::string& ascii, bool little_endian, bool with_bom);
 // `text` with its line ends changed to CR, LF and CRLF in turn.
 std::string MixedLineEnds(const std::string& text);
 
-// Writes `bytes` as the whole file at `path`. False when it could not.
-bool WriteBytes(const std::filesystem::path& path, const std::string& bytes);
-
 // Writes `bytes`, then makes the file `size` bytes long without writing the
 // rest: the file system keeps it as a hole that reads as NUL bytes. False
 // when it could not.

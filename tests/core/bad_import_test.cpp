@@ -1,10 +1,10 @@
-// Bad input, end to end: one table of bad files and one of bad texts, run
-// through the import (ImportAction onto tables that hold an earlier import)
-// and, for the files, through `tesselin-cli check`. Every case gets its one
-// failure and leaves the tables exactly as they were, or imports where a file
-// in another form is still a good file. The table itself lies in
-// tests/support/bad_inputs.h; tests/ui/bad_input_test.cpp runs it through the
-// window's import.
+// Bad input through the import: one table of bad files and one of bad texts,
+// run through ImportAction onto tables that hold an earlier import. Every
+// case gets its one failure and leaves the tables exactly as they were, or
+// imports where a file in another form is still a good file. The table
+// itself lies in tests/support/bad_inputs.h; tests/cli/bad_file_check_test.cpp
+// runs the files through `tesselin-cli check`, tests/ui/bad_input_test.cpp
+// through the window's import.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +17,6 @@
 #include "core/score_tables.h"
 #include "runtime/paths.h"
 #include "tests/support/bad_inputs.h"
-#include "tests/support/process.h"
 
 namespace tesselin::testing {
 
@@ -162,35 +161,6 @@ TEST_P(BadTextImport, FailsWithItsFailureOrImports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadTextImport, ::testing::ValuesIn(TextCases()),
-                         [](const auto& test_info) { return std::string(test_info.param.name); });
-
-// ---------------------------------------------------------------------------
-// The same files through `tesselin-cli check`: exit status 1 for every file
-// that would not import, 0 for one that would, and never a crash.
-
-class BadFileCheck : public ::testing::TestWithParam<FileCase> {};
-
-TEST_P(BadFileCheck, ExitsOneForABadFileAndNeverCrashes) {
-  const FileCase& c = GetParam();
-  if (c.needs_non_root && geteuid() == 0) {
-    GTEST_SKIP() << "root reads a file whatever its permissions";
-  }
-  ScratchFolder temp;
-  const fs::path file = temp.Path() / PathFromUtf8("114學年度原始成績(壞 檔群).txt");
-  ASSERT_TRUE(c.make(file));
-
-  const testing::ProcessResult run =
-      testing::RunProcess(TESSELIN_CLI_BINARY, {"check", PathToUtf8(file)});
-
-  EXPECT_EQ(run.exit_code, c.failure ? 1 : 0) << run.out << run.err;
-  EXPECT_FALSE(run.out.empty() && run.err.empty()) << "check says nothing";
-  for (const std::string* text : {&run.out, &run.err}) {
-    EXPECT_EQ(text->find("Sanitizer"), std::string::npos) << *text;
-    EXPECT_EQ(text->find("runtime error"), std::string::npos) << *text;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, BadFileCheck, ::testing::ValuesIn(FileCases()),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/equivalence_table.h"
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 namespace tesselin::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
