@@ -1,8 +1,9 @@
-// tesselin-cli check FILE... [--json]
+// tesselin-cli check FILE... [--json] [--strict]
 //
 // Reads each distribution file exactly as the import reads each of its files
 // and tells, per subject, how many examinees it counts and its top score, or
-// where and why the file would not import.
+// where and why the file would not import; then what else the file holds that
+// the import takes without a word (warnings).
 
 #include <iostream>
 #include <memory>
@@ -12,7 +13,9 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/file_report.h"
 #include "cli/output.h"
+#include "core/file_warnings.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/field_reader.h"
@@ -25,13 +28,29 @@ namespace {
 struct CheckOptions {
   std::vector<std::string> files;
   bool json = false;
+  bool strict = false;
 };
 
-// What reading one file gave: its five tables, or the failure.
+// What reading one file gave: its five tables, or the failure, and the
+// warnings.
 struct FileCheck {
   YearTables tables{};
   std::optional<ImportFailure> failure;
+  std::vector<FileWarning> warnings;
 };
+
+// A field's text as a message shows it: a tab named, not replaced.
+std::string WithTabsNamed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\t') {
+      out += "〈Tab〉";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
 
 FileCheck CheckFile(const std::string& file) {
   FileCheck check;
@@ -44,6 +63,13 @@ FileCheck CheckFile(const std::string& file) {
     return check;
   }
   check.failure = ReadDistributionFile(*reader, check.tables);
+  if (check.failure) {
+    check.failure->text = WithTabsNamed(check.failure->text);
+  }
+  // The warnings read the file again, from its start to its end.
+  if (const std::unique_ptr<FieldReader> again = FieldReader::Open(PathFromUtf8(file))) {
+    check.warnings = FileWarnings(*again, check.failure ? nullptr : &check.tables);
+  }
   return check;
 }
 
@@ -67,39 +93,34 @@ void PrintJson(const std::string& file, const FileCheck& check) {
     out["field"] = FailurePlace(*check.failure, check.failure->field);
     out["line"] = FailurePlace(*check.failure, check.failure->line);
   } else {
-    nlohmann::ordered_json subjects = nlohmann::ordered_json::array();
-    for (const Subject subject : kSubjects) {
-      const CumulativeTable& table = check.tables[Index(subject)];
-      const std::optional<int> top = TopScore(table);
-      subjects.push_back(
-          {{"subject", SubjectName(subject)},
-           {"examinees", JsonNumber(table[0])},
-           {"topScore", top ? nlohmann::ordered_json(*top) : nlohmann::ordered_json(nullptr)}});
-    }
-    out["subjects"] = subjects;
+    out["subjects"] = SubjectsJson(check.tables);
   }
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+  for (const FileWarning& warning : check.warnings) {
+    warnings.push_back(
+        {{"kind", WarningKindName(warning.kind)},
+         {"message", WarningText(warning)},
+         {"field", warning.field > 0 ? nlohmann::ordered_json(warning.field) : nullptr},
+         {"line", warning.line > 0 ? nlohmann::ordered_json(warning.line) : nullptr}});
+  }
+  out["warnings"] = warnings;
   std::cout << JsonLine(out) << '\n';
 }
 
 // 114學年度原始成績(範例群).txt：可以匯入
 //   國文：考生 12893 人，最高分 98
 //   專一：考生 0 人，沒有最高分
+//   注意：專一沒有考生：每個分數的人數都是 0
 // bad.txt：無法匯入，第 137 個欄位（第 28 行），即 73 分的英文人數，「十二」不是數字
 void PrintPlain(const std::string& file, const FileCheck& check) {
   const std::string name = DisplayText(file);
   if (check.failure) {
     std::cout << name << "：無法匯入，" << ImportFailureText(*check.failure) << '\n';
-    return;
+  } else {
+    std::cout << name << "：可以匯入\n" << SubjectLines(check.tables);
   }
-  std::cout << name << "：可以匯入\n";
-  for (const Subject subject : kSubjects) {
-    const CumulativeTable& table = check.tables[Index(subject)];
-    std::cout << "  " << SubjectCaption(subject) << "：考生 " << DoubleToText(table[0]) << " 人，";
-    if (const std::optional<int> top = TopScore(table)) {
-      std::cout << "最高分 " << *top << '\n';
-    } else {
-      std::cout << "沒有最高分\n";
-    }
+  for (const FileWarning& warning : check.warnings) {
+    std::cout << "  注意：" << WarningText(warning) << '\n';
   }
 }
 
@@ -109,14 +130,16 @@ void AddCheckCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App* command = app.add_subcommand(
       "check",
-      "檢查資料檔：逐檔照匯入的方式讀取，列出各科考生人數與最高分，或無法匯入的位置與原因");
+      "檢查資料檔：逐檔照匯入的方式讀取，列出各科考生人數與最高分，或無法匯入的位置與原因，"
+      "以及檔案中匯入時不會說出來的問題（注意事項）");
   command->add_option("FILE", options->files, "要檢查的資料檔（可以多個）")->required();
   command->add_flag("--json", options->json, "每個檔案輸出一行 JSON");
+  command->add_flag("--strict", options->strict, "有注意事項的檔案也算失敗（結束狀態 1）");
   command->callback([options, &status] {
     bool all_ok = true;
     for (const std::string& file : options->files) {
       const FileCheck check = CheckFile(file);
-      all_ok = all_ok && !check.failure;
+      all_ok = all_ok && !check.failure && !(options->strict && !check.warnings.empty());
       if (options->json) {
         PrintJson(file, check);
       } else {

@@ -16,5 +16,7 @@ void AddConvertCommand(CLI::App& app, int& status);
 void AddTableCommand(CLI::App& app, int& status);
 void AddBatchCommand(CLI::App& app, int& status);
 void AddPlotCommand(CLI::App& app, int& status);
+void AddMakeCommand(CLI::App& app, int& status);
+void AddListCommand(CLI::App& app, int& status);
 
 }  // namespace tesselin::cli

@@ -1,5 +1,7 @@
 #include "cli/common.h"
 
+#include "cli/data_listing.h"
+
 #include <cmath>
 #include <iostream>
 
@@ -121,6 +123,10 @@ std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
   if (!result.ok) {
     PrintError(std::string(kImportFailedMessage) + "：" +
                ImportReasonText(folder, group, last_year, this_year, result.failure));
+    if (const std::string hint = MissingFileHint(folder, group, last_year, this_year);
+        !hint.empty()) {
+      PrintError(hint);
+    }
     return std::nullopt;
   }
   data.top_scores = result.top_scores;

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
   tesselin::cli::AddTableCommand(app, status);
   tesselin::cli::AddBatchCommand(app, status);
   tesselin::cli::AddPlotCommand(app, status);
+  tesselin::cli::AddMakeCommand(app, status);
+  tesselin::cli::AddListCommand(app, status);
   try {
 #ifdef _WIN32
     // Every text the commands print is UTF-8.

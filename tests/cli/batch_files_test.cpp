@@ -641,6 +641,10 @@ TEST(StandardOutput, EveryCommandReportsAWriteError) {
       Batch({in}),
       {"plot", "--group", "範例群", "--last", "114", "--this", "115", "--scores", "1,2,3,4,5", "-o",
        "-"},
+      {"list", "--data-dir", TESSELIN_SAMPLES},
+      {"list", "--json", "--data-dir", TESSELIN_SAMPLES},
+      {"make", "--group", "範例群", "--year", "116", "--force", "--data-dir", folder.string(),
+       std::string(TESSELIN_FIXTURES) + "/tables/five_subjects.csv"},
   };
   for (const auto& command : commands) {
     for (const std::string redirect : {" > /dev/full", " >&-"}) {
@@ -655,7 +659,7 @@ TEST(StandardOutput, EveryCommandReportsAWriteError) {
 }
 
 // Every command that imports says why the import failed, after the window's
-// sentence.
+// sentence, and which files the folder holds when the group or a year has none.
 TEST(ImportFailure, EveryCommandSaysWhy) {
   const std::filesystem::path folder = ScratchFolder("import");
   const std::string in = WriteFile(folder / "class.csv", "01,72,65,58,81,77\n");
@@ -666,7 +670,9 @@ TEST(ImportFailure, EveryCommandSaysWhy) {
   };
   const std::vector<Case> cases = {
       {{"--group", "範例群", "--last", "114", "--this", "116"},
-       "請輸入正確學群及年度：找不到 116學年度原始成績(範例群).txt（資料夾 " + bin_dir + "）\n"},
+       "請輸入正確學群及年度：找不到 116學年度原始成績(範例群).txt（資料夾 " + bin_dir +
+           "）\n學群「範例群」沒有 116 學年度的資料檔；它有 114、115 學年度的資料檔（tesselin-cli "
+           "list 列出資料夾中的資料檔，tesselin-cli make 從成績人數表做出資料檔）\n"},
       {{"--group", "範例群", "--last", "x", "--this", "115"},
        "請輸入正確學群及年度：年度不是數字\n"},
       {{"--group", "短檔群", "--last", "1", "--this", "2", "--data-dir", FixturesDir()},

@@ -1,5 +1,7 @@
 // tesselin-cli check, run through the binary.
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,8 @@ const std::string kImportExampleReport =
     "  英文：考生 4 人，最高分 99\n"
     "  數學：考生 4 人，最高分 97\n"
     "  專一：考生 0 人，沒有最高分\n"
-    "  專二：考生 7 人，最高分 0\n";
+    "  專二：考生 7 人，最高分 0\n"
+    "  注意：專一沒有考生：每個分數的人數都是 0\n";
 
 TEST(CheckCommand, ReportsExamineesAndTopScoresOfEachSubject) {
   // The same 505 numbers, five to a line and one to a line.
@@ -50,7 +53,7 @@ TEST(CheckCommand, JsonGivesOneObjectPerFileWithSubjectsInOrder) {
   const std::vector<json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 2u);
 
-  EXPECT_EQ(Keys(lines[0]), (std::vector<std::string>{"file", "ok", "subjects"}));
+  EXPECT_EQ(Keys(lines[0]), (std::vector<std::string>{"file", "ok", "subjects", "warnings"}));
   EXPECT_EQ(lines[0]["file"], example);
   EXPECT_EQ(lines[0]["ok"], true);
   const json expected_subjects = json::parse(R"([
@@ -185,7 +188,8 @@ TEST_P(CheckBrokenFile, JsonTellsWhereAndWhy) {
   EXPECT_EQ(result.exit_code, 1);
   const std::vector<json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(Keys(lines[0]), (std::vector<std::string>{"error", "field", "file", "line", "ok"}));
+  EXPECT_EQ(Keys(lines[0]),
+            (std::vector<std::string>{"error", "field", "file", "line", "ok", "warnings"}));
   EXPECT_EQ(lines[0]["file"], path);
   EXPECT_EQ(lines[0]["ok"], false);
   EXPECT_EQ(lines[0]["error"], broken.error);
@@ -239,6 +243,219 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
     EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
     EXPECT_NE(result.err, "") << ::testing::PrintToString(args);
   }
+}
+
+// The hand-made file of 成績表群: whole counts, every subject with examinees.
+std::string HandMadeText() {
+  std::ifstream in(Fixture("1學年度原始成績(成績表群).txt"), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `text` with every `from` replaced by `to`, at most `limit` times.
+std::string Replaced(std::string text, const std::string& from, const std::string& to,
+                     std::size_t limit = std::string::npos) {
+  std::size_t done = 0;
+  for (std::size_t at = text.find(from); at != std::string::npos && done < limit;
+       at = text.find(from, at + to.size()), ++done) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The hand-made file with fields replaced by (field number, text).
+std::string HandMadeWith(const std::vector<std::pair<int, std::string>>& replaced) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (const char c : HandMadeText()) {
+    if (c == ',' || c == '\n') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field.push_back(c);
+    }
+  }
+  for (const auto& [number, text] : replaced) {
+    fields[static_cast<std::size_t>(number - 1)] = text;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    out += fields[i] + ((i % 5 == 4) ? "\n" : ",");
+  }
+  return out;
+}
+
+struct Warned {
+  std::string name;
+  std::string content;  // written to a scratch file; empty: `path` is used
+  std::string path;
+  bool imports;
+  json warnings;  // [kind, message, field, line] for each
+};
+
+void PrintTo(const Warned& warned, std::ostream* os) {
+  *os << warned.name;
+}
+
+std::vector<Warned> WarnedFiles() {
+  std::string ascending_score_column;
+  for (int score = 0; score <= 100; ++score) {
+    ascending_score_column += std::to_string(score) + ",1,1,1,1,1\n";
+  }
+  const std::string make_hint = "請用 tesselin-cli make 從成績表做出資料檔";
+  const std::string not_separator = "，它不是欄位的分隔：資料檔的欄位只以半形逗號或換行分隔";
+  return {
+      {"ScoreColumnSixNumbersALine",
+       "",
+       Fixture("tables/six_columns.txt"),
+       true,
+       {{"extraFields",
+         "檔案有 606 個欄位，只有前 505 個會被讀取（100 分到 0 分，每個分數 5 科），後面的 101 "
+         "個欄位都不會被讀取",
+         nullptr, nullptr},
+        {"scoreColumn",
+         "第 1、7、13、… 個欄位是 "
+         "100、99、98、…，看起來每行開頭多了一欄分數，人數因此錯位；資料檔只有"
+         "五科的人數，" +
+             make_hint,
+         1, 1}}},
+      {"ScoreColumnFromZeroUp",
+       ascending_score_column,
+       "",
+       true,
+       {{"extraFields",
+         "檔案有 606 個欄位，只有前 505 個會被讀取（100 分到 0 分，每個分數 5 科），後面的 101 "
+         "個欄位都不會被讀取",
+         nullptr, nullptr},
+        {"scoreColumn",
+         "第 1、7、13、… 個欄位是 "
+         "0、1、2、…，看起來每行開頭多了一欄分數，人數因此錯位；資料檔只有五科"
+         "的人數，" +
+             make_hint,
+         1, 1}}},
+      {"TrailingFields",
+       HandMadeText() + "1,2,3\n",
+       "",
+       true,
+       {{"extraFields",
+         "檔案有 508 個欄位，只有前 505 個會被讀取（100 分到 0 分，每個分數 5 科），後面的 3 "
+         "個欄位都不會被讀取",
+         nullptr, nullptr}}},
+      {"NotWholeAndNegative",
+       HandMadeWith({{6, "2.5"}, {11, "-1"}, {12, "0.5"}}),
+       "",
+       true,
+       {{"notWhole",
+         "有 2 個人數不是整數，第一個是第 6 個欄位（第 2 行），即 99 分的國文人數「2.5」", 6, 2},
+        {"negative", "有 1 個人數是負數，第一個是第 11 個欄位（第 3 行），即 98 分的國文人數「-1」",
+         11, 3}}},
+      {"NoExaminees",
+       "",
+       Fixture("1學年度原始成績(匯入例題群).txt"),
+       true,
+       {{"noExaminees", "專一沒有考生：每個分數的人數都是 0", nullptr, nullptr}}},
+      {"TabSeparated",
+       Replaced(HandMadeText(), ",", "\t"),
+       "",
+       false,
+       {{"strayCharacter",
+         "第 1 行起共 101 行有定位字元（Tab）" + not_separator +
+             "；從試算表複製的表格請用 tesselin-cli make 轉成資料檔",
+         nullptr, 1}}},
+      {"FullWidthCommasOnOneLine",
+       Replaced(HandMadeText(), ",", "，", 4),
+       "",
+       false,
+       {{"strayCharacter", "第 1 行有全形逗號「，」" + not_separator, nullptr, 1}}},
+      {"BlankSeparated",
+       Replaced(HandMadeText(), ",", " "),
+       "",
+       false,
+       {{"strayCharacter", "第 1 行起共 101 行有欄位中間的空格" + not_separator, nullptr, 1}}},
+      {"Semicolons",
+       "0,0,0,0,0\n" + Replaced(HandMadeText(), ",", ";"),
+       "",
+       false,
+       {{"strayCharacter", "第 2 行起共 101 行有分號「;」" + not_separator, nullptr, 2}}},
+  };
+}
+
+class CheckWarnings : public ::testing::TestWithParam<Warned> {
+ protected:
+  std::string PathOf(const Warned& warned) {
+    if (warned.content.empty()) {
+      return warned.path;
+    }
+    return WriteFile(ScratchFolder("warned_" + warned.name) / "file.txt", warned.content);
+  }
+};
+
+TEST_P(CheckWarnings, JsonListsEachWarning) {
+  const Warned& warned = GetParam();
+  const auto result = RunCli({"check", "--json", PathOf(warned)});
+  EXPECT_EQ(result.exit_code, warned.imports ? 0 : 1);
+  const std::vector<json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["ok"], warned.imports);
+  json expected = json::array();
+  for (const json& w : warned.warnings) {
+    expected.push_back({{"kind", w[0]}, {"message", w[1]}, {"field", w[2]}, {"line", w[3]}});
+  }
+  EXPECT_EQ(lines[0]["warnings"], expected);
+}
+
+TEST_P(CheckWarnings, PlainListsEachWarningAfterTheReport) {
+  const Warned& warned = GetParam();
+  const std::string path = PathOf(warned);
+  const auto result = RunCli({"check", path});
+  std::string notes;
+  for (const json& w : warned.warnings) {
+    notes += "  注意：" + w[1].get<std::string>() + "\n";
+  }
+  EXPECT_TRUE(result.out.ends_with(notes)) << result.out;
+  EXPECT_TRUE(result.out.starts_with(path + (warned.imports ? "：可以匯入\n" : "：無法匯入，")))
+      << result.out;
+  EXPECT_EQ(result.exit_code, warned.imports ? 0 : 1);
+}
+
+TEST_P(CheckWarnings, StrictMakesAWarningFail) {
+  const Warned& warned = GetParam();
+  const auto result = RunCli({"check", "--strict", PathOf(warned)});
+  EXPECT_EQ(result.exit_code, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CheckWarnings, ::testing::ValuesIn(WarnedFiles()),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(CheckCommand, FilesWithoutSurprisesHaveNoWarnings) {
+  // The samples, the hand-made file, and whole counts written one per line,
+  // with blanks around fields and CR LF line ends.
+  const auto folder = ScratchFolder("silent");
+  const std::string spaced = WriteFile(
+      folder / "spaced.txt", Replaced(Replaced(HandMadeText(), ",", " , "), "\n", "\r\n"));
+  const std::string one_per_line =
+      WriteFile(folder / "one_per_line.txt", Replaced(HandMadeText(), ",", "\n"));
+  const std::vector<std::string> files = {
+      std::string(TESSELIN_SAMPLES) + "/114學年度原始成績(範例群).txt",
+      std::string(TESSELIN_SAMPLES) + "/115學年度原始成績(範例群).txt",
+      Fixture("1學年度原始成績(成績表群).txt"), spaced, one_per_line};
+  for (const std::string& file : files) {
+    const auto result = RunCli({"check", "--strict", file});
+    EXPECT_EQ(result.exit_code, 0) << file;
+    EXPECT_EQ(result.out.find("注意"), std::string::npos) << result.out;
+    const auto json_result = RunCli({"check", "--json", "--strict", file});
+    const std::vector<json> lines = JsonLines(json_result.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["warnings"], json::array()) << file;
+  }
+}
+
+TEST(CheckCommand, ATabInARefusedFieldIsNamed) {
+  const auto folder = ScratchFolder("tab_named");
+  const std::string path = WriteFile(folder / "tabs.txt", "1\t2,0,0,0,0\n");
+  const auto result = RunCli({"check", path});
+  EXPECT_TRUE(result.out.starts_with(
+      path + "：無法匯入，第 1 個欄位（第 1 行），即 100 分的國文人數，「1〈Tab〉2」不是數字\n"))
+      << result.out;
 }
 
 }  // namespace

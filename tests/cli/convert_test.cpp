@@ -298,10 +298,15 @@ TEST(ConvertCommand, FailedImportIsRefusedWithTheImportMessage) {
     const auto result = RunCli(args);
     EXPECT_EQ(result.exit_code, 1) << ::testing::PrintToString(args);
     EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
-    // The window's sentence, then why, on one line.
+    // The window's sentence, then why, on one line; a line naming the files
+    // the folder holds follows when the group or a year has none.
     EXPECT_TRUE(result.err.starts_with("請輸入正確學群及年度：")) << result.err;
-    EXPECT_GT(result.err.size(), std::string("請輸入正確學群及年度：\n").size()) << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    const std::size_t first_end = result.err.find('\n');
+    EXPECT_GT(first_end, std::string("請輸入正確學群及年度：").size()) << result.err;
+    const std::string rest = result.err.substr(first_end + 1);
+    EXPECT_TRUE(rest.empty() || (rest.find("tesselin-cli list") != std::string::npos &&
+                                 rest.find('\n') == rest.size() - 1))
+        << result.err;
   }
 }
 

@@ -1,0 +1,85 @@
+#include "cli/data_listing.h"
+
+#include <map>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "cli/common.h"
+#include "core/data_listing.h"
+#include "core/score_tables.h"
+#include "runtime/paths.h"
+
+namespace tesselin::cli {
+namespace {
+
+bool FileExists(const std::filesystem::path& folder, std::string_view year,
+                std::string_view group) {
+  const std::optional<std::string> name = DistributionFileName(year, group);
+  std::error_code error;
+  return name && std::filesystem::is_regular_file(folder / PathFromUtf8(*name), error);
+}
+
+// "114、115"
+std::string Years(const std::vector<std::string>& years) {
+  std::string text;
+  for (const std::string& year : years) {
+    text += (text.empty() ? "" : "、") + year;
+  }
+  return text;
+}
+
+constexpr std::string_view kCommands =
+    "（tesselin-cli list 列出資料夾中的資料檔，tesselin-cli make 從成績人數表做出資料檔）";
+
+}  // namespace
+
+std::string MissingFileHint(const std::filesystem::path& folder, std::string_view group,
+                            std::string_view last_year, std::string_view this_year) {
+  const std::optional<std::string> last_part = YearPart(last_year);
+  const std::optional<std::string> this_part = YearPart(this_year);
+  if (!last_part || !this_part || !DistributionFileName(last_year, group)) {
+    return {};
+  }
+  const bool last_exists = FileExists(folder, last_year, group);
+  const bool this_exists = FileExists(folder, this_year, group);
+  if (last_exists && this_exists) {
+    return {};
+  }
+  const std::string folder_text = DisplayText(PathToUtf8(folder));
+  const std::optional<std::vector<DataFile>> files = ListDataFiles(folder);
+  if (!files) {
+    return "無法讀取資料夾 " + folder_text + kCommands.data();
+  }
+  std::map<std::string, std::vector<std::string>> by_group;
+  for (const DataFile& file : *files) {
+    by_group[file.group].push_back(file.year_part);
+  }
+  const auto own = by_group.find(std::string(group));
+  if (own == by_group.end()) {
+    std::string text =
+        "資料夾 " + folder_text + " 中沒有學群「" + DisplayText(group) + "」的資料檔";
+    if (by_group.empty()) {
+      text += "，也沒有其他資料檔";
+    } else {
+      text += "；有資料檔的學群：";
+      bool first = true;
+      for (const auto& [name, years] : by_group) {
+        text += (first ? "" : "，") + DisplayText(name) + "（" + Years(years) + "）";
+        first = false;
+      }
+    }
+    return text + std::string(kCommands);
+  }
+  std::string missing;
+  if (!last_exists) {
+    missing = *last_part;
+  }
+  if (!this_exists && *this_part != missing) {
+    missing += (missing.empty() ? "" : "、") + *this_part;
+  }
+  return "學群「" + DisplayText(group) + "」沒有 " + missing + " 學年度的資料檔；它有 " +
+         Years(own->second) + " 學年度的資料檔" + std::string(kCommands);
+}
+
+}  // namespace tesselin::cli

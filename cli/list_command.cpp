@@ -1,0 +1,84 @@
+// tesselin-cli list [--data-dir DIR] [--json]
+//
+// Lists the distribution files that lie in the data folder, by group and
+// year, and whether each would import.
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/output.h"
+#include "core/data_listing.h"
+#include "core/score_tables.h"
+#include "runtime/field_reader.h"
+#include "runtime/paths.h"
+
+namespace tesselin::cli {
+namespace {
+
+struct ListOptions {
+  std::string data_dir;
+  bool json = false;
+};
+
+// Why the file would not import, or nullopt when it would.
+std::optional<std::string> ImportProblem(const DataFile& file) {
+  const std::unique_ptr<FieldReader> reader = FieldReader::Open(file.path);
+  if (!reader) {
+    return ImportFailureText(ImportFailure{});
+  }
+  YearTables tables{};
+  if (const std::optional<ImportFailure> failure = ReadDistributionFile(*reader, tables)) {
+    return ImportFailureText(*failure);
+  }
+  return std::nullopt;
+}
+
+int List(const ListOptions& options) {
+  const std::filesystem::path folder = DataFolder(options.data_dir);
+  const std::optional<std::vector<DataFile>> files = ListDataFiles(folder);
+  if (!files) {
+    PrintError("無法讀取資料夾 " + DisplayText(PathToUtf8(folder)));
+    return kExitFailure;
+  }
+  if (files->empty() && !options.json) {
+    std::cout << "資料夾 " << DisplayText(PathToUtf8(folder))
+              << " 中沒有資料檔（檔名如 114學年度原始成績(商管群).txt；tesselin-cli make "
+                 "可以從成績人數表做出資料檔）\n";
+  }
+  for (const DataFile& file : *files) {
+    const std::optional<std::string> problem = ImportProblem(file);
+    if (options.json) {
+      nlohmann::ordered_json out;
+      out["group"] = file.group;
+      out["year"] = file.year_part;
+      out["file"] = PathToUtf8(file.path.filename());
+      out["ok"] = !problem.has_value();
+      if (problem) {
+        out["error"] = *problem;
+      }
+      std::cout << JsonLine(out) << '\n';
+    } else {
+      std::cout << DisplayText(file.group) << ' ' << file.year_part << " 學年度："
+                << (problem ? "無法匯入，" + *problem : std::string("可以匯入")) << '\n';
+    }
+  }
+  return FinishStandardOutput(kExitOk);
+}
+
+}  // namespace
+
+void AddListCommand(CLI::App& app, int& status) {
+  auto options = std::make_shared<ListOptions>();
+  CLI::App* command = app.add_subcommand(
+      "list", "列出資料夾中的資料檔：每個學群有哪些學年度，以及每個檔案能不能匯入");
+  command->add_option("--data-dir", options->data_dir,
+                      "資料檔所在的資料夾（預設：本程式所在的資料夾）");
+  command->add_flag("--json", options->json, "每個資料檔輸出一行 JSON");
+  command->callback([options, &status] { status = List(*options); });
+}
+
+}  // namespace tesselin::cli

@@ -1,0 +1,178 @@
+#include "core/file_warnings.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "runtime/numbers.h"
+
+namespace tesselin {
+namespace {
+
+// Fields 1, 7, 13, ... up to the 101st of them.
+constexpr std::int64_t kScoreColumnStride = 6;
+constexpr std::int64_t kScoreColumnLast = 1 + kScoreColumnStride * kTopPossibleScore;
+constexpr int kScoreColumnLeast = 3;
+
+constexpr std::size_t kExcerptBytes = 40;
+
+// The first bytes of a field, cut before a character that would not fit.
+std::string Excerpt(std::string_view text) {
+  if (text.size() <= kExcerptBytes) {
+    return std::string(text);
+  }
+  std::size_t end = kExcerptBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  return std::string(text.substr(0, end));
+}
+
+struct StrayForm {
+  StrayCharacter character;
+  std::string_view bytes;
+};
+
+constexpr std::array<StrayForm, 7> kStrayForms = {{
+    {StrayCharacter::kTab, "\t"},
+    {StrayCharacter::kSpace, " "},
+    {StrayCharacter::kFullWidthSpace, "\xE3\x80\x80"},
+    {StrayCharacter::kFullWidthComma, "\xEF\xBC\x8C"},
+    {StrayCharacter::kIdeographicComma, "\xE3\x80\x81"},
+    {StrayCharacter::kSemicolon, ";"},
+    {StrayCharacter::kFullWidthSemicolon, "\xEF\xBC\x9B"},
+}};
+
+// A count that is not what a count should be, first of its kind.
+struct OddCounts {
+  std::int64_t count = 0;
+  Field first;
+};
+
+void Note(OddCounts& odd, const Field& field) {
+  if (odd.count++ == 0) {
+    odd.first = field;
+  }
+}
+
+FileWarning CountWarning(FileWarningKind kind, const OddCounts& odd) {
+  FileWarning warning;
+  warning.kind = kind;
+  warning.count = odd.count;
+  warning.field = odd.first.number;
+  warning.line = odd.first.line;
+  warning.text = Excerpt(odd.first.text);
+  // Records of five fields, score 100 first.
+  const std::int64_t record = (odd.first.number - 1) / static_cast<std::int64_t>(kSubjectCount);
+  warning.score = kTopPossibleScore - static_cast<int>(record);
+  warning.subject =
+      kSubjects[static_cast<std::size_t>((odd.first.number - 1) % std::int64_t{kSubjectCount})];
+  return warning;
+}
+
+}  // namespace
+
+std::vector<FileWarning> FileWarnings(FieldReader& file, const YearTables* tables) {
+  std::vector<FileWarning> warnings;
+  OddCounts not_whole;
+  OddCounts negative;
+  // The lines that hold each stray character: how many, and the first.
+  std::array<std::int64_t, kStrayForms.size()> stray_lines{};
+  std::array<std::int64_t, kStrayForms.size()> stray_first{};
+  std::array<std::int64_t, kStrayForms.size()> stray_last{};
+  int descending = 0;  // leading fields of the six-column shape that fit
+  int ascending = 0;
+  bool column_broken_down = false;
+  bool column_broken_up = false;
+  bool read_to_end = false;
+
+  Field field;
+  for (;;) {
+    const FieldError error = file.Next(field);
+    if (error != FieldError::kNone) {
+      read_to_end = error == FieldError::kEndOfFile;
+      break;
+    }
+    const std::optional<double> number =
+        field.IsEmpty() ? std::optional<double>(0.0) : StrictNumber(field.text);
+    if (field.number <= static_cast<std::int64_t>(kFieldsPerFile) && number) {
+      if (*number != std::floor(*number)) {
+        Note(not_whole, field);
+      }
+      if (*number < 0) {
+        Note(negative, field);
+      }
+    }
+    if (field.number <= kScoreColumnLast && (field.number - 1) % kScoreColumnStride == 0) {
+      const auto k = static_cast<double>((field.number - 1) / kScoreColumnStride);
+      const bool down = number && *number == kTopPossibleScore - k;
+      const bool up = number && *number == k;
+      column_broken_down = column_broken_down || !down;
+      column_broken_up = column_broken_up || !up;
+      descending += column_broken_down ? 0 : 1;
+      ascending += column_broken_up ? 0 : 1;
+    }
+    if (!number) {
+      for (std::size_t c = 0; c < kStrayForms.size(); ++c) {
+        if (field.text.find(kStrayForms[c].bytes) == std::string::npos) {
+          continue;
+        }
+        if (stray_last[c] != field.line) {
+          ++stray_lines[c];
+          stray_last[c] = field.line;
+          if (stray_first[c] == 0) {
+            stray_first[c] = field.line;
+          }
+        }
+      }
+    }
+  }
+
+  const std::int64_t fields = file.FieldsRead();
+  if (fields > static_cast<std::int64_t>(kFieldsPerFile)) {
+    FileWarning warning;
+    warning.kind = FileWarningKind::kExtraFields;
+    warning.count = fields;
+    warning.field = read_to_end ? 0 : fields;
+    warnings.push_back(warning);
+  }
+  if ((!column_broken_down && descending >= kScoreColumnLeast) ||
+      (!column_broken_up && ascending >= kScoreColumnLeast)) {
+    FileWarning warning;
+    warning.kind = FileWarningKind::kScoreColumn;
+    warning.descending = !column_broken_down;
+    warning.count = warning.descending ? descending : ascending;
+    warning.field = 1;
+    warning.line = 1;
+    warnings.push_back(warning);
+  }
+  if (not_whole.count > 0) {
+    warnings.push_back(CountWarning(FileWarningKind::kNotWhole, not_whole));
+  }
+  if (negative.count > 0) {
+    warnings.push_back(CountWarning(FileWarningKind::kNegative, negative));
+  }
+  if (tables != nullptr) {
+    for (const Subject subject : kSubjects) {
+      if (!TopScore((*tables)[Index(subject)])) {
+        FileWarning warning;
+        warning.kind = FileWarningKind::kNoExaminees;
+        warning.subject = subject;
+        warnings.push_back(warning);
+      }
+    }
+  }
+  for (std::size_t c = 0; c < kStrayForms.size(); ++c) {
+    if (stray_lines[c] > 0) {
+      FileWarning warning;
+      warning.kind = FileWarningKind::kStrayCharacter;
+      warning.character = kStrayForms[c].character;
+      warning.count = stray_lines[c];
+      warning.line = stray_first[c];
+      warnings.push_back(warning);
+    }
+  }
+  return warnings;
+}
+
+}  // namespace tesselin

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/score_tables.h"
+#include "core/subjects.h"
+
+namespace tesselin {
+
+// A table of examinees per raw score as users have it from the exam centre's
+// published counts: rows of cells, already decoded to UTF-8 and split at their
+// separators. `line` is the 1-based line of the row in its source, for
+// messages.
+struct TableRow {
+  std::int64_t line = 0;
+  std::vector<std::string> cells;
+};
+
+struct PublishedTable {
+  std::string name;  // how messages name the table (its file name)
+  std::vector<TableRow> rows;
+};
+
+// What a count column holds: the examinees with exactly that score, or the
+// examinees at or above it.
+enum class CountKind { kUnknown, kPerScore, kCumulative };
+
+// The examinees with each score, per subject: counts[subject][score], score 0
+// to 100. Every count is a whole number from 0 up to below 2^53, and the
+// counts of a subject add up to at most 2^53, so every sum is exact.
+using ScoreCounts = std::array<std::array<double, kRecordCount>, kSubjectCount>;
+
+// Why a set of tables gives no distribution file: the table and line it
+// concerns (line 0 when it concerns no single line, table empty when it
+// concerns no single table) and a sentence in Traditional Chinese.
+struct TableProblem {
+  std::string table;
+  std::int64_t line = 0;
+  std::string message;
+};
+
+struct CountsResult {
+  bool ok = false;
+  ScoreCounts counts{};  // on success
+  TableProblem problem;  // otherwise
+};
+
+// Reads the counts of all five subjects from `tables`:
+// - either one table with a score column and five subject columns, or one
+//   table per subject (score and count); a table whose headers name no subject
+//   takes the subject of its place when exactly five tables are given;
+// - columns are recognised by their headers (分數, 國文, 英文, 數學, 專一,
+//   專二, 人數, 累計人數, and the English subject names), also when a subject
+//   header spans the count columns on the header line below it; percentages
+//   and other columns are ignored; a table of numbers without headers has two
+//   columns (score, count) or six (score and the five subjects);
+// - rows come in any score order; empty rows and a row of totals are skipped;
+// - a count column holds counts per score or cumulative counts (at or above the
+//   score), as its header says; `declared` applies to columns whose header does
+//   not say. A column that neither says nor is declared is read as counts per
+//   score when some score holds more than score 0 does and the column falls
+//   at three scores at least from 100 down to 0; otherwise it is refused,
+//   since either reading would be a guess (a cumulative column never falls
+//   and is largest at score 0; one with a slip in it falls once or twice).
+// Refuses, naming the table and line: a table without a recognisable score
+// column, a score that is not a whole number from 0 to 100, a score missing or
+// given twice, a count that is not a whole number below 2^53 in plain digits
+// ("1,234" and "12.0" are taken, "1e3" is not), a cumulative
+// column that falls, a subject found twice or not at all, and a total above
+// 2^53. No rounding is made anywhere: every count is read exactly.
+[[nodiscard]] CountsResult CountsFromTables(const std::vector<PublishedTable>& tables,
+                                            CountKind declared);
+
+// The distribution file of `counts`: 101 lines, score 100 first, of the five
+// counts in subject order as whole numbers, separated by commas, each line
+// ended by a line feed, as the samples are. It reads back through the import to exactly
+// TablesOf(counts).
+[[nodiscard]] std::string DistributionText(const ScoreCounts& counts);
+
+// The cumulative tables of `counts`, summed in the order the import sums them:
+// entry s is the count of s plus entry s + 1, from 100 down to 0.
+[[nodiscard]] YearTables TablesOf(const ScoreCounts& counts);
+
+}  // namespace tesselin

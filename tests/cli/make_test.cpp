@@ -1,0 +1,495 @@
+// tesselin-cli make, run through the binary.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_test_support.h"
+
+namespace tesselin::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGroup = "成績表群";
+const std::string kBuiltName = "1學年度原始成績(成績表群).txt";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Table(const std::string& name) {
+  return Fixture("tables/" + name);
+}
+
+// The hand-made file every shape must build, byte for byte.
+std::string HandMade() {
+  return ReadBytes(Fixture(kBuiltName));
+}
+
+const std::string kReport =
+    "：已寫入\n"
+    "  國文：考生 313 人，最高分 95\n"
+    "  英文：考生 312 人，最高分 100\n"
+    "  數學：考生 329 人，最高分 97\n"
+    "  專一：考生 329 人，最高分 99\n"
+    "  專二：考生 315 人，最高分 100\n";
+
+std::vector<std::string> MakeArgs(const fs::path& folder, const std::vector<std::string>& rest) {
+  std::vector<std::string> args = {"make", "--group",    kGroup,         "--year",
+                                   "1",    "--data-dir", folder.string()};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return args;
+}
+
+struct Shape {
+  std::string name;
+  std::vector<std::string> args;  // options and tables, fixture names
+  std::string input;              // fed on standard input
+};
+
+void PrintTo(const Shape& shape, std::ostream* os) {
+  *os << shape.name;
+}
+
+// five_subjects.csv as another spreadsheet saves it: the columns in another
+// order (專二, 數學, 分數, 國文, 專一, 英文), every cell quoted, scores written
+// as "57分" and the 數學 counts as "9.0".
+std::string ReorderedFiveSubjects() {
+  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::string text;
+  std::string line;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    std::vector<std::string> cells;
+    std::istringstream split(line);
+    std::string cell;
+    while (std::getline(split, cell, ',')) {
+      cells.push_back(cell);
+    }
+    if (!header) {
+      cells[0] += "分";
+      cells[3] += ".0";
+    }
+    header = false;
+    for (const std::size_t column : {5, 3, 0, 1, 4, 2}) {
+      text += "\"" + cells[column] + "\"" + (column == 2 ? "\n" : ",");
+    }
+  }
+  return text;
+}
+
+// The rows of five_subjects.csv, tab-separated, each with a note that holds
+// more commas than the row holds tabs.
+std::string TabSeparatedFiveSubjects() {
+  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::string text;
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    std::replace(line.begin(), line.end(), ',', '\t');
+    text += line + "\t虛構,僅供,測試,用,的,資料,表\n";
+  }
+  return text;
+}
+
+std::vector<Shape> Shapes() {
+  const auto t = Table;
+  return {
+      {"FiveSubjectColumns", {t("five_subjects.csv")}, ""},
+      {"AscendingWithBomTitlePercentAndTotals", {t("five_subjects_ascending_bom.csv")}, ""},
+      {"TabSeparatedUtf16EnglishHeaders", {t("five_subjects_utf16.txt")}, ""},
+      {"CumulativeBig5", {t("cumulative_big5.csv")}, ""},
+      {"CumulativeDeclared", {"--cumulative", t("cumulative_bare.csv")}, ""},
+      {"PerScoreDeclared", {"--per-score", t("five_subjects.csv")}, ""},
+      {"OneTablePerSubjectInOrder",
+       {t("subject_1.csv"), t("subject_2.csv"), t("subject_3.csv"), t("subject_4.csv"),
+        t("subject_5.csv")},
+       ""},
+      {"OneTablePerSubjectNamedAnyOrderShuffledRows",
+       {t("named_specialty2.txt"), t("named_math.txt"), t("named_english.txt"),
+        t("named_chinese.txt"), t("named_specialty1.txt")},
+       ""},
+      {"SubjectSpanningItsColumns", {t("spanning_header.csv")}, ""},
+      {"NoHeaderScoreAndFiveCounts", {t("six_columns.txt")}, ""},
+      {"ColumnsInAnotherOrderQuoted", {"-"}, ReorderedFiveSubjects()},
+      {"CommaSeparatedWithATabInItsTitle",
+       {"-"},
+       "成績表群\t各科人數\n" + ReadBytes(t("five_subjects.csv"))},
+      {"TabSeparatedWithDigitGroups",
+       {"-"},
+       "分數\t國文人數\t英文人數\t數學人數\t專一人數\t專二人數\t說明\n" +
+           TabSeparatedFiveSubjects()},
+      {"StandardInput", {"-"}, ReadBytes(t("five_subjects_utf16.txt"))},
+      {"StandardInputAmongFiles",
+       {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_specialty1.txt"),
+        t("named_specialty2.txt")},
+       ReadBytes(t("named_english.txt"))},
+  };
+}
+
+class MakeShape : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(MakeShape, BuildsTheHandMadeFile) {
+  const Shape& shape = GetParam();
+  const fs::path folder = ScratchFolder("make_" + shape.name);
+  const auto result =
+      testing::RunProcess(TESSELIN_CLI_BINARY, MakeArgs(folder, shape.args), shape.input);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, (folder / kBuiltName).string() + kReport);
+  EXPECT_EQ(ReadBytes(folder / kBuiltName), HandMade());
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MakeShape, ::testing::ValuesIn(Shapes()),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(MakeCommand, TheBuiltFileImportsToTheTablesOfTheHandMadeOne) {
+  // check reads a file exactly as the import does; the hand-made file and the
+  // one built from cumulative counts give the same report.
+  const fs::path folder = ScratchFolder("make_import");
+  ASSERT_EQ(RunCli(MakeArgs(folder, {Table("cumulative_big5.csv")})).exit_code, 0);
+  const auto built = RunCli({"check", "--json", (folder / kBuiltName).string()});
+  const auto hand_made = RunCli({"check", "--json", Fixture(kBuiltName)});
+  ASSERT_EQ(built.exit_code, 0);
+  const std::vector<nlohmann::json> a = JsonLines(built.out);
+  const std::vector<nlohmann::json> b = JsonLines(hand_made.out);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(a[0]["subjects"], b[0]["subjects"]);
+  EXPECT_EQ(a[0]["warnings"], nlohmann::json::array());
+  // And the window's import of the group reads it: convert finds the file.
+  fs::copy_file(folder / kBuiltName, folder / "2學年度原始成績(成績表群).txt");
+  const auto converted = RunCli({"convert", "--group", kGroup, "--last", "1", "--this", "2",
+                                 "--scores", "60,55,48,70,66", "--data-dir", folder.string()});
+  EXPECT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_NE(converted.out.find("成績換算結果 下限 國文：60\n"), std::string::npos) << converted.out;
+}
+
+// The counts of a distribution file written as five whole numbers a line,
+// score 100 first: counts[line][subject].
+std::vector<std::vector<long long>> CountsOf(const std::string& text) {
+  std::vector<std::vector<long long>> counts;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<long long> row;
+    std::istringstream cells(line);
+    std::string cell;
+    while (std::getline(cells, cell, ',')) {
+      row.push_back(std::stoll(cell));
+    }
+    counts.push_back(row);
+  }
+  return counts;
+}
+
+TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
+  // The samples, about 13,000 examinees a subject, written out as a teacher
+  // would have them: counts per score from score 0 up, and cumulative counts
+  // tab-separated from score 100 down. Both build the sample itself.
+  for (const std::string year : {"114", "115"}) {
+    const std::string name = year + "學年度原始成績(範例群).txt";
+    const std::string sample = ReadBytes(fs::path(TESSELIN_SAMPLES) / name);
+    const std::vector<std::vector<long long>> counts = CountsOf(sample);
+    ASSERT_EQ(counts.size(), 101u);
+    std::string ascending = "分數,國文,英文,數學,專一,專二\n";
+    for (int score = 0; score <= 100; ++score) {
+      ascending += std::to_string(score);
+      for (const long long count : counts[static_cast<std::size_t>(100 - score)]) {
+        ascending += "," + std::to_string(count);
+      }
+      ascending += "\n";
+    }
+    std::string cumulative =
+        "分數\t國文累計人數\t英文累計人數\t數學累計人數\t專一累計人數\t專二累計人數\n";
+    std::vector<long long> above(5, 0);
+    for (int score = 100; score >= 0; --score) {
+      cumulative += std::to_string(score);
+      for (std::size_t k = 0; k < 5; ++k) {
+        above[k] += counts[static_cast<std::size_t>(100 - score)][k];
+        cumulative += "\t" + std::to_string(above[k]);
+      }
+      cumulative += "\n";
+    }
+    for (const auto& [shape, table] :
+         {std::pair{"ascending", ascending}, std::pair{"cumulative", cumulative}}) {
+      const fs::path folder = ScratchFolder("make_sample_" + year + shape);
+      const std::string path = WriteFile(folder / "table.txt", table);
+      const fs::path data = folder / "data";
+      fs::create_directories(data);
+      const auto result =
+          RunCli({"make", "--group", "範例群", "--year", year, "--data-dir", data.string(), path});
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_EQ(ReadBytes(data / name), sample) << year << shape;
+      // It reports as check reports the sample.
+      const auto checked = RunCli({"check", (fs::path(TESSELIN_SAMPLES) / name).string()});
+      const std::string report = checked.out.substr(checked.out.find('\n'));
+      EXPECT_TRUE(result.out.ends_with(report)) << result.out << checked.out;
+    }
+  }
+}
+
+TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
+  const fs::path folder = ScratchFolder("make_existing");
+  const fs::path target = folder / kBuiltName;
+  WriteFile(target, "kept\n");
+  const auto refused = RunCli(MakeArgs(folder, {Table("five_subjects.csv")}));
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, target.string() + " 已經存在，沒有改動它；要換掉它請加上 --force\n");
+  EXPECT_EQ(ReadBytes(target), "kept\n");
+
+  const auto forced = RunCli(MakeArgs(folder, {"--force", Table("five_subjects.csv")}));
+  EXPECT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_EQ(ReadBytes(target), HandMade());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(MakeCommand, ARefusedTableLeavesAnExistingFileAsItWas) {
+  const fs::path folder = ScratchFolder("make_refused_force");
+  const fs::path target = folder / kBuiltName;
+  WriteFile(target, "kept\n");
+  const auto result = RunCli(MakeArgs(folder, {"--force", Table("cumulative_bare.csv")}));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(ReadBytes(target), "kept\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// The lines of five_subjects.csv: line 1 the header, line n + 2 score 100 - n.
+std::vector<std::string> FiveSubjectLines() {
+  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  return text;
+}
+
+// five_subjects.csv with line `number` (1-based) replaced, or removed when
+// `text` is empty.
+std::string FiveSubjectsWith(std::size_t number, const std::string& text) {
+  std::vector<std::string> lines = FiveSubjectLines();
+  if (text.empty()) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(number - 1));
+  } else {
+    lines[number - 1] = text;
+  }
+  return Joined(lines);
+}
+
+std::string CumulativeWith(std::size_t number, const std::string& text) {
+  std::istringstream in(ReadBytes(Table("cumulative_bare.csv")));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(line);
+  }
+  lines[number - 1] = text;
+  return Joined(lines);
+}
+
+struct Refusal {
+  std::string name;
+  std::vector<std::string> contents;  // written to t1.csv, t2.csv, ...
+  std::vector<std::string> options;
+  std::string error;  // "{1}" stands for the path of t1.csv, and so on
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+  *os << refusal.name;
+}
+
+std::vector<Refusal> Refusals() {
+  const std::vector<std::string> lines = FiveSubjectLines();
+  // Line 45 holds score 57: 57,9,7,6,10,8 in the fixture.
+  const std::string line_57 = lines[44];
+  const std::string counts_57 = line_57.substr(line_57.find(','));
+  const std::string english = ReadBytes(Table("named_english.txt"));
+  return {
+      {"MissingScore",
+       {FiveSubjectsWith(45, "")},
+       {},
+       "{1}：沒有 57 分的那一行；表格要有 0 到 100 "
+       "分的每一個分數，沒有考生的分數也要有一行，人數填 "
+       "0"},
+      {"RepeatedScore",
+       {FiveSubjectsWith(62, "57" + counts_57)},
+       {},
+       "{1} 第 62 行：57 分出現了兩次（第一次在第 45 行）；每個分數只能有一行"},
+      {"ScoreNotWhole",
+       {FiveSubjectsWith(45, "57.5" + counts_57)},
+       {},
+       "{1} 第 45 行：分數「57.5」不是 0 到 100 的整數（分數欄是第 1 欄）"},
+      {"ScoreAbove100",
+       {FiveSubjectsWith(2, "101,0,1,0,0,1")},
+       {},
+       "{1} 第 2 行：分數「101」不是 0 到 100 的整數（分數欄是第 1 欄）"},
+      {"CountNotWhole",
+       {FiveSubjectsWith(45, "57,9,7.5,6,10,8")},
+       {},
+       "{1} 第 45 行：57 分的英文人數「7.5」不是整數"},
+      {"NegativeCount",
+       {FiveSubjectsWith(45, "57,9,7,6,-10,8")},
+       {},
+       "{1} 第 45 行：57 分的專一人數「-10」是負數"},
+      {"EmptyCount",
+       {FiveSubjectsWith(45, "57,9,7,6,10,")},
+       {},
+       "{1} 第 45 行：57 分的專二人數是空的；沒有考生的分數請填 0"},
+      {"CountNotANumber",
+       {FiveSubjectsWith(45, "57,九,7,6,10,8")},
+       {},
+       "{1} 第 45 行：57 分的國文人數「九」不是數字"},
+      {"CumulativeFalls",
+       {CumulativeWith(45, "57,1,2,3,4,5")},
+       {"--cumulative"},
+       "{1} 第 45 行：國文的累計人數在 57 分是 1，比 58 分（第 44 行）的 197 "
+       "少；累計人數是該分數以上的人"
+       "數，從 100 分往下不會減少"},
+      {"CumulativeNotSaid",
+       {ReadBytes(Table("cumulative_bare.csv"))},
+       {},
+       "{1}：國文的人數欄（「國文」）沒有說是各分數的人數還是累計人數（該分數以上的人數），而它從 "
+       "100 分到 0 分都沒有減少，兩種讀法都有可能：請把標題寫成「國文人數」或「國文累計人數」，或在"
+       "命令列加上 --per-score 或 --cumulative"},
+      {"CumulativeWithASlipNotSaid",
+       {CumulativeWith(45, "57,1,2,3,4,5")},
+       {},
+       "{1} 第 45 行：國文的人數欄（「國文」）沒有說是各分數的人數還是累計人數（該分數以上的人數"
+       "），而它在 0 分最大，像是累計人數，卻在 57 分比 58 分少，不能確定是哪一種：請把標題寫成"
+       "「國文人數」或「國文累計人數」，或在命令列加上 --per-score 或 --cumulative"},
+      {"NoScoreColumn",
+       {FiveSubjectsWith(1, "級距,國文,英文,數學,專一,專二")},
+       {},
+       "{1}：找不到分數欄：標題列要有一欄「分數」（或 score），其他欄以科目命名，例如「分數,國文,英"
+       "文,數學,專一,專二」"},
+      {"HeaderlessOfFourColumns",
+       {"100,0,1,0\n99,1,1,1\n"},
+       {},
+       "{1} 第 1 行：沒有標題列的表格要有兩欄（分數、人數）或六欄（分數和國文、英文、數學、專一、專"
+       "二的人數），這一行有 4 欄；請在第一行加上標題，例如「分數,國文,英文,數學,專一,專二」"},
+      {"SubjectMissing",
+       {FiveSubjectsWith(1, "分數,國文,英文,數學,專一,備註")},
+       {},
+       "沒有專二的人數：表格中找不到專二欄"},
+      {"SubjectTwice",
+       {ReadBytes(Table("five_subjects.csv")), english},
+       {},
+       "{2}：英文的人數出現了兩次（也在 {1}）"},
+      {"TwoColumnsOfOneSubject",
+       {FiveSubjectsWith(1, "分數,國文人數,英文,數學,專一,國文人數")},
+       {},
+       "{1}：有兩個國文人數欄，「國文人數」（第 2 欄）和「國文人數」（第 6 欄），不知道要用哪一個"},
+      {"UnnamedTableNotOneOfFive",
+       {ReadBytes(Table("subject_1.csv"))},
+       {},
+       "{1}：標題沒有寫出科目；每科一個表格時，要依國文、英文、數學、專一、專二的順序給五個表格，或"
+       "在人數欄的標題寫出科目，例如「國文人數」"},
+      {"EmptyTable", {"\n\n"}, {}, "{1}：表格是空的"},
+      {"NotText",
+       {"\xFF\xFF\xFF,\x81\n"},
+       {},
+       "{1}：表格不是 UTF-8、UTF-16（有位元組順序記號）或 Big5 文字"},
+  };
+}
+
+class MakeRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(MakeRefusal, NamesItsCauseAndWritesNothing) {
+  const Refusal& refusal = GetParam();
+  const fs::path folder = ScratchFolder("refusal_" + refusal.name);
+  const fs::path data = folder / "data";
+  fs::create_directories(data);
+  std::vector<std::string> args = refusal.options;
+  std::string error = refusal.error;
+  for (std::size_t i = 0; i < refusal.contents.size(); ++i) {
+    const std::string path =
+        WriteFile(folder / ("t" + std::to_string(i + 1) + ".csv"), refusal.contents[i]);
+    args.push_back(path);
+    const std::string mark = "{" + std::to_string(i + 1) + "}";
+    for (std::size_t at = error.find(mark); at != std::string::npos; at = error.find(mark)) {
+      error.replace(at, mark.size(), path);
+    }
+  }
+  const auto result = RunCli(MakeArgs(data, args));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, error + "\n");
+  EXPECT_TRUE(fs::is_empty(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MakeRefusal, ::testing::ValuesIn(Refusals()),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(MakeCommand, CommandLineMistakes) {
+  const fs::path folder = ScratchFolder("make_usage");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {MakeArgs(folder, {"--cumulative", "--per-score", Table("five_subjects.csv")}), 2, ""},
+      {MakeArgs(folder, {}), 2, ""},
+      {{"make", "--year", "1", "--data-dir", folder.string(), Table("five_subjects.csv")}, 2, ""},
+      {{"make", "--group", kGroup, "--year", "一", "--data-dir", folder.string(),
+        Table("five_subjects.csv")},
+       1,
+       "年度「一」不是數字\n"},
+      {{"make", "--group", "../成績表群", "--year", "1", "--data-dir", folder.string(),
+        Table("five_subjects.csv")},
+       1,
+       "學群名稱含有不能用在檔名中的字元\n"},
+      {MakeArgs(folder, {Table("no_such_table.csv")}), 1,
+       Table("no_such_table.csv") + "：無法開啟表格（檔案不存在、無法讀取，或不是一般檔案）\n"},
+      {MakeArgs(folder / "missing", {Table("five_subjects.csv")}), 1,
+       "資料夾 " + (folder / "missing").string() + " 不存在或不是資料夾，沒有寫入資料檔\n"},
+      {MakeArgs(fs::path(Table("five_subjects.csv")), {Table("five_subjects.csv")}), 1,
+       "資料夾 " + Table("five_subjects.csv") + " 不存在或不是資料夾，沒有寫入資料檔\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunCli(c.args);
+    EXPECT_EQ(result.exit_code, c.status) << ::testing::PrintToString(c.args) << result.err;
+    if (!c.error.empty()) {
+      EXPECT_EQ(result.err, c.error);
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST(MakeCommand, YearTextIsWrittenAsTheImportNamesIt) {
+  const fs::path folder = ScratchFolder("make_year");
+  const auto result = RunCli({"make", "--group", kGroup, "--year", "0001", "--data-dir",
+                              folder.string(), Table("five_subjects.csv")});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadBytes(folder / kBuiltName), HandMade());
+}
+
+}  // namespace
+}  // namespace tesselin::cli
