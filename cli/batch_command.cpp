@@ -23,9 +23,10 @@
 
 #include "cli/batch_rows.h"
 #include "cli/commands.h"
-#include "cli/common.h"
 #include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "cli/failure_texts.h"
+#include "cli/import_options.h"
 #include "cli/output.h"
 #include "core/equivalence_table.h"
 #include "runtime/numbers.h"
@@ -35,11 +36,7 @@
 namespace tesselin::cli {
 namespace {
 
-struct BatchOptions {
-  std::string group;
-  std::string last_year;
-  std::string this_year;
-  std::string data_dir;
+struct BatchOptions : ImportOptions {
   std::string output;
   std::string input;
   bool header = false;
@@ -92,18 +89,15 @@ std::string ErrnoText() {
 }
 
 int RunBatch(const BatchOptions& options) {
-  const std::filesystem::path folder = DataFolder(options.data_dir);
   std::vector<std::string> inputs = {options.input};
-  for (const std::string& path :
-       DataFilePaths(folder, options.group, options.last_year, options.this_year)) {
+  for (const std::string& path : DataFilePaths(options)) {
     inputs.push_back(path);
   }
   if (const std::optional<std::string> same = SameFileAsOutput(options.output, inputs)) {
     PrintError(SameFileText(options.output, *same));
     return kExitUsage;
   }
-  const std::optional<ImportedData> data =
-      ImportOrReport(folder, options.group, options.last_year, options.this_year);
+  const std::optional<ImportedData> data = ImportOrReport(options);
   if (!data) {
     return kExitFailure;
   }
@@ -251,8 +245,7 @@ void AddBatchCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<BatchOptions>();
   CLI::App* command = app.add_subcommand(
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
-  AddImportOptions(*command, options->group, options->last_year, options->this_year,
-                   options->data_dir);
+  AddImportOptions(*command, *options);
   command->add_option("-o,--output", options->output,
                       "輸出的 CSV 檔（預設或 -：標準輸出）；寫完才取代原有的檔案");
   CLI::Option* header = command->add_flag("--header", options->header, "第一列一定是標題列");

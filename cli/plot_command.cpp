@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "cli/commands.h"
-#include "cli/common.h"
+#include "cli/failure_texts.h"
+#include "cli/import_options.h"
+#include "cli/number_options.h"
 #include "cli/output.h"
 #include "core/rank_conversion.h"
 #include "core/score_tables.h"
@@ -27,12 +29,8 @@
 namespace tesselin::cli {
 namespace {
 
-struct PlotOptions {
-  std::string group;
-  std::string last_year;
-  std::string this_year;
+struct PlotOptions : ImportOptions {
   std::string scores;
-  std::string data_dir;
   std::string output;
 };
 
@@ -270,15 +268,12 @@ void DrawLegend(Svg& svg, double left, double top, const PlotOptions& options,
 }
 
 int RunPlot(const PlotOptions& options) {
-  const std::filesystem::path folder = DataFolder(options.data_dir);
-  if (const std::optional<std::string> same = SameFileAsOutput(
-          options.output,
-          DataFilePaths(folder, options.group, options.last_year, options.this_year))) {
+  if (const std::optional<std::string> same =
+          SameFileAsOutput(options.output, DataFilePaths(options))) {
     PrintError(SameFileText(options.output, *same));
     return kExitUsage;
   }
-  const std::optional<ImportedData> data =
-      ImportOrReport(folder, options.group, options.last_year, options.this_year);
+  const std::optional<ImportedData> data = ImportOrReport(options);
   if (!data) {
     return kExitFailure;
   }
@@ -327,13 +322,8 @@ void AddPlotCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<PlotOptions>();
   CLI::App* command = app.add_subcommand(
       "plot", "畫圖：各科兩個年度該分數以上的人數比例，標出你的分數及去年相當分數（SVG 檔）");
-  AddImportOptions(*command, options->group, options->last_year, options->this_year,
-                   options->data_dir);
-  command
-      ->add_option("--scores", options->scores,
-                   "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
-      ->required()
-      ->check(FiveNumbersValidator("成績", "87,92,100,5,70"));
+  AddImportOptions(*command, *options);
+  AddScoresOption(*command, options->scores);
   command
       ->add_option("-o,--output", options->output,
                    "輸出的 SVG 檔（- 為標準輸出）；寫完才取代原有的檔案")

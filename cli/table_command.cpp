@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "cli/common.h"
 #include "cli/encoding.h"
+#include "cli/import_options.h"
 #include "cli/output.h"
 #include "core/equivalence_table.h"
 #include "core/subjects.h"
@@ -25,11 +25,7 @@
 namespace tesselin::cli {
 namespace {
 
-struct TableOptions {
-  std::string group;
-  std::string last_year;
-  std::string this_year;
-  std::string data_dir;
+struct TableOptions : ImportOptions {
   bool csv = false;
   bool json = false;
 };
@@ -152,8 +148,7 @@ void PrintJson(const TableOptions& options, const ImportedData& data,
 }
 
 int RunTable(const TableOptions& options) {
-  const std::optional<ImportedData> data = ImportOrReport(
-      DataFolder(options.data_dir), options.group, options.last_year, options.this_year);
+  const std::optional<ImportedData> data = ImportOrReport(options);
   if (!data) {
     return kExitFailure;
   }
@@ -176,8 +171,7 @@ void AddTableCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<TableOptions>();
   CLI::App* command = app.add_subcommand(
       "table", "分數對照表：今年每個整數分數相當於去年的分數下限、上限，及今年的級分");
-  AddImportOptions(*command, options->group, options->last_year, options->this_year,
-                   options->data_dir);
+  AddImportOptions(*command, *options);
   CLI::Option* csv =
       command->add_flag("--csv", options->csv, "以 CSV 輸出（UTF-8 含 BOM，Excel 可直接開啟）");
   CLI::Option* json = command->add_flag("--json", options->json, "以一個 JSON 物件輸出");

@@ -13,7 +13,6 @@
 #include <iostream>
 #include <iterator>
 
-#include "cli/common.h"
 #include "cli/encoding.h"
 #include "runtime/paths.h"
 

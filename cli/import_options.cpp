@@ -1,0 +1,48 @@
+#include "cli/import_options.h"
+
+#include "cli/data_folder.h"
+#include "cli/data_listing.h"
+#include "cli/failure_texts.h"
+
+namespace tesselin::cli {
+
+void AddImportOptions(CLI::App& command, ImportOptions& options) {
+  command.add_option("--group", options.group, "學群，資料檔名中的學群名稱（例如 商管群）")
+      ->required();
+  command.add_option("--last", options.last_year, "去年的學年度（例如 114）")->required();
+  command.add_option("--this", options.this_year, "今年的學年度（例如 115）")->required();
+  command.add_option("--data-dir", options.data_dir,
+                     "資料檔所在的資料夾（預設：本程式所在的資料夾）");
+}
+
+std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
+                                           std::string_view group, std::string_view last_year,
+                                           std::string_view this_year) {
+  ImportedData data;
+  const ImportResult result = ImportAction(folder, last_year, this_year, group, data.tables);
+  if (!result.ok) {
+    PrintError(std::string(kImportFailedMessage) + "：" +
+               ImportReasonText(folder, group, last_year, this_year, result.failure));
+    if (const std::string hint = MissingFileHint(folder, group, last_year, this_year);
+        !hint.empty()) {
+      PrintError(hint);
+    }
+    return std::nullopt;
+  }
+  data.top_scores = result.top_scores;
+  data.last_year_part = YearPart(last_year).value_or("");
+  data.this_year_part = YearPart(this_year).value_or("");
+  return data;
+}
+
+std::vector<std::string> DataFilePaths(const ImportOptions& options) {
+  return DataFilePaths(DataFolder(options.data_dir), options.group, options.last_year,
+                       options.this_year);
+}
+
+std::optional<ImportedData> ImportOrReport(const ImportOptions& options) {
+  return ImportOrReport(DataFolder(options.data_dir), options.group, options.last_year,
+                        options.this_year);
+}
+
+}  // namespace tesselin::cli
