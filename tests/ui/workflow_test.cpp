@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
+#include "tests/support/process.h"
 #include "tests/support/window_driver.h"
 #include "ui/start_up.h"
 
@@ -734,21 +734,15 @@ void WorkflowTest::missingDisplayIsTold() {
 void WorkflowTest::programWithoutDisplaySaysSoAndFails() {
 #if defined(_WIN32) || defined(__APPLE__)
   QSKIP("Windows and macOS always have a display");
-#endif
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    environment.remove(QString::fromLatin1(name));
-  }
-  program.setProcessEnvironment(environment);
-  program.start(QString::fromUtf8(TESSELIN_PROGRAM), {});
-  QVERIFY(program.waitForFinished(30000));
-  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(program.exitCode(), 1);
-  QCOMPARE(program.readAllStandardOutput(), QByteArray());
-  const QByteArray error = program.readAllStandardError();
+#else
+  const tesselin::testing::ProcessResult run = tesselin::testing::RunProcess(
+      TESSELIN_PROGRAM, {}, "", {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+  QCOMPARE(run.exit_code, 1);  // -1 when it did not exit normally
+  QCOMPARE(run.out, std::string());
+  const QByteArray error = QByteArray::fromStdString(run.err);
   QVERIFY2(error.startsWith("tesselin: ") && error.endsWith('\n') && error.count('\n') == 1,
            error.constData());
+#endif
 }
 
 QTEST_MAIN(WorkflowTest)
