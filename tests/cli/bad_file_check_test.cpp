@@ -10,7 +10,7 @@
 
 #include "runtime/paths.h"
 #include "tests/support/bad_inputs.h"
-#include "tests/support/process.h"
+#include "tests/support/cli_runner.h"
 
 namespace tesselin::testing {
 
@@ -40,8 +40,7 @@ TEST_P(BadFileCheck, ExitsOneForABadFileAndNeverCrashes) {
   const fs::path file = temp.Path() / PathFromUtf8("114學年度原始成績(壞 檔群).txt");
   ASSERT_TRUE(c.make(file));
 
-  const testing::ProcessResult run =
-      testing::RunProcess(TESSELIN_CLI_BINARY, {"check", PathToUtf8(file)});
+  const testing::ProcessResult run = testing::RunCli({"check", PathToUtf8(file)});
 
   EXPECT_EQ(run.exit_code, c.failure ? 1 : 0) << run.out << run.err;
   EXPECT_FALSE(run.out.empty() && run.err.empty()) << "check says nothing";

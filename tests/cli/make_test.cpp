@@ -143,9 +143,8 @@ class MakeShape : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(MakeShape, BuildsTheHandMadeFile) {
   const Shape& shape = GetParam();
-  const fs::path folder = ScratchFolder("make_" + shape.name);
-  const auto result =
-      testing::RunProcess(TESSELIN_CLI_BINARY, MakeArgs(folder, shape.args), shape.input);
+  const fs::path folder = TestFolder("make_" + shape.name);
+  const auto result = testing::RunCli(MakeArgs(folder, shape.args), shape.input);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, (folder / kBuiltName).string() + kReport);
@@ -160,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, MakeShape, ::testing::ValuesIn(Shapes()),
 TEST(MakeCommand, TheBuiltFileImportsToTheTablesOfTheHandMadeOne) {
   // check reads a file exactly as the import does; the hand-made file and the
   // one built from cumulative counts give the same report.
-  const fs::path folder = ScratchFolder("make_import");
+  const fs::path folder = TestFolder("make_import");
   ASSERT_EQ(RunCli(MakeArgs(folder, {Table("cumulative_big5.csv")})).exit_code, 0);
   const auto built = RunCli({"check", "--json", (folder / kBuiltName).string()});
   const auto hand_made = RunCli({"check", "--json", Fixture(kBuiltName)});
@@ -227,7 +226,7 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
     }
     for (const auto& [shape, table] :
          {std::pair{"ascending", ascending}, std::pair{"cumulative", cumulative}}) {
-      const fs::path folder = ScratchFolder("make_sample_" + year + shape);
+      const fs::path folder = TestFolder("make_sample_" + year + shape);
       const std::string path = WriteFile(folder / "table.txt", table);
       const fs::path data = folder / "data";
       fs::create_directories(data);
@@ -244,7 +243,7 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
 }
 
 TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
-  const fs::path folder = ScratchFolder("make_existing");
+  const fs::path folder = TestFolder("make_existing");
   const fs::path target = folder / kBuiltName;
   WriteFile(target, "kept\n");
   const auto refused = RunCli(MakeArgs(folder, {Table("five_subjects.csv")}));
@@ -260,7 +259,7 @@ TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
 }
 
 TEST(MakeCommand, ARefusedTableLeavesAnExistingFileAsItWas) {
-  const fs::path folder = ScratchFolder("make_refused_force");
+  const fs::path folder = TestFolder("make_refused_force");
   const fs::path target = folder / kBuiltName;
   WriteFile(target, "kept\n");
   const auto result = RunCli(MakeArgs(folder, {"--force", Table("cumulative_bare.csv")}));
@@ -423,7 +422,7 @@ class MakeRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(MakeRefusal, NamesItsCauseAndWritesNothing) {
   const Refusal& refusal = GetParam();
-  const fs::path folder = ScratchFolder("refusal_" + refusal.name);
+  const fs::path folder = TestFolder("refusal_" + refusal.name);
   const fs::path data = folder / "data";
   fs::create_directories(data);
   std::vector<std::string> args = refusal.options;
@@ -448,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, MakeRefusal, ::testing::ValuesIn(Refusals()),
                          [](const auto& param_info) { return param_info.param.name; });
 
 TEST(MakeCommand, CommandLineMistakes) {
-  const fs::path folder = ScratchFolder("make_usage");
+  const fs::path folder = TestFolder("make_usage");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -484,7 +483,7 @@ TEST(MakeCommand, CommandLineMistakes) {
 }
 
 TEST(MakeCommand, YearTextIsWrittenAsTheImportNamesIt) {
-  const fs::path folder = ScratchFolder("make_year");
+  const fs::path folder = TestFolder("make_year");
   const auto result = RunCli({"make", "--group", kGroup, "--year", "0001", "--data-dir",
                               folder.string(), Table("five_subjects.csv")});
   EXPECT_EQ(result.exit_code, 0) << result.err;

@@ -43,11 +43,11 @@ ProcessResult RunPlot(const std::vector<std::string>& group_args, const std::str
 }
 
 TEST(Plot, EveryPanelNamesTheBoundsConvertGives) {
-  const std::filesystem::path folder = TempFolder("plot");
+  const std::filesystem::path folder = TestFolder("plot");
   const std::vector<std::string> scores = {"87", "92", "64.5", "5", "70"};
   const ProcessResult result = RunPlot(kSampleGroup, "87,92,64.5,5,70", folder / "a.svg");
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  const std::string svg = ReadFile(folder / "a.svg");
+  const std::string svg = ReadBytes(folder / "a.svg");
   EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
   EXPECT_TRUE(svg.ends_with("</svg>\n"));
   EXPECT_NE(svg.find("font-family=\"'AR PL UMing TW', 'Noto Sans CJK TC', 'Microsoft JhengHei', "
@@ -79,7 +79,7 @@ TEST(Plot, EveryPanelNamesTheBoundsConvertGives) {
 
 // A group name with XML's special characters is written escaped.
 TEST(Plot, EscapesTheGroupName) {
-  const std::filesystem::path folder = TempFolder("plot-escape");
+  const std::filesystem::path folder = TestFolder("plot-escape");
   for (const std::string year : {"114", "115"}) {
     std::filesystem::copy_file(
         std::filesystem::path(SampleDir()) / (year + "學年度原始成績(範例群).txt"),
@@ -89,13 +89,13 @@ TEST(Plot, EscapesTheGroupName) {
       {"--group", "A&B<群>", "--last", "114", "--this", "115", "--data-dir", folder.string()},
       "50,50,50,50,50", folder / "a.svg");
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  const std::string svg = ReadFile(folder / "a.svg");
+  const std::string svg = ReadBytes(folder / "a.svg");
   EXPECT_NE(svg.find("A&amp;B&lt;群&gt;"), std::string::npos);
   EXPECT_EQ(svg.find("A&B"), std::string::npos);
 }
 
 TEST(PlotExitStatus, TableOfCommandLines) {
-  const std::filesystem::path folder = TempFolder("plot-status");
+  const std::filesystem::path folder = TestFolder("plot-status");
   struct Case {
     std::vector<std::string> group;
     std::string scores;

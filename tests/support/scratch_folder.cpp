@@ -47,6 +47,15 @@ fs::path ScratchFolder::Write(const fs::path& name, std::string_view bytes) cons
   return path;
 }
 
+fs::path TestFolder(std::string_view name) {
+  static const ScratchFolder root("tesselin-tests");
+  const fs::path folder = root / std::string(name);
+  std::error_code error;
+  fs::remove_all(folder, error);
+  fs::create_directories(folder, error);
+  return folder;
+}
+
 bool WriteBytes(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -30,6 +30,11 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// A fresh, empty folder named `name` for the files of one test, inside one
+// ScratchFolder of the whole test program that is removed when the program
+// ends. A second call with the same name empties the folder again.
+[[nodiscard]] std::filesystem::path TestFolder(std::string_view name);
+
 // Writes `bytes` to the file at `path`, made or replaced; false when it could
 // not be written in full.
 bool WriteBytes(const std::filesystem::path& path, std::string_view bytes);
