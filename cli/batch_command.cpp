@@ -1,4 +1,4 @@
-// tesselin-cli batch --group G --last Y1 --this Y2 [--data-dir DIR] [-o OUT.csv]
+// tesselin-cli batch --group G --last Y1 --this Y2 [--data-dir DIR] [-o OUT.csv|OUT.xlsx]
 //                    [--header | --no-header] [--no-bom] IN.csv
 //
 // Converts a whole file of candidates: each record is a name (or seat
@@ -28,6 +28,7 @@
 #include "cli/failure_texts.h"
 #include "cli/import_options.h"
 #include "cli/output.h"
+#include "cli/workbook_sink.h"
 #include "core/equivalence_table.h"
 #include "runtime/numbers.h"
 #include "runtime/output_file.h"
@@ -51,18 +52,22 @@ class Pass {
  public:
   // `bytes_encoding` is the encoding of the bytes fed, `own_encoding` the one
   // our captions and notes are written in; `bom` starts the output with a
-  // UTF-8 byte-order mark. Records end as the input's first record ends.
-  Pass(const EquivalenceTable& table, OutputTarget& out, TextEncoding bytes_encoding,
-       TextEncoding own_encoding, bool bom, const BatchOptions& options)
+  // UTF-8 byte-order mark. Records end in CRLF, or with --no-bom as the
+  // input's first record ends. With `workbook` the rows go there instead of
+  // to `out`.
+  Pass(const EquivalenceTable& table, OutputTarget& out, WorkbookRowSink* workbook,
+       TextEncoding bytes_encoding, TextEncoding own_encoding, bool bom,
+       const BatchOptions& options)
       : sink_([&out](std::string_view bytes) { return out.Write(bytes); }, own_encoding, bom,
               "\r\n"),
-        run_(table, sink_,
+        workbook_(workbook),
+        run_(table, workbook != nullptr ? static_cast<RowSink&>(*workbook) : sink_,
              options.header      ? HeaderRule::kHeader
              : options.no_header ? HeaderRule::kNoHeader
                                  : HeaderRule::kByCaptions,
              bytes_encoding),
-        reader_([this](const CsvRecord& record) {
-          if (!line_end_set_) {
+        reader_([this, keep_line_end = options.no_bom](const CsvRecord& record) {
+          if (keep_line_end && !line_end_set_) {
             line_end_set_ = true;
             sink_.SetLineEnd(record.line_end.empty() ? "\r\n" : std::string(record.line_end));
           }
@@ -73,12 +78,13 @@ class Pass {
   // Ends the input and the output; returns false when a write failed.
   [[nodiscard]] bool Finish() {
     reader_.Finish();
-    return sink_.Finish();
+    return workbook_ != nullptr ? workbook_->Finish() : sink_.Finish();
   }
   const BatchRun& Run() const { return run_; }
 
  private:
   CsvRowSink sink_;
+  WorkbookRowSink* workbook_;
   BatchRun run_;
   CsvReader reader_;
   bool line_end_set_ = false;
@@ -107,11 +113,20 @@ int RunBatch(const BatchOptions& options) {
     PrintError("無法開啟輸入檔：" + input_name + "（" + ErrnoText() + "）");
     return kExitFailure;
   }
+  // An -o that ends in .xlsx is a workbook, which writes its own file.
   OutputTarget out;
-  if (!out.Open(options.output, /*hold=*/true)) {
+  std::optional<WorkbookRowSink> workbook;
+  if (IsXlsxFileName(options.output)) {
+    workbook.emplace();
+    if (!workbook->Open(PathFromUtf8(options.output), options.output, TextEncoding::kUtf8WithBom)) {
+      PrintError(workbook->Error());
+      return kExitFailure;
+    }
+  } else if (!out.Open(options.output, /*hold=*/true)) {
     PrintError(out.FailureText());
     return kExitFailure;
   }
+  WorkbookRowSink* const rows = workbook ? &*workbook : nullptr;
   const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
                                TopScoreValues(data->top_scores, ExamYear::ThisYear));
 
@@ -137,18 +152,19 @@ int RunBatch(const BatchOptions& options) {
     }
   }
   const TextEncoding utf8 = TextEncoding::kUtf8WithBom;
-  // UTF-8 output starts with a mark when the input had one (UTF-8 or UTF-16).
-  const bool bom = !undecided && !options.no_bom;
-  auto pass = std::make_unique<Pass>(table, out, utf8, utf8, bom, options);
+  // UTF-8 output starts with a mark, so that Excel reads it as UTF-8, unless
+  // --no-bom is given.
+  const bool bom = !options.no_bom;
+  auto pass = std::make_unique<Pass>(table, out, rows, utf8, utf8, bom, options);
 
   // The input is Big5: the output starts again, from the kept copy.
   const auto switch_to_big5 = [&]() -> bool {
     undecided = false;
     pass.reset();
-    if (!out.Restart()) {
+    if (rows != nullptr ? !rows->Restart(TextEncoding::kBig5) : !out.Restart()) {
       return false;
     }
-    pass = std::make_unique<Pass>(table, out, TextEncoding::kBig5, TextEncoding::kBig5,
+    pass = std::make_unique<Pass>(table, out, rows, TextEncoding::kBig5, TextEncoding::kBig5,
                                   /*bom=*/false, options);
     std::FILE* copy = nullptr;
 #ifdef _WIN32
@@ -217,16 +233,23 @@ int RunBatch(const BatchOptions& options) {
     pass->Feed(decoded);
   }
   if (!pass->Finish()) {
-    PrintError(out.FailureText());
+    PrintError(rows != nullptr ? rows->Error() : out.FailureText());
     return kExitFailure;
   }
   const BatchRun& run = pass->Run();
   if (run.ConvertedRows() + run.ReportedRows() == 0) {
     out.Discard();
+    if (rows != nullptr) {
+      rows->Discard();
+    }
     PrintError("輸入檔沒有考生資料：" + input_name);
     return kExitFailure;
   }
-  if (!out.Commit()) {
+  if (rows != nullptr && !rows->Commit()) {
+    PrintError(rows->Error());
+    return kExitFailure;
+  }
+  if (rows == nullptr && !out.Commit()) {
     if (const std::string failure = out.FailureText(); !failure.empty()) {
       PrintError(failure);
     }
@@ -247,12 +270,14 @@ void AddBatchCommand(CLI::App& app, int& status) {
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
   AddImportOptions(*command, *options);
   command->add_option("-o,--output", options->output,
-                      "輸出的 CSV 檔（預設或 -：標準輸出）；寫完才取代原有的檔案");
+                      "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
+                      "寫完才取代原有的檔案");
   CLI::Option* header = command->add_flag("--header", options->header, "第一列一定是標題列");
   command->add_flag("--no-header", options->no_header, "第一列一定是考生（沒有標題列）")
       ->excludes(header);
-  command->add_flag("--no-bom", options->no_bom,
-                    "UTF-8 輸出不加 BOM（預設：輸入檔有 BOM 或是 UTF-16 時加上）");
+  command->add_flag(
+      "--no-bom", options->no_bom,
+      "UTF-8 輸出不加 BOM，行尾照輸入檔（預設：加 BOM、以 CRLF 結尾，Excel 可直接開啟）");
   command
       ->add_option("IN", options->input,
                    "輸入的 CSV 檔（- 為標準輸入）：UTF-8、UTF-16（有 BOM）或 Big5，以逗號或 Tab "

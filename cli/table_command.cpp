@@ -1,4 +1,5 @@
-// tesselin-cli table --group G --last Y1 --this Y2 [--data-dir DIR] [--csv | --json]
+// tesselin-cli table --group G --last Y1 --this Y2 [--data-dir DIR]
+//                    [--csv | --json | --pdf] [-o FILE]
 //
 // The whole equivalence table of one group and two years: for every whole
 // score of this year from 100 down to 0 and every subject, the last-year
@@ -6,28 +7,41 @@
 // score.
 
 #include <array>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "cli/failure_texts.h"
 #include "cli/import_options.h"
 #include "cli/output.h"
 #include "core/equivalence_table.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
+#include "runtime/paths.h"
+
+#ifdef TESSELIN_HAVE_DRAW
+#include "draw/drawing.h"
+#include "draw/printed_table.h"
+#endif
 
 namespace tesselin::cli {
 namespace {
 
 struct TableOptions : ImportOptions {
+  std::string output;
   bool csv = false;
   bool json = false;
+  bool pdf = false;
 };
 
 // One whole score of this year.
@@ -54,6 +68,29 @@ std::array<TableRow, kTopPossibleScore + 1> RowsOf(const EquivalenceTable& table
   return rows;
 }
 
+// The line under the title of the plain and the printed forms.
+constexpr char kTableNote[] =
+    "下限、上限：去年同名次的分數（找不到時為 0）；級分：今年的級分（無級距時為 -）";
+// The three columns of each subject.
+constexpr std::array<const char*, 3> kColumnCaptions = {"下限", "上限", "級分"};
+
+// PDF when asked for with --pdf, or when -o names a .pdf file and no other
+// form is asked for.
+bool IsPdf(const TableOptions& options) {
+  if (options.pdf) {
+    return true;
+  }
+  const std::size_t dot = options.output.rfind('.');
+  if (options.csv || options.json || dot == std::string::npos) {
+    return false;
+  }
+  std::string extension = options.output.substr(dot);
+  for (char& c : extension) {
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return extension == ".pdf";
+}
+
 // `text` right-aligned in `width` columns (ASCII text only).
 std::string Right(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
@@ -66,11 +103,8 @@ std::string GradePointText(const std::optional<int>& grade_point) {
 // Two header lines, then one line of 84 columns per score; the table breaks
 // into two pages (a form feed, then the header again) after score 50, so that
 // it prints on two A4 pages.
-void PrintPlain(const TableOptions& options, const ImportedData& data,
-                const std::array<TableRow, kTopPossibleScore + 1>& rows) {
-  std::string title = options.group + "　分數對照表：今年 " + data.this_year_part +
-                      " 學年度 → 去年 " + data.last_year_part + " 學年度\n";
-  title += "下限、上限：去年同名次的分數（找不到時為 0）；級分：今年的級分（無級距時為 -）\n\n";
+std::string PlainText(const std::string& title,
+                      const std::array<TableRow, kTopPossibleScore + 1>& rows) {
   std::string header = "    ";
   for (const Subject subject : kSubjects) {
     header += "  " + std::string(SubjectCaption(subject)) + "          ";
@@ -83,10 +117,11 @@ void PrintPlain(const TableOptions& options, const ImportedData& data,
     header += "  下限 上限 級分";
   }
   header += "\n";
-  std::string out = title + header;
+  const std::string heading = title + "\n" + kTableNote + "\n\n";
+  std::string out = heading + header;
   for (const TableRow& row : rows) {
     if (row.score == 49) {
-      out += "\f" + title + header;
+      out += "\f" + heading + header;
     }
     out += Right(WholeToText(row.score), 4);
     for (std::size_t k = 0; k < kSubjectCount; ++k) {
@@ -96,37 +131,49 @@ void PrintPlain(const TableOptions& options, const ImportedData& data,
     }
     out += "\n";
   }
-  std::cout << out;
+  return out;
 }
 
 // UTF-8 with a byte-order mark and CRLF line ends, as Excel reads CSV.
-void PrintCsv(const std::array<TableRow, kTopPossibleScore + 1>& rows) {
-  std::string out(kUtf8Bom);
-  out += "分數";
-  for (const Subject subject : kSubjects) {
-    const std::string caption(SubjectCaption(subject));
-    out += "," + caption + "下限," + caption + "上限," + caption + "級分";
-  }
-  out += "\r\n";
-  for (const TableRow& row : rows) {
-    out += WholeToText(row.score);
-    for (std::size_t k = 0; k < kSubjectCount; ++k) {
-      out += ',';
-      out += WholeToText(row.lower[k]);
-      out += ',';
-      out += WholeToText(row.upper[k]);
-      out += ',';
-      if (row.grade_point[k]) {
-        out += WholeToText(*row.grade_point[k]);
+std::string CsvText(const std::array<TableRow, kTopPossibleScore + 1>& rows) {
+  std::string out;
+  {
+    CsvWriter writer(
+        [&out](std::string_view bytes) {
+          out.append(bytes);
+          return true;
+        },
+        "\r\n");
+    writer.Raw(kUtf8Bom);
+    writer.Field("分數");
+    for (const Subject subject : kSubjects) {
+      const std::string caption(SubjectCaption(subject));
+      for (const char* column : kColumnCaptions) {
+        writer.Field(caption + column);
       }
     }
-    out += "\r\n";
+    writer.EndRecord();
+    for (const TableRow& row : rows) {
+      writer.Number(row.score);
+      for (std::size_t k = 0; k < kSubjectCount; ++k) {
+        writer.Number(row.lower[k]);
+        writer.Number(row.upper[k]);
+        if (row.grade_point[k]) {
+          writer.Number(*row.grade_point[k]);
+        } else {
+          writer.EmptyField();
+        }
+      }
+      writer.EndRecord();
+    }
+    // Appending to a string does not fail.
+    [[maybe_unused]] const bool written = writer.Flush();
   }
-  std::cout << out;
+  return out;
 }
 
-void PrintJson(const TableOptions& options, const ImportedData& data,
-               const std::array<TableRow, kTopPossibleScore + 1>& rows) {
+std::string JsonText(const TableOptions& options, const ImportedData& data,
+                     const std::array<TableRow, kTopPossibleScore + 1>& rows) {
   nlohmann::ordered_json json_rows = nlohmann::ordered_json::array();
   for (const TableRow& row : rows) {
     nlohmann::ordered_json grade_points = nlohmann::ordered_json::array();
@@ -144,10 +191,41 @@ void PrintJson(const TableOptions& options, const ImportedData& data,
   out["lastYear"] = data.last_year_part;
   out["thisYear"] = data.this_year_part;
   out["rows"] = json_rows;
-  std::cout << out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
 }
 
+#ifdef TESSELIN_HAVE_DRAW
+// The table on A4 pages, with the title and note of the plain form.
+std::optional<std::string> PdfBytes(const std::string& title,
+                                    const std::array<TableRow, kTopPossibleScore + 1>& rows) {
+  PrintedTable printed;
+  printed.title = title;
+  printed.notes = {std::string(kTableNote)};
+  printed.first_caption = "分數";
+  for (const Subject subject : kSubjects) {
+    printed.group_captions.emplace_back(SubjectCaption(subject));
+  }
+  printed.column_captions.assign(kColumnCaptions.begin(), kColumnCaptions.end());
+  for (const TableRow& row : rows) {
+    std::vector<std::string> cells = {WholeToText(row.score)};
+    for (std::size_t k = 0; k < kSubjectCount; ++k) {
+      cells.push_back(WholeToText(row.lower[k]));
+      cells.push_back(WholeToText(row.upper[k]));
+      cells.push_back(GradePointText(row.grade_point[k]));
+    }
+    printed.rows.push_back(std::move(cells));
+  }
+  const DrawingSession session;
+  return RenderTablePdf(printed);
+}
+#endif
+
 int RunTable(const TableOptions& options) {
+  if (const std::optional<std::string> same =
+          SameFileAsOutput(options.output, DataFilePaths(options))) {
+    PrintError(SameFileText(options.output, *same));
+    return kExitUsage;
+  }
   const std::optional<ImportedData> data = ImportOrReport(options);
   if (!data) {
     return kExitFailure;
@@ -155,14 +233,36 @@ int RunTable(const TableOptions& options) {
   const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
                                TopScoreValues(data->top_scores, ExamYear::ThisYear));
   const std::array<TableRow, kTopPossibleScore + 1> rows = RowsOf(table);
+  const std::string title = options.group + "　分數對照表：今年 " + data->this_year_part +
+                            " 學年度 → 去年 " + data->last_year_part + " 學年度";
+  std::string bytes;
   if (options.json) {
-    PrintJson(options, *data, rows);
+    bytes = JsonText(options, *data, rows);
   } else if (options.csv) {
-    PrintCsv(rows);
+    bytes = CsvText(rows);
+  } else if (IsPdf(options)) {
+#ifdef TESSELIN_HAVE_DRAW
+    std::optional<std::string> pdf = PdfBytes(title, rows);
+    if (!pdf) {
+      PrintError("無法產生 PDF 檔：" + DisplayText(options.output));
+      return kExitFailure;
+    }
+    bytes = std::move(*pdf);
+#else
+    PrintError("這個版本的 tesselin-cli 沒有 PDF 輸出功能");
+    return kExitFailure;
+#endif
   } else {
-    PrintPlain(options, *data, rows);
+    bytes = PlainText(title, rows);
   }
-  return FinishStandardOutput(kExitOk);
+  OutputTarget out;
+  if (!out.Open(options.output) || !out.Write(bytes) || !out.Commit()) {
+    if (const std::string failure = out.FailureText(); !failure.empty()) {
+      PrintError(failure);
+    }
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 }  // namespace
@@ -175,7 +275,15 @@ void AddTableCommand(CLI::App& app, int& status) {
   CLI::Option* csv =
       command->add_flag("--csv", options->csv, "以 CSV 輸出（UTF-8 含 BOM，Excel 可直接開啟）");
   CLI::Option* json = command->add_flag("--json", options->json, "以一個 JSON 物件輸出");
+  CLI::Option* pdf =
+      command->add_flag("--pdf", options->pdf,
+                        "以 A4 的 PDF 檔輸出，每頁都有標題及表頭（需要 -o；-o 為 .pdf 檔時亦同）");
   csv->excludes(json);
+  pdf->excludes(csv);
+  pdf->excludes(json);
+  CLI::Option* output = command->add_option("-o,--output", options->output,
+                                            "輸出檔（預設或 -：標準輸出）；寫完才取代原有的檔案");
+  pdf->needs(output);
   command->callback([options, &status] { status = RunTable(*options); });
 }
 

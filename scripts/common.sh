@@ -10,8 +10,9 @@ PACKAGES=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev libcsv-dev
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-translations-l10n qt6-svg-dev libxlsxwriter-dev
   fonts-arphic-uming fonts-arphic-ukai
+  poppler-utils python3-openpyxl
 )
 
 # Installs the packages given, or PACKAGES when none are given, as far as they

@@ -73,18 +73,36 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
   return names;
 }
 
-// The output of the example class, as batch writes it by default.
+// The output of the example class in its plain form: --no-bom, so no
+// byte-order mark and the input's line feeds.
 std::string ReferenceOutput() {
   const std::filesystem::path folder = TestFolder("reference");
   const std::string in = WriteFile(folder / "class.csv", kClass);
-  const ProcessResult result = RunCli(Batch({in}));
+  const ProcessResult result = RunCli(Batch({"--no-bom", in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
   return result.out;
 }
 
-// UTF-8 output starts with a byte-order mark when the input had one (UTF-8
-// or UTF-16), unless --no-bom; records end as the input's first record ends.
-TEST(BatchOutputForm, MarkAndLineEndsFollowTheInput) {
+// `text` with every line end made CRLF.
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  return out;
+}
+
+// The plain form as batch writes it by default, for Excel: a UTF-8
+// byte-order mark and CRLF line ends.
+std::string ForExcel(const std::string& plain) {
+  return std::string(kBom) + Crlf(plain);
+}
+
+// UTF-8 output always starts with a byte-order mark and ends its lines in
+// CRLF, so that Excel reads it right, whatever the input; with --no-bom it
+// has no mark and its lines end as the input's first line ends. Big5 output
+// has no mark.
+TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
   const std::string reference = ReferenceOutput();
   EXPECT_TRUE(reference.starts_with("座號,國文,英文,數學,專一,專二,加權總分,")) << reference;
   EXPECT_NE(reference.find("\n01 王小明,72,65,58,81,77,511,73,63,57,82,75,507,73,63,57,81,75,505,"
@@ -92,14 +110,12 @@ TEST(BatchOutputForm, MarkAndLineEndsFollowTheInput) {
             std::string::npos)
       << reference;
   EXPECT_TRUE(reference.ends_with(",國文成績不是數字\n")) << reference;
-  std::string crlf_reference;
-  std::string crlf_class;
-  for (const char c : kClass) {
-    crlf_class += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  }
-  for (const char c : reference) {
-    crlf_reference += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  }
+  const std::string crlf_reference = Crlf(reference);
+  const std::string crlf_class = Crlf(kClass);
+  const ProcessResult big5_class =
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, kClass);
+  const ProcessResult big5_reference =
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, reference);
   const ProcessResult utf16 =
       RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "UTF-16LE"}, crlf_class);
   struct Case {
@@ -109,12 +125,16 @@ TEST(BatchOutputForm, MarkAndLineEndsFollowTheInput) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"UTF-8, LF", kClass, {}, reference},
-      {"UTF-8, CRLF", crlf_class, {}, crlf_reference},
-      {"UTF-8 with a mark", std::string(kBom) + kClass, {}, std::string(kBom) + reference},
+      {"UTF-8, LF", kClass, {}, ForExcel(reference)},
+      {"UTF-8, CRLF", crlf_class, {}, ForExcel(reference)},
+      {"UTF-8 with a mark", std::string(kBom) + kClass, {}, ForExcel(reference)},
+      {"UTF-8, LF, --no-bom", kClass, {"--no-bom"}, reference},
+      {"UTF-8, CRLF, --no-bom", crlf_class, {"--no-bom"}, crlf_reference},
       {"UTF-8 with a mark, --no-bom", std::string(kBom) + kClass, {"--no-bom"}, reference},
-      {"UTF-16 LE, CRLF", "\xFF\xFE" + utf16.out, {}, std::string(kBom) + crlf_reference},
+      {"UTF-16 LE, CRLF", "\xFF\xFE" + utf16.out, {}, ForExcel(reference)},
       {"UTF-16 LE, --no-bom", "\xFF\xFE" + utf16.out, {"--no-bom"}, crlf_reference},
+      {"Big5, LF", big5_class.out, {}, Crlf(big5_reference.out)},
+      {"Big5, LF, --no-bom", big5_class.out, {"--no-bom"}, big5_reference.out},
   };
   const std::filesystem::path folder = TestFolder("form");
   for (const Case& c : cases) {
@@ -129,7 +149,7 @@ TEST(BatchOutputForm, MarkAndLineEndsFollowTheInput) {
 // A file, standard input as "-", /dev/stdin and a pipe by name give the same
 // output and the same exit status.
 TEST(BatchInput, EveryKindOfInputGivesTheSameResult) {
-  const std::string reference = ReferenceOutput();
+  const std::string reference = ForExcel(ReferenceOutput());
   const std::filesystem::path folder = TestFolder("inputs");
   const std::string in = WriteFile(folder / "class.csv", kClass);
   struct Case {
@@ -162,7 +182,7 @@ TEST(BatchInput, EveryKindOfInputGivesTheSameResult) {
 // UTF-8 (Big5 gives Big5).
 TEST(BatchInput, EncodingsAndSeparators) {
   const std::string reference = ReferenceOutput();
-  const std::string marked = std::string(kBom) + reference;
+  const std::string marked = ForExcel(reference);
   std::string tabbed;
   for (const char c : kClass) {
     tabbed.push_back(c == ',' ? '\t' : c);
@@ -178,16 +198,16 @@ TEST(BatchInput, EncodingsAndSeparators) {
   const ProcessResult big5_class =
       RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, kClass);
   const ProcessResult big5_out =
-      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, reference);
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, Crlf(reference));
   struct Case {
     std::string name;
     std::string input;
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"UTF-8", kClass, reference},
+      {"UTF-8", kClass, marked},
       {"UTF-8 with a mark", std::string(kBom) + kClass, marked},
-      {"UTF-8, tabs", tabbed, reference},
+      {"UTF-8, tabs", tabbed, marked},
       {"UTF-16 LE, tabs (Excel's Unicode text)", utf16(tabbed, false), marked},
       {"UTF-16 BE", utf16(kClass, true), marked},
       {"Big5", big5_class.out, big5_out.out},
@@ -215,8 +235,8 @@ TEST(BatchInput, EncodingIsDecidedOnTheWholeInput) {
   const ProcessResult result = RunCli(Batch({"-o", (folder / "out.csv").string(), in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
   const std::string out = ReadAll(folder / "out.csv");
-  EXPECT_TRUE(out.starts_with("座號,國文,英文,數學,專一,專二,加權總分,"));
-  EXPECT_TRUE(out.ends_with("林美麗,缺考,1,2,3,4,,,,,,,,,,,,,,,,,國文成績不是數字\n"));
+  EXPECT_TRUE(out.starts_with(std::string(kBom) + "座號,國文,英文,數學,專一,專二,加權總分,"));
+  EXPECT_TRUE(out.ends_with("林美麗,缺考,1,2,3,4,,,,,,,,,,,,,,,,,國文成績不是數字\r\n"));
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), static_cast<long>(rows + 2));
 }
 
@@ -499,7 +519,8 @@ TEST(BatchRows, NoCandidateVanishes) {
   const std::filesystem::path folder = TestFolder("rows");
   for (const Case& c : cases) {
     const std::string in = WriteFile(folder / "in.csv", c.input);
-    const ProcessResult result = RunCli(Batch({in}));
+    // The plain form (--no-bom): lines as the input's.
+    const ProcessResult result = RunCli(Batch({"--no-bom", in}));
     EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
     std::vector<std::string> notes;
     std::size_t start = 0;
@@ -537,6 +558,7 @@ TEST(BatchRows, HeaderByItsCaptions) {
   for (const Case& c : cases) {
     const std::string in = WriteFile(folder / "in.csv", c.first_row + "\n01,1,2,3,4,5\n");
     std::vector<std::string> args = c.options;
+    args.emplace_back("--no-bom");  // the plain form: lines as the input's
     args.push_back(in);
     const ProcessResult result = RunCli(Batch(args));
     EXPECT_EQ(result.exit_code, c.header ? 0 : 1) << c.first_row << ": " << result.err;

@@ -82,7 +82,7 @@ void ExpectBatchEqualsConvert(const std::vector<std::string>& group_args,
   WriteBytes(folder / "in.csv", input);
   const ProcessResult batch = RunBatch(group_args, folder / "in.csv");
   ASSERT_EQ(batch.exit_code, 0) << batch.err;
-  const std::vector<std::string> lines = SplitLines(batch.out);
+  const std::vector<std::string> lines = CsvOutputLines(batch.out);
   ASSERT_EQ(lines.size(), rows.size() + 1);
   EXPECT_EQ(lines[0], kHeader + "," + kResultHeader);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -208,7 +208,7 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   const ProcessResult batch = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(batch.exit_code, 1);
   EXPECT_NE(batch.err.find("8"), std::string::npos) << batch.err;
-  const std::vector<std::string> lines = SplitLines(batch.out);
+  const std::vector<std::string> lines = CsvOutputLines(batch.out);
   ASSERT_EQ(lines.size(), cases.size() + 3);
   const nlohmann::json good = ConvertJson(kSampleGroup, {"87", "92", "100", "5", "70"});
   std::vector<std::string> expected_good = {"好", "87", "92", "100", "5", "70"};
@@ -279,13 +279,14 @@ TEST(BatchOutput, WritesTheFileGivenByDashO) {
   EXPECT_EQ(result.out, "");
   // Without a header row there is none in the output either.
   const std::string out = ReadBytes(folder / "out.csv");
-  const std::vector<std::string> lines = SplitLines(out);
+  const std::vector<std::string> lines = CsvOutputLines(out);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("王,87,92,100,5,70,429,")) << lines[0];
 }
 
 // The same file in UTF-8, UTF-8 with a byte-order mark and Big5: the output is
-// in the input's encoding, the names pass through byte for byte and the
+// in the input's encoding (UTF-8 always with a byte-order mark, so that Excel
+// reads it right; Big5 without), the names pass through byte for byte and the
 // results are the same.
 TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   const std::string utf8_input = kHeader + "\r\n王小明,87,92,100,5,70\r\n林美麗,abc,0,0,0,0\r\n";
@@ -293,8 +294,9 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   WriteBytes(folder / "utf8.csv", utf8_input);
   const ProcessResult reference = RunBatch(kSampleGroup, folder / "utf8.csv");
   EXPECT_EQ(reference.exit_code, 1);
-  ASSERT_EQ(SplitLines(reference.out, "\r\n").size(), 3u) << "CRLF input gives CRLF output";
-  EXPECT_TRUE(SplitLines(reference.out, "\r\n")[2].starts_with("林美麗,abc,0,0,0,0,,"));
+  const std::vector<std::string> lines = CsvOutputLines(reference.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[2].starts_with("林美麗,abc,0,0,0,0,,"));
 
   struct Case {
     std::string name;
@@ -302,8 +304,8 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"bom.csv", "\xEF\xBB\xBF" + utf8_input, "\xEF\xBB\xBF" + reference.out},
-      {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out)},
+      {"bom.csv", "\xEF\xBB\xBF" + utf8_input, reference.out},
+      {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out.substr(3))},
   };
   for (const Case& c : cases) {
     WriteBytes(folder / c.name, c.input);
@@ -325,7 +327,8 @@ TEST(BatchEncodings, Big5IsRecognisedWhereverItsFirstCharacterIs) {
   WriteBytes(folder / "in.csv", input);
   const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
-  const std::vector<std::string> lines = SplitLines(result.out);
+  // Big5 has no byte-order mark.
+  const std::vector<std::string> lines = CsvOutputLines(result.out, false);
   ASSERT_EQ(lines.size(), 3001u);
   EXPECT_EQ(lines.back(), Utf8ToBig5("許功蓋,abc,50,50,50,50,,,,,,,,,,,,,,,,,國文成績不是數字"));
 }
@@ -353,7 +356,7 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
                                empty_results + "\n" + "李,87,92,100,5,70,三丙,多一欄" +
                                std::string(kResultColumns - 1, ',') +
                                ",欄位比第一列多（第 6 行有 8 個欄位，第一列有 7 個）\n";
-  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.out, AsCsvOutput(expected));
 }
 
 }  // namespace
@@ -370,7 +373,7 @@ TEST(BatchCsv, UnclosedQuoteIsReportedOnItsOwnLine) {
   WriteBytes(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
   const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
-  const std::vector<std::string> lines = SplitLines(result.out);
+  const std::vector<std::string> lines = CsvOutputLines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
   EXPECT_TRUE(lines[0].starts_with("甲,87,92,100,5,70,429,")) << lines[0];
   EXPECT_TRUE(lines[1].starts_with("\"\"\"乙,50,50,50,50,50\"" +

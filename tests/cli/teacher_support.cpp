@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +35,37 @@ std::vector<std::string> SplitLines(const std::string& text, std::string_view li
     at = end + line_end.size();
   }
   return lines;
+}
+
+std::vector<std::string> CsvOutputLines(const std::string& text, bool bom) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::string_view body = text;
+  EXPECT_EQ(body.starts_with(kBom), bom) << "byte-order mark";
+  if (body.starts_with(kBom)) {
+    body.remove_prefix(kBom.size());
+  }
+  std::size_t line_feeds = 0;
+  std::size_t crlfs = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\n') {
+      ++line_feeds;
+      crlfs += i > 0 && body[i - 1] == '\r' ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(crlfs, line_feeds) << "every line ends in CRLF";
+  EXPECT_TRUE(body.empty() || body.ends_with("\r\n")) << "the last line ends in CRLF";
+  return SplitLines(std::string(body), "\r\n");
+}
+
+std::string AsCsvOutput(const std::string& text) {
+  std::string out = "\xEF\xBB\xBF";
+  for (const char c : text) {
+    if (c == '\n') {
+      out += '\r';
+    }
+    out += c;
+  }
+  return out;
 }
 
 std::vector<std::string> SplitCommas(const std::string& line) {
@@ -84,6 +118,101 @@ std::string Utf8ToBig5(std::string_view utf8) {
   EXPECT_NE(done, static_cast<std::size_t>(-1)) << "no Big5 form: " << utf8;
   out.resize(out.size() - out_left);
   return out;
+}
+
+std::string FindTool(const std::vector<std::string>& candidates) {
+  for (const std::string& candidate : candidates) {
+    if (candidate.find('/') != std::string::npos) {
+      if (access(candidate.c_str(), X_OK) == 0) {
+        return candidate;
+      }
+      continue;
+    }
+    const char* path = std::getenv("PATH");
+    const std::string folders = path == nullptr ? "/usr/bin:/bin" : path;
+    std::size_t at = 0;
+    while (at <= folders.size()) {
+      const std::size_t colon = std::min(folders.find(':', at), folders.size());
+      const std::string folder = folders.substr(at, colon - at);
+      const std::string full = (folder.empty() ? "." : folder) + "/" + candidate;
+      if (access(full.c_str(), X_OK) == 0) {
+        return full;
+      }
+      at = colon + 1;
+    }
+  }
+  return "";
+}
+
+std::string PythonWithOpenpyxl() {
+  for (const std::string& candidate : {std::string("/usr/bin/python3"), FindTool({"python3"})}) {
+    if (!candidate.empty() && RunProcess(candidate, {"-c", "import openpyxl"}).exit_code == 0) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
+nlohmann::json ReadBack(const std::string& python, const std::string& kind,
+                        const std::filesystem::path& file) {
+  const ProcessResult result = RunProcess(python, {TESSELIN_READ_BACK_SCRIPT, kind, file.string()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  if (result.exit_code != 0) {
+    return nlohmann::json();
+  }
+  return nlohmann::json::parse(result.out);
+}
+
+std::string WithoutSpaces(std::string_view text) {
+  constexpr std::string_view kIdeographicSpace = "\u3000";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i).starts_with(kIdeographicSpace)) {
+      i += kIdeographicSpace.size();
+      continue;
+    }
+    const char c = text[i++];
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+PdfFacts PdfInfo(const std::string& pdfinfo, const std::filesystem::path& file) {
+  PdfFacts facts;
+  const ProcessResult result = RunProcess(pdfinfo, {file.string()});
+  if (result.exit_code != 0) {
+    return facts;
+  }
+  for (const std::string& line : SplitLines(result.out)) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) {
+      continue;
+    }
+    const std::string key = line.substr(0, colon);
+    const std::size_t value = line.find_first_not_of(' ', colon + 1);
+    const std::string text = value == std::string::npos ? "" : line.substr(value);
+    if (key == "Pages") {
+      facts.pages = text;
+    } else if (key == "Page size") {
+      facts.page_size = text;
+    }
+  }
+  return facts;
+}
+
+std::string PdfPageText(const std::string& pdftotext, const std::filesystem::path& file, int page,
+                        bool layout) {
+  std::vector<std::string> args = {"-f", std::to_string(page), "-l", std::to_string(page)};
+  if (layout) {
+    args.emplace_back("-layout");
+  }
+  args.push_back(file.string());
+  args.emplace_back("-");
+  const ProcessResult result = RunProcess(pdftotext, args);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  return result.out;
 }
 
 }  // namespace tesselin::testing

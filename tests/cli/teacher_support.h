@@ -21,6 +21,16 @@ std::string FixturesDir();
 // The lines of `text`, split at `line_end`; a last line end gives no empty
 // last line.
 std::vector<std::string> SplitLines(const std::string& text, std::string_view line_end = "\n");
+// The lines of batch's CSV output, without their line ends and without the
+// byte-order mark. Fails the test unless the output starts with a UTF-8
+// byte-order mark (when `bom`, as every UTF-8 output does unless --no-bom)
+// and every line ends in CRLF.
+std::vector<std::string> CsvOutputLines(const std::string& text, bool bom = true);
+
+// `text` with a UTF-8 byte-order mark before it and every "\n" made "\r\n":
+// the form batch writes lines given here with "\n".
+std::string AsCsvOutput(const std::string& text);
+
 // The comma-separated pieces of one line, unquoted CSV only.
 std::vector<std::string> SplitCommas(const std::string& line);
 
@@ -34,5 +44,35 @@ nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
 
 // UTF-8 text converted to Big5 with iconv.
 std::string Utf8ToBig5(std::string_view utf8);
+
+// The first of `candidates` that is an executable file: a path with a '/'
+// as it is, a bare name looked up on PATH. Empty when none is.
+std::string FindTool(const std::vector<std::string>& candidates);
+
+// A Python 3 that has openpyxl, or empty when none has: Debian's
+// /usr/bin/python3 first, then python3 on PATH.
+std::string PythonWithOpenpyxl();
+
+// tests/teacher/read_back.py's JSON for `kind` ("svg" or "xlsx") of `file`,
+// run with `python`; fails the test and returns null when it fails.
+nlohmann::json ReadBack(const std::string& python, const std::string& kind,
+                        const std::filesystem::path& file);
+
+// `text` without any white space (blanks, line ends, U+3000), for finding a
+// text in what a PDF-to-text tool gives, which breaks lines where it likes.
+std::string WithoutSpaces(std::string_view text);
+
+// pdfinfo's "Pages:" and "Page size:" values of `file`; empty texts when
+// pdfinfo cannot read it.
+struct PdfFacts {
+  std::string pages;
+  std::string page_size;
+};
+PdfFacts PdfInfo(const std::string& pdfinfo, const std::filesystem::path& file);
+
+// The text of page `page` (from 1) of `file`, by pdftotext, in reading order
+// or, with `layout`, in the page's columns.
+std::string PdfPageText(const std::string& pdftotext, const std::filesystem::path& file, int page,
+                        bool layout = false);
 
 }  // namespace tesselin::testing

@@ -1,0 +1,297 @@
+#include "cli/workbook_sink.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "cli/encoding.h"
+#include "core/subjects.h"
+#include "runtime/numbers.h"
+#include "runtime/output_file.h"
+#include "runtime/paths.h"
+
+#ifdef TESSELIN_HAVE_XLSX
+#include <xlsxwriter.h>
+#endif
+
+namespace tesselin::cli {
+
+bool IsXlsxFileName(std::string_view file_name) {
+  constexpr std::string_view kExtension = ".xlsx";
+  if (file_name.size() < kExtension.size()) {
+    return false;
+  }
+  const std::string_view end = file_name.substr(file_name.size() - kExtension.size());
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
+    if (c != kExtension[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+#ifdef TESSELIN_HAVE_XLSX
+
+struct WorkbookRowSink::State {
+  ~State() { Discard(); }
+
+  void Fail(const std::string& message) {
+    if (error.empty()) {
+      error = message;
+    }
+  }
+
+  // Closes the workbook, if one is open; the file it leaves stays until
+  // Discard() or Commit().
+  lxw_error Close() {
+    lxw_error closed = LXW_NO_ERROR;
+    if (workbook != nullptr) {
+      closed = workbook_close(workbook);
+      workbook = nullptr;
+      sheet = nullptr;
+      bold = nullptr;
+    }
+    return closed;
+  }
+
+  void Discard() {
+    Close();
+    out.Discard();
+  }
+
+  bool Start() {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const std::string path = PathToUtf8(out.TemporaryPath());
+    workbook = workbook_new_opt(path.c_str(), &options);
+    if (workbook != nullptr) {
+      sheet = workbook_add_worksheet(workbook, nullptr);
+      bold = workbook_add_format(workbook);
+    }
+    if (sheet == nullptr || bold == nullptr) {
+      Fail("無法建立活頁簿：" + name);
+      return false;
+    }
+    format_set_bold(bold);
+    row = 0;
+    return true;
+  }
+
+  std::string Utf8(std::string_view cell) const {
+    return DisplayText(ToUtf8(cell, encoding).value_or(std::string(cell)));
+  }
+
+  // Checks the result of one write; false (and fails) when the sheet refused.
+  bool Written(lxw_error written) {
+    if (written == LXW_NO_ERROR) {
+      return true;
+    }
+    Fail(written == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
+             ? TooLarge()
+             : "無法寫入活頁簿：" + name + "（" + lxw_strerror(written) + "）");
+    return false;
+  }
+
+  std::string TooLarge() const {
+    return "列數或欄數超過 Excel 工作表的上限（1,048,576 列、16,384 欄）：" + name;
+  }
+
+  // True when there is a place for cell `column` of the current row.
+  bool Fits(std::size_t column) {
+    if (column > std::numeric_limits<lxw_col_t>::max()) {
+      Fail(TooLarge());
+      return false;
+    }
+    return true;
+  }
+
+  bool Text(std::size_t column, const std::string& utf8, lxw_format* format) {
+    if (!Fits(column)) {
+      return false;
+    }
+    const auto col = static_cast<lxw_col_t>(column);
+    if (utf8.empty()) {
+      return format == nullptr || Written(worksheet_write_blank(sheet, row, col, format));
+    }
+    return Written(worksheet_write_string(sheet, row, col, utf8.c_str(), format));
+  }
+
+  bool Number(std::size_t column, double value) {
+    return Fits(column) && Written(worksheet_write_number(
+                               sheet, row, static_cast<lxw_col_t>(column), value, nullptr));
+  }
+
+  // The header row: `cells` of the input, then `captions` (UTF-8).
+  void HeaderRow(std::span<const std::string> cells, std::span<const std::string> captions) {
+    std::size_t column = 0;
+    for (const std::string& cell : cells) {
+      if (!Text(column++, cell, bold)) {
+        return;
+      }
+    }
+    for (const std::string& caption : captions) {
+      if (!Text(column++, caption, bold)) {
+        return;
+      }
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    ++row;
+    header_written = true;
+  }
+
+  OutputFile out;
+  std::string name;  // the target as the messages name it
+  TextEncoding encoding = TextEncoding::kUtf8;
+  std::string error;
+  lxw_workbook* workbook = nullptr;
+  lxw_worksheet* sheet = nullptr;
+  lxw_format* bold = nullptr;
+  lxw_row_t row = 0;
+  bool header_written = false;
+  bool finished = false;
+};
+
+WorkbookRowSink::WorkbookRowSink() : state_(std::make_unique<State>()) {}
+WorkbookRowSink::~WorkbookRowSink() = default;
+
+bool WorkbookRowSink::Open(const std::filesystem::path& target, std::string_view name,
+                           TextEncoding encoding) {
+  state_->encoding = encoding;
+  state_->name = DisplayText(name);
+  if (!state_->out.Open(target)) {
+    state_->Fail("無法寫入輸出檔：" + state_->name + "（" + state_->out.Error() + "）");
+    return false;
+  }
+  return state_->Start();
+}
+
+bool WorkbookRowSink::Restart(TextEncoding encoding) {
+  state_->Close();
+  state_->encoding = encoding;
+  state_->header_written = false;
+  state_->error.clear();
+  return state_->Start();
+}
+
+void WorkbookRowSink::Header(std::span<const std::string_view> cells,
+                             std::span<const std::string> captions) {
+  if (state_->sheet == nullptr || !state_->error.empty()) {
+    return;
+  }
+  std::vector<std::string> texts;
+  for (const std::string_view cell : cells) {
+    texts.push_back(state_->Utf8(cell));
+  }
+  state_->HeaderRow(texts, captions);
+}
+
+void WorkbookRowSink::Row(std::span<const std::string_view> cells, const CandidateResult* result,
+                          std::string_view note) {
+  State& s = *state_;
+  if (s.sheet == nullptr || !s.error.empty()) {
+    return;
+  }
+  if (!s.header_written) {
+    // A list without a header: the workbook's own.
+    std::vector<std::string> own = {"姓名或座號"};
+    for (const Subject subject : kSubjects) {
+      own.emplace_back(SubjectCaption(subject));
+    }
+    own.resize(std::max(cells.size(), kCandidateColumns));
+    s.HeaderRow(own, ResultCaptions());
+    if (!s.error.empty()) {
+      return;
+    }
+  }
+  std::size_t column = 0;
+  for (const std::string_view cell : cells) {
+    const bool score = column >= kScoreColumn && column < kCandidateColumns;
+    const std::optional<double> number = score ? StrictNumber(cell) : std::nullopt;
+    if (!(number ? s.Number(column, *number) : s.Text(column, s.Utf8(cell), nullptr))) {
+      return;
+    }
+    ++column;
+  }
+  column = std::max(column, kCandidateColumns);
+  if (result != nullptr) {
+    if (!s.Number(column++, result->weighted_total)) {
+      return;
+    }
+    for (const long long number : ResultNumbers(*result)) {
+      if (!s.Number(column++, static_cast<double>(number))) {
+        return;
+      }
+    }
+  } else {
+    column += kResultColumns;
+  }
+  if (!note.empty() && !s.Text(column, std::string(note), nullptr)) {
+    return;
+  }
+  ++s.row;
+}
+
+bool WorkbookRowSink::Finish() {
+  if (state_->workbook == nullptr) {
+    state_->Fail("無法建立活頁簿：" + state_->name);
+    return false;
+  }
+  const lxw_error closed = state_->Close();
+  if (closed != LXW_NO_ERROR) {
+    state_->Fail("無法寫入活頁簿：" + state_->name + "（" + lxw_strerror(closed) + "）");
+  }
+  state_->finished = state_->error.empty();
+  return state_->finished;
+}
+
+bool WorkbookRowSink::Commit() {
+  if (!state_->finished) {
+    state_->Fail("無法寫入活頁簿：" + state_->name);
+    state_->Discard();
+    return false;
+  }
+  if (!state_->out.Commit()) {
+    state_->Fail("無法寫入輸出檔：" + state_->name + "（" + state_->out.Error() + "）");
+    return false;
+  }
+  return true;
+}
+
+void WorkbookRowSink::Discard() {
+  state_->Discard();
+}
+
+#else  // no libxlsxwriter in this build
+
+struct WorkbookRowSink::State {
+  std::string error = "這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv";
+};
+
+WorkbookRowSink::WorkbookRowSink() : state_(std::make_unique<State>()) {}
+WorkbookRowSink::~WorkbookRowSink() = default;
+bool WorkbookRowSink::Open(const std::filesystem::path&, std::string_view, TextEncoding) {
+  return false;
+}
+bool WorkbookRowSink::Restart(TextEncoding) {
+  return false;
+}
+void WorkbookRowSink::Header(std::span<const std::string_view>, std::span<const std::string>) {}
+void WorkbookRowSink::Row(std::span<const std::string_view>, const CandidateResult*,
+                          std::string_view) {}
+bool WorkbookRowSink::Finish() {
+  return false;
+}
+bool WorkbookRowSink::Commit() {
+  return false;
+}
+void WorkbookRowSink::Discard() {}
+
+#endif
+
+const std::string& WorkbookRowSink::Error() const {
+  return state_->error;
+}
+
+}  // namespace tesselin::cli

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/batch_rows.h"
+#include "cli/encoding.h"
+
+namespace tesselin::cli {
+
+// True when `file_name` ends in ".xlsx" (any case).
+[[nodiscard]] bool IsXlsxFileName(std::string_view file_name);
+
+// The rows of a batch run as an Excel workbook of one sheet, through
+// libxlsxwriter. The header row is bold and the sheet's first row frozen; a
+// class list without a header gets one (姓名或座號, the five subjects, blanks
+// over the list's further columns, then the result captions). In every other
+// row the first cell (a name or seat number) and the list's own further
+// cells are text, the five score cells are numbers where they hold a number
+// (text otherwise: 缺考), the results are numbers and 備註 is text. Cells are
+// read in the encoding given to Open() or Restart(); every text is UTF-8 in
+// the workbook, bytes that are not becoming U+FFFD.
+//
+// libxlsxwriter writes the workbook to the temporary file of an OutputFile
+// beside the target, which Commit() renames over the target; until then, and
+// after any failure, the target keeps every byte it had.
+class WorkbookRowSink : public RowSink {
+ public:
+  WorkbookRowSink();
+  ~WorkbookRowSink() override;
+  WorkbookRowSink(const WorkbookRowSink&) = delete;
+  WorkbookRowSink& operator=(const WorkbookRowSink&) = delete;
+
+  // Starts the workbook for `target` (named `name`, UTF-8, in messages),
+  // reading cells in `encoding`. Returns false (and sets Error()) when the
+  // temporary file or the workbook cannot be made, or when this build writes
+  // no workbooks.
+  [[nodiscard]] bool Open(const std::filesystem::path& target, std::string_view name,
+                          TextEncoding encoding);
+  // Drops every row so far and starts again, reading cells in `encoding`.
+  // Returns false (and sets Error()) when the workbook cannot be made again.
+  [[nodiscard]] bool Restart(TextEncoding encoding);
+
+  void Header(std::span<const std::string_view> cells,
+              std::span<const std::string> captions) override;
+  void Row(std::span<const std::string_view> cells, const CandidateResult* result,
+           std::string_view note) override;
+  // Closes the workbook. Returns false (and sets Error()) when a row could
+  // not be written (a sheet holds 1,048,576 rows and 16,384 columns) or the
+  // file could not be finished.
+  [[nodiscard]] bool Finish() override;
+  // Puts the finished workbook in place. Returns false (and sets Error()) on
+  // failure; the target is then untouched.
+  [[nodiscard]] bool Commit();
+  // Removes the temporary file; the target keeps its bytes.
+  void Discard();
+
+  // The message of the first failure, in Traditional Chinese, naming the
+  // target.
+  [[nodiscard]] const std::string& Error() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tesselin::cli

@@ -1,0 +1,213 @@
+// tesselin-cli batch -o FILE.xlsx, through its binary: the workbook read back
+// with openpyxl holds, cell for cell, what the CSV output of the same input
+// holds, with the scores and results as numbers, a bold header and a frozen
+// first row; a failed run leaves the target as it was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/cli/teacher_support.h"
+
+namespace tesselin::testing {
+namespace {
+
+const std::vector<std::string> kSampleGroup = {"--group", "範例群", "--last",
+                                               "114",     "--this", "115"};
+
+// A class list with a seat number that is not a number to Excel's eyes
+// ("0012" stays text), a quoted name with a comma, an absent candidate, a
+// blank row and a column of the teacher's own after the scores.
+const std::string kClassList =
+    "姓名,國文,英文,數學,專一,專二,班級\n"
+    "王小明,72,65,58,81,77,三年甲班\n"
+    "0012,87,92,64.5,5,70,三年乙班\n"
+    "陳大同,缺考,50,50,50,50,三年甲班\n"
+    ",,,,,,\n"
+    "\"林,小華\",100,100,100,100,100,\n";
+constexpr std::size_t kInputColumns = 7;
+
+ProcessResult RunBatch(const std::filesystem::path& input, const std::filesystem::path& output) {
+  std::vector<std::string> args = {"batch"};
+  args.insert(args.end(), kSampleGroup.begin(), kSampleGroup.end());
+  args.insert(args.end(), {"-o", output.string(), input.string()});
+  return RunCli(args);
+}
+
+// The number a CSV field of digits, sign and point denotes, or nothing.
+std::optional<double> NumberOf(const std::string& field) {
+  if (field.empty() || field.find_first_not_of("0123456789.-") != std::string::npos) {
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  const double value = std::strtod(field.c_str(), &end);
+  return *end == '\0' ? std::optional<double>(value) : std::nullopt;
+}
+
+struct EncodingCase {
+  std::string name;
+  bool big5 = false;
+  bool header = true;  // whether the class list has its header row
+};
+
+void PrintTo(const EncodingCase& encoding_case, std::ostream* out) {
+  *out << encoding_case.name;
+}
+
+class Workbook : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Workbook, HoldsTheCsvCellsWithNumbersBoldHeaderAndFrozenFirstRow) {
+  const std::string python = PythonWithOpenpyxl();
+  if (python.empty()) {
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  }
+  const std::filesystem::path folder = TestFolder("workbook-" + GetParam().name);
+  const std::string list =
+      GetParam().header ? kClassList : kClassList.substr(kClassList.find('\n') + 1);
+  WriteBytes(folder / "class-utf8.csv", list);
+  WriteBytes(folder / "class.csv", GetParam().big5 ? Utf8ToBig5(list) : list);
+  // The CSV of the UTF-8 list is what every workbook must hold.
+  const ProcessResult csv_run = RunBatch(folder / "class-utf8.csv", folder / "out.csv");
+  const ProcessResult xlsx_run = RunBatch(folder / "class.csv", folder / "out.xlsx");
+  EXPECT_EQ(xlsx_run.exit_code, csv_run.exit_code) << xlsx_run.err;
+  EXPECT_EQ(xlsx_run.err, csv_run.err);
+  EXPECT_TRUE(ReadBytes(folder / "out.xlsx").starts_with("PK\x03\x04")) << "not a zip archive";
+
+  const nlohmann::json csv = ReadBack(python, "csv", folder / "out.csv");
+  const nlohmann::json book = ReadBack(python, "xlsx", folder / "out.xlsx");
+  ASSERT_FALSE(csv.is_null());
+  ASSERT_FALSE(book.is_null());
+  EXPECT_EQ(book["sheets"].size(), 1u);
+  EXPECT_EQ(book["freeze"], "A2");
+  // A list without a header gets one of the workbook's own.
+  nlohmann::json expected = csv;
+  if (!GetParam().header) {
+    expected.insert(expected.begin(), nlohmann::json{"姓名或座號",
+                                                     "國文",
+                                                     "英文",
+                                                     "數學",
+                                                     "專一",
+                                                     "專二",
+                                                     "",
+                                                     "加權總分",
+                                                     "國文下限",
+                                                     "英文下限",
+                                                     "數學下限",
+                                                     "專一下限",
+                                                     "專二下限",
+                                                     "下限加權總分",
+                                                     "國文上限",
+                                                     "英文上限",
+                                                     "數學上限",
+                                                     "專一上限",
+                                                     "專二上限",
+                                                     "上限加權總分",
+                                                     "今年總級分",
+                                                     "去年下限總級分",
+                                                     "去年上限總級分",
+                                                     "備註"});
+  }
+  const nlohmann::json& rows = book["rows"];
+  ASSERT_EQ(rows.size(), expected.size());
+  const std::size_t width = expected[0].size();
+  ASSERT_EQ(width, kInputColumns + 17);
+  for (std::size_t r = 0; r < expected.size(); ++r) {
+    ASSERT_LE(rows[r].size(), width) << "row " << r;
+    for (std::size_t c = 0; c < width; ++c) {
+      const std::string field = c < expected[r].size() ? expected[r][c] : "";
+      const nlohmann::json cell =
+          c < rows[r].size() ? rows[r][c] : nlohmann::json{{"type", "empty"}, {"bold", false}};
+      const std::string where = "row " + std::to_string(r) + " column " + std::to_string(c);
+      if (field.empty()) {
+        EXPECT_EQ(cell["type"], "empty") << where;
+        continue;
+      }
+      EXPECT_EQ(cell["bold"], r == 0) << where;
+      // Names, the teacher's own columns, the note and the header are text;
+      // scores that are numbers and every result are numbers.
+      const bool score = c >= 1 && c <= 5;
+      const bool result = c >= kInputColumns && c + 1 < width;
+      const std::optional<double> number = NumberOf(field);
+      if (r > 0 && (score || result) && number) {
+        EXPECT_EQ(cell["type"], "number") << where;
+        EXPECT_EQ(cell["value"].get<double>(), *number) << where;
+      } else {
+        EXPECT_EQ(cell["type"], "text") << where;
+        EXPECT_EQ(cell["value"], field) << where;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Workbook,
+                         ::testing::Values(EncodingCase{"utf8", false, true},
+                                           EncodingCase{"big5", true, true},
+                                           EncodingCase{"utf8_no_header", false, false},
+                                           EncodingCase{"big5_no_header", true, false}),
+                         [](const ::testing::TestParamInfo<EncodingCase>& param_info) {
+                           return param_info.param.name;
+                         });
+
+// A list that shows itself Big5 only after the first MiB: the workbook starts
+// again as Big5 and holds every row once.
+TEST(Workbook, StartsAgainWhenTheListTurnsOutBig5) {
+  const std::string python = PythonWithOpenpyxl();
+  if (python.empty()) {
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  }
+  std::string list = "座號,國文,英文,數學,專一,專二\n";
+  int rows = 0;
+  while (list.size() < (std::size_t{1} << 20) + 65536) {
+    list += "C" + std::to_string(rows++) + ",50,50,50,50,50\n";
+  }
+  list += "許功蓋,60,60,60,60,60\n";
+  const std::filesystem::path folder = TestFolder("workbook-late-big5");
+  WriteBytes(folder / "class.csv", Utf8ToBig5(list));
+  const ProcessResult result = RunBatch(folder / "class.csv", folder / "out.xlsx");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const nlohmann::json book = ReadBack(python, "xlsx-ends", folder / "out.xlsx");
+  ASSERT_FALSE(book.is_null());
+  EXPECT_EQ(book["rows"], rows + 2);
+  EXPECT_EQ(book["first"][0], "座號");
+  EXPECT_EQ(book["first"].back(), "備註");
+  EXPECT_EQ(book["last"][0], "許功蓋");
+  EXPECT_EQ(book["last"][1], 60);
+}
+
+// A run that fails leaves an existing workbook as it was, and no other file.
+TEST(WorkbookFailure, TargetKeepsItsBytes) {
+  const std::filesystem::path folder = TestFolder("workbook-failure");
+  struct Case {
+    std::string label;
+    std::string input;
+    std::filesystem::path output;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no candidate", kClassList.substr(0, kClassList.find('\n') + 1), folder / "out.xlsx",
+       "輸入檔沒有考生資料"},
+      {"missing folder", kClassList, folder / "missing" / "out.xlsx", "無法寫入輸出檔"},
+  };
+  WriteBytes(folder / "out.xlsx", "the teacher's old workbook");
+  for (const Case& c : cases) {
+    WriteBytes(folder / "class.csv", c.input);
+    const ProcessResult result = RunBatch(folder / "class.csv", c.output);
+    EXPECT_EQ(result.exit_code, 1) << c.label << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.label << ": " << result.err;
+    EXPECT_EQ(ReadBytes(folder / "out.xlsx"), "the teacher's old workbook") << c.label;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"class.csv", "out.xlsx"})) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace tesselin::testing
