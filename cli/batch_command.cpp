@@ -95,17 +95,11 @@ std::string ErrnoText() {
 }
 
 int RunBatch(const BatchOptions& options) {
-  std::vector<std::string> inputs = {options.input};
-  for (const std::string& path : DataFilePaths(options)) {
-    inputs.push_back(path);
-  }
-  if (const std::optional<std::string> same = SameFileAsOutput(options.output, inputs)) {
-    PrintError(SameFileText(options.output, *same));
-    return kExitUsage;
-  }
-  const std::optional<ImportedData> data = ImportOrReport(options);
+  int status = kExitOk;
+  const std::optional<ImportedData> data =
+      ImportForOutput(options, options.output, {options.input}, status);
   if (!data) {
-    return kExitFailure;
+    return status;
   }
   const std::string input_name = DisplayText(options.input == "-" ? "標準輸入" : options.input);
   const InputHandle in = OpenInput(options.input);

@@ -1,8 +1,10 @@
 #include "cli/import_options.h"
 
+#include "cli/commands.h"
 #include "cli/data_folder.h"
 #include "cli/data_listing.h"
 #include "cli/failure_texts.h"
+#include "cli/output.h"
 
 namespace tesselin::cli {
 
@@ -38,6 +40,23 @@ std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
 std::vector<std::string> DataFilePaths(const ImportOptions& options) {
   return DataFilePaths(DataFolder(options.data_dir), options.group, options.last_year,
                        options.this_year);
+}
+
+std::optional<ImportedData> ImportForOutput(const ImportOptions& options, std::string_view output,
+                                            std::vector<std::string> inputs, int& status) {
+  for (std::string& path : DataFilePaths(options)) {
+    inputs.push_back(std::move(path));
+  }
+  if (const std::optional<std::string> same = SameFileAsOutput(output, inputs)) {
+    PrintError(SameFileText(output, *same));
+    status = kExitUsage;
+    return std::nullopt;
+  }
+  std::optional<ImportedData> data = ImportOrReport(options);
+  if (!data) {
+    status = kExitFailure;
+  }
+  return data;
 }
 
 std::optional<ImportedData> ImportOrReport(const ImportOptions& options) {

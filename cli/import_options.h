@@ -50,4 +50,14 @@ struct ImportedData {
 // data folder: the files an import of them reads.
 [[nodiscard]] std::vector<std::string> DataFilePaths(const ImportOptions& options);
 
+// ImportOrReport(options) for a command that writes `output` (a path in
+// UTF-8; empty or "-" for standard output), after refusing an output that
+// is one of the files the command reads: `inputs`, then the two files of the
+// import. On failure prints why and sets `status` to kExitUsage for a refused
+// output, kExitFailure for a failed import.
+[[nodiscard]] std::optional<ImportedData> ImportForOutput(const ImportOptions& options,
+                                                          std::string_view output,
+                                                          std::vector<std::string> inputs,
+                                                          int& status);
+
 }  // namespace tesselin::cli

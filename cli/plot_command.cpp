@@ -39,14 +39,10 @@ struct PlotOptions : ImportOptions {
 
 int RunPlot(const PlotOptions& options) {
 #ifdef TESSELIN_HAVE_DRAW
-  if (const std::optional<std::string> same =
-          SameFileAsOutput(options.output, DataFilePaths(options))) {
-    PrintError(SameFileText(options.output, *same));
-    return kExitUsage;
-  }
-  const std::optional<ImportedData> data = ImportOrReport(options);
+  int status = kExitOk;
+  const std::optional<ImportedData> data = ImportForOutput(options, options.output, {}, status);
   if (!data) {
-    return kExitFailure;
+    return status;
   }
   const std::array<double, kSubjectCount> scores = ParseFiveNumbers(options.scores).value();
   const RankConversionOutcome outcome = RankConversion(data->tables, scores);

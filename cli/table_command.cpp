@@ -221,14 +221,10 @@ std::optional<std::string> PdfBytes(const std::string& title,
 #endif
 
 int RunTable(const TableOptions& options) {
-  if (const std::optional<std::string> same =
-          SameFileAsOutput(options.output, DataFilePaths(options))) {
-    PrintError(SameFileText(options.output, *same));
-    return kExitUsage;
-  }
-  const std::optional<ImportedData> data = ImportOrReport(options);
+  int status = kExitOk;
+  const std::optional<ImportedData> data = ImportForOutput(options, options.output, {}, status);
   if (!data) {
-    return kExitFailure;
+    return status;
   }
   const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
                                TopScoreValues(data->top_scores, ExamYear::ThisYear));
