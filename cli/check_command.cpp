@@ -1,14 +1,17 @@
-// tesselin-cli check FILE... [--json] [--strict]
+// tesselin-cli check FILE... [--json] [--strict]     ("-" reads standard input)
 //
 // Reads each distribution file exactly as the import reads each of its files
 // and tells, per subject, how many examinees it counts and its top score, or
 // where and why the file would not import; then what else the file holds that
 // the import takes without a word (warnings).
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
@@ -39,7 +42,15 @@ struct FileCheck {
   YearTables tables{};
   std::optional<ImportFailure> failure;
   std::vector<FileWarning> warnings;
+  std::string input_error;  // standard input that is far too long to be a file
 };
+
+// "-" names standard input.
+constexpr std::string_view kStandardInput = "-";
+
+// The most of standard input that check takes: many times any distribution
+// file, so that a stream that never ends cannot use up the memory.
+constexpr std::size_t kMaxStandardInputBytes = 64 * 1024 * 1024;
 
 // A field's text as a message shows it: a tab named, not replaced.
 std::string WithTabsNamed(const std::string& text) {
@@ -54,9 +65,48 @@ std::string WithTabsNamed(const std::string& text) {
   return out;
 }
 
+// Up to `limit` bytes of standard input: all of it, or its first `limit`
+// bytes. A read error ends the text where it happened.
+std::string ReadStandardInput(std::size_t limit) {
+  std::string text;
+  const InputHandle in = OpenInput(kStandardInput);
+  if (!in) {
+    return text;
+  }
+  std::vector<char> block(16 * 1024);
+  while (text.size() < limit) {
+    const std::size_t want = std::min(block.size(), limit - text.size());
+    const std::size_t got = std::fread(block.data(), 1, want, in.get());
+    text.append(block.data(), got);
+    if (got < want) {
+      break;
+    }
+  }
+  return text;
+}
+
+// A reader of `file` from its start: the file, or for "-" the text read
+// from standard input once (`input`, filled by the first call).
+std::unique_ptr<FieldReader> OpenForCheck(const std::string& file,
+                                          std::optional<std::string>& input) {
+  if (file != kStandardInput) {
+    return FieldReader::Open(PathFromUtf8(file));
+  }
+  if (!input) {
+    input = ReadStandardInput(kMaxStandardInputBytes + 1);
+  }
+  return FieldReader::FromText(*input);
+}
+
 FileCheck CheckFile(const std::string& file) {
   FileCheck check;
-  const std::unique_ptr<FieldReader> reader = FieldReader::Open(PathFromUtf8(file));
+  // Standard input is read once and kept, since the warnings read it again.
+  std::optional<std::string> input;
+  const std::unique_ptr<FieldReader> reader = OpenForCheck(file, input);
+  if (input && input->size() > kMaxStandardInputBytes) {
+    check.input_error = "標準輸入超過 64 MiB，不是資料檔";
+    return check;
+  }
   if (!reader) {
     ImportFailure failure;
     failure.kind = ImportErrorKind::kCannotOpen;
@@ -69,7 +119,7 @@ FileCheck CheckFile(const std::string& file) {
     check.failure->text = WithTabsNamed(check.failure->text);
   }
   // The warnings read the file again, from its start to its end.
-  if (const std::unique_ptr<FieldReader> again = FieldReader::Open(PathFromUtf8(file))) {
+  if (const std::unique_ptr<FieldReader> again = OpenForCheck(file, input)) {
     check.warnings = FileWarnings(*again, check.failure ? nullptr : &check.tables);
   }
   return check;
@@ -89,8 +139,12 @@ nlohmann::ordered_json FailurePlace(const ImportFailure& failure, std::int64_t v
 void PrintJson(const std::string& file, const FileCheck& check) {
   nlohmann::ordered_json out;
   out["file"] = file;
-  out["ok"] = !check.failure.has_value();
-  if (check.failure) {
+  out["ok"] = !check.failure.has_value() && check.input_error.empty();
+  if (!check.input_error.empty()) {
+    out["error"] = check.input_error;
+    out["field"] = nullptr;
+    out["line"] = nullptr;
+  } else if (check.failure) {
     out["error"] = ImportFailureText(*check.failure);
     out["field"] = FailurePlace(*check.failure, check.failure->field);
     out["line"] = FailurePlace(*check.failure, check.failure->line);
@@ -115,8 +169,10 @@ void PrintJson(const std::string& file, const FileCheck& check) {
 //   注意：專一沒有考生：每個分數的人數都是 0
 // bad.txt：無法匯入，第 137 個欄位（第 28 行），即 73 分的英文人數，「十二」不是數字
 void PrintPlain(const std::string& file, const FileCheck& check) {
-  const std::string name = DisplayText(file);
-  if (check.failure) {
+  const std::string name = file == kStandardInput ? std::string("標準輸入") : DisplayText(file);
+  if (!check.input_error.empty()) {
+    std::cout << name << "：無法匯入，" << check.input_error << '\n';
+  } else if (check.failure) {
     std::cout << name << "：無法匯入，" << ImportFailureText(*check.failure) << '\n';
   } else {
     std::cout << name << "：可以匯入\n" << SubjectLines(check.tables);
@@ -134,14 +190,16 @@ void AddCheckCommand(CLI::App& app, int& status) {
       "check",
       "檢查資料檔：逐檔照匯入的方式讀取，列出各科考生人數與最高分，或無法匯入的位置與原因，"
       "以及檔案中匯入時不會說出來的問題（注意事項）");
-  command->add_option("FILE", options->files, "要檢查的資料檔（可以多個）")->required();
+  command->add_option("FILE", options->files, "要檢查的資料檔（可以多個；- 是標準輸入）")
+      ->required();
   command->add_flag("--json", options->json, "每個檔案輸出一行 JSON");
   command->add_flag("--strict", options->strict, "有注意事項的檔案也算失敗（結束狀態 1）");
   command->callback([options, &status] {
     bool all_ok = true;
     for (const std::string& file : options->files) {
       const FileCheck check = CheckFile(file);
-      all_ok = all_ok && !check.failure && !(options->strict && !check.warnings.empty());
+      all_ok = all_ok && !check.failure && check.input_error.empty() &&
+               !(options->strict && !check.warnings.empty());
       if (options->json) {
         PrintJson(file, check);
       } else {

@@ -1,5 +1,6 @@
 #include "cli/data_listing.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -13,11 +14,17 @@
 namespace tesselin::cli {
 namespace {
 
-bool FileExists(const std::filesystem::path& folder, std::string_view year,
+// Whether the file of `group` and `year` lies in any of `folders`.
+bool FileExists(const std::vector<std::filesystem::path>& folders, std::string_view year,
                 std::string_view group) {
   const std::optional<std::string> name = DistributionFileName(year, group);
   std::error_code error;
-  return name && std::filesystem::is_regular_file(folder / PathFromUtf8(*name), error);
+  for (const std::filesystem::path& folder : folders) {
+    if (name && std::filesystem::is_regular_file(folder / PathFromUtf8(*name), error)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // "114、115"
@@ -34,26 +41,39 @@ constexpr std::string_view kCommands =
 
 }  // namespace
 
-std::string MissingFileHint(const std::filesystem::path& folder, std::string_view group,
-                            std::string_view last_year, std::string_view this_year) {
+std::string MissingFileHint(const std::vector<std::filesystem::path>& folders,
+                            std::string_view group, std::string_view last_year,
+                            std::string_view this_year) {
   const std::optional<std::string> last_part = YearPart(last_year);
   const std::optional<std::string> this_part = YearPart(this_year);
   if (!last_part || !this_part || !DistributionFileName(last_year, group)) {
     return {};
   }
-  const bool last_exists = FileExists(folder, last_year, group);
-  const bool this_exists = FileExists(folder, this_year, group);
+  const bool last_exists = FileExists(folders, last_year, group);
+  const bool this_exists = FileExists(folders, this_year, group);
   if (last_exists && this_exists) {
     return {};
   }
-  const std::string folder_text = DisplayText(PathToUtf8(folder));
-  const std::optional<std::vector<DataFile>> files = ListDataFiles(folder);
-  if (!files) {
-    return "無法讀取資料夾 " + folder_text + kCommands.data();
-  }
+  // The files of every folder looked in; a folder that does not exist holds
+  // none, one that cannot be read is named.
+  std::string folder_text;
   std::map<std::string, std::vector<std::string>> by_group;
-  for (const DataFile& file : *files) {
-    by_group[file.group].push_back(file.year_part);
+  for (const std::filesystem::path& folder : folders) {
+    folder_text += (folder_text.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
+    std::error_code error;
+    if (folders.size() > 1 && !std::filesystem::exists(folder, error)) {
+      continue;
+    }
+    const std::optional<std::vector<DataFile>> files = ListDataFiles(folder);
+    if (!files) {
+      return "無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + std::string(kCommands);
+    }
+    for (const DataFile& file : *files) {
+      std::vector<std::string>& years = by_group[file.group];
+      if (std::find(years.begin(), years.end(), file.year_part) == years.end()) {
+        years.push_back(file.year_part);
+      }
+    }
   }
   const auto own = by_group.find(std::string(group));
   if (own == by_group.end()) {

@@ -3,20 +3,44 @@
 #include <iostream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/encoding.h"
+#include "cli/json_output.h"
 #include "runtime/field_reader.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {
 
+namespace {
+
+bool json_errors = false;
+
+}  // namespace
+
+void SetJsonErrors(bool on) {
+  json_errors = on;
+}
+
 void PrintError(std::string_view message) {
+  if (json_errors) {
+    nlohmann::ordered_json error;
+    error["ok"] = false;
+    error["error"] = std::string(message);
+    std::cout << JsonLine(error) << '\n' << std::flush;
+    if (std::cout) {
+      return;
+    }
+    // Standard output itself failed (a full disk, a closed stream): the
+    // failure is said where it can still be read.
+  }
   std::cerr << message << '\n';
 }
 
-std::string ImportReasonText(const std::filesystem::path& folder, std::string_view group,
-                             std::string_view last_year, std::string_view this_year,
-                             const ImportFailure& failure) {
+std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
+                             std::string_view group, std::string_view last_year,
+                             std::string_view this_year, const ImportFailure& failure) {
   switch (failure.kind) {
     case ImportErrorKind::kYearNotNumber:
     case ImportErrorKind::kBadGroupText:
@@ -25,16 +49,19 @@ std::string ImportReasonText(const std::filesystem::path& folder, std::string_vi
       break;
   }
   const std::string_view year = failure.file == 2 ? this_year : last_year;
-  const std::string name = DisplayText(DistributionFileName(year, group).value_or(""));
-  const std::string folder_text = "（資料夾 " + DisplayText(PathToUtf8(folder)) + "）";
+  const std::string file_name = DistributionFileName(year, group).value_or("");
+  const std::string name = DisplayText(file_name);
   if (failure.kind == ImportErrorKind::kCannotOpen) {
-    std::error_code error;
-    const std::filesystem::path path =
-        folder / PathFromUtf8(DistributionFileName(year, group).value_or(""));
-    if (!std::filesystem::exists(path, error)) {
-      return "找不到 " + name + folder_text;
+    const std::optional<std::filesystem::path> found =
+        FindInFolders(folders, PathFromUtf8(file_name));
+    if (!found) {
+      std::string listed;
+      for (const std::filesystem::path& folder : folders) {
+        listed += (listed.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
+      }
+      return "找不到 " + name + "（資料夾 " + listed + "）";
     }
-    return "無法開啟 " + name + folder_text;
+    return "無法開啟 " + name + "（資料夾 " + DisplayText(PathToUtf8(found->parent_path())) + "）";
   }
   return name + " " + ImportFailureText(failure);
 }

@@ -13,22 +13,25 @@ void AddImportOptions(CLI::App& command, ImportOptions& options) {
       ->required();
   command.add_option("--last", options.last_year, "去年的學年度（例如 114）")->required();
   command.add_option("--this", options.this_year, "今年的學年度（例如 115）")->required();
-  command.add_option("--data-dir", options.data_dir,
-                     "資料檔所在的資料夾（預設：本程式所在的資料夾）");
+  command.add_option(
+      "--data-dir", options.data_dir,
+      "資料檔所在的資料夾（預設：依序找本程式所在的資料夾、使用者的資料夾、安裝的範例資料夾）");
 }
 
-std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
+std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::path>& folders,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year) {
   ImportedData data;
-  const ImportResult result = ImportAction(folder, last_year, this_year, group, data.tables);
+  const ImportResult result = ImportAction(folders, last_year, this_year, group, data.tables);
   if (!result.ok) {
-    PrintError(std::string(kImportFailedMessage) + "：" +
-               ImportReasonText(folder, group, last_year, this_year, result.failure));
-    if (const std::string hint = MissingFileHint(folder, group, last_year, this_year);
+    // One message: with --json one object, its text the two lines.
+    std::string message = std::string(kImportFailedMessage) + "：" +
+                          ImportReasonText(folders, group, last_year, this_year, result.failure);
+    if (const std::string hint = MissingFileHint(folders, group, last_year, this_year);
         !hint.empty()) {
-      PrintError(hint);
+      message += "\n" + hint;
     }
+    PrintError(message);
     return std::nullopt;
   }
   data.top_scores = result.top_scores;
@@ -38,7 +41,7 @@ std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
 }
 
 std::vector<std::string> DataFilePaths(const ImportOptions& options) {
-  return DataFilePaths(DataFolder(options.data_dir), options.group, options.last_year,
+  return DataFilePaths(DataFolders(options.data_dir), options.group, options.last_year,
                        options.this_year);
 }
 
@@ -60,7 +63,7 @@ std::optional<ImportedData> ImportForOutput(const ImportOptions& options, std::s
 }
 
 std::optional<ImportedData> ImportOrReport(const ImportOptions& options) {
-  return ImportOrReport(DataFolder(options.data_dir), options.group, options.last_year,
+  return ImportOrReport(DataFolders(options.data_dir), options.group, options.last_year,
                         options.this_year);
 }
 

@@ -34,19 +34,18 @@ struct ImportedData {
   std::string this_year_part;
 };
 
-// Imports the two files of `group` for the two years from `folder`. On
-// failure prints the import's message and the reason after it
-// ("請輸入正確學群及年度：找不到 …") to standard error and returns nullopt.
-[[nodiscard]] std::optional<ImportedData> ImportOrReport(const std::filesystem::path& folder,
-                                                         std::string_view group,
-                                                         std::string_view last_year,
-                                                         std::string_view this_year);
+// Imports the two files of `group` for the two years, each from the first of
+// `folders` that holds it. On failure prints the import's message and the
+// reason after it ("請輸入正確學群及年度：找不到 …") and returns nullopt.
+[[nodiscard]] std::optional<ImportedData> ImportOrReport(
+    const std::vector<std::filesystem::path>& folders, std::string_view group,
+    std::string_view last_year, std::string_view this_year);
 
-// The same for the group and years of `options`, from DataFolder of its data
+// The same for the group and years of `options`, from DataFolders of its data
 // folder.
 [[nodiscard]] std::optional<ImportedData> ImportOrReport(const ImportOptions& options);
 
-// DataFilePaths of the group and years of `options` in DataFolder of its
+// DataFilePaths of the group and years of `options` in DataFolders of its
 // data folder: the files an import of them reads.
 [[nodiscard]] std::vector<std::string> DataFilePaths(const ImportOptions& options);
 

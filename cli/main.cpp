@@ -1,10 +1,17 @@
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/failure_texts.h"
+#include "cli/help_format.h"
+#include "cli/manual.h"
 #include "cli/output.h"
+#include "cli/version.h"
+#include "runtime/version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -44,34 +51,76 @@ std::vector<std::string> Utf8Arguments() {
 #endif
 
 int main(int argc, char** argv) {
-  tesselin::cli::PrepareProcess();
+  using namespace tesselin::cli;
+  PrepareProcess();
   CLI::App app{"Tesselin 命令列工具：檢查資料檔、換算成績、全班整批換算", "tesselin-cli"};
+  UseChineseHelp(app);
   app.require_subcommand(1);
   // A file name such as "/data/x.txt" is a file name on every platform, never
   // a Windows-style option.
   app.allow_windows_style_options(false);
-  int status = tesselin::cli::kExitOk;
-  tesselin::cli::AddCheckCommand(app, status);
-  tesselin::cli::AddConvertCommand(app, status);
-  tesselin::cli::AddTableCommand(app, status);
-  tesselin::cli::AddBatchCommand(app, status);
-  tesselin::cli::AddPlotCommand(app, status);
-  tesselin::cli::AddMakeCommand(app, status);
-  tesselin::cli::AddListCommand(app, status);
-  try {
+  app.set_version_flag(
+      "--version", [] { return VersionText(); }, "顯示版本及使用的程式庫和授權後結束");
+  int status = kExitOk;
+  AddCheckCommand(app, status);
+  AddConvertCommand(app, status);
+  AddTableCommand(app, status);
+  AddBatchCommand(app, status);
+  AddPlotCommand(app, status);
+  AddMakeCommand(app, status);
+  AddListCommand(app, status);
+  // Hidden: the completion script and the manual page, made at build time
+  // from the options above. Each prints its text as --version does.
+  app.add_option_function<std::string>("--generate-completion",
+                                       [&app](const std::string& shell) {
+                                         if (shell != "bash") {
+                                           throw CLI::ValidationError("--generate-completion",
+                                                                      "只能產生 bash 的自動完成");
+                                         }
+                                         throw CLI::CallForVersion(BashCompletion(app), 0);
+                                       })
+      ->group("");
+  app.add_flag_callback(
+         "--generate-man",
+         [&app] { throw CLI::CallForVersion(ManPage(app, tesselin::ProgramVersion()), 0); })
+      ->group("");
+  FinishChineseHelp(app);
+
 #ifdef _WIN32
-    // Every text the commands print is UTF-8.
-    SetConsoleOutputCP(CP_UTF8);
-    (void)argc;
-    (void)argv;
-    std::vector<std::string> args = Utf8Arguments();
-    app.parse(args);
+  // Every text the commands print is UTF-8.
+  SetConsoleOutputCP(CP_UTF8);
+  (void)argc;
+  (void)argv;
+  std::vector<std::string> args = Utf8Arguments();
 #else
-    app.parse(argc, argv);
+  std::vector<std::string> args;
+  for (int i = argc - 1; i >= 1; --i) {
+    args.emplace_back(argv[i]);
+  }
 #endif
+  // With --json anywhere on the command line, every failure is one JSON
+  // object on standard output, parse errors included.
+  const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+  SetJsonErrors(json);
+  try {
+    app.parse(args);
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << std::flush;
+    return kExitOk;
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? tesselin::cli::kExitOk : tesselin::cli::kExitUsage;
+    if (e.get_exit_code() == 0) {
+      return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    }
+    std::string text = ParseErrorText(e);
+    if (!json) {
+      std::string help = "tesselin-cli";
+      for (const CLI::App* command : app.get_subcommands()) {
+        help += " " + command->get_name();
+      }
+      text += "\n執行 " + help + " --help 看說明";
+    }
+    PrintError(text);
+    return kExitUsage;
   }
   return status;
 }

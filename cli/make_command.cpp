@@ -55,7 +55,7 @@ int Make(const MakeOptions& options) {
                                       : "年度「" + DisplayText(options.year) + "」不是數字");
     return kExitFailure;
   }
-  const std::filesystem::path folder = DataFolder(options.data_dir);
+  const std::filesystem::path folder = WritableDataFolder(options.data_dir);
   const std::filesystem::path target = folder / PathFromUtf8(*name);
   const std::string target_text = DisplayText(PathToUtf8(target));
   std::error_code error;
@@ -118,7 +118,7 @@ void AddMakeCommand(CLI::App& app, int& status) {
       ->required();
   command->add_option("--year", options->year, "學年度（例如 114）")->required();
   command->add_option("--data-dir", options->data_dir,
-                      "寫入資料檔的資料夾（預設：本程式所在的資料夾）");
+                      "寫入資料檔的資料夾（預設：本程式所在的資料夾，不能寫入時是使用者的資料夾）");
   command->add_flag("--force", options->force, "資料檔已經存在時換掉它");
   CLI::Option* cumulative = command->add_flag("--cumulative", options->cumulative,
                                               "標題沒有說明的人數欄是累計人數（該分數以上的人數）");

@@ -165,6 +165,25 @@ TopScores TopScoresOf(const ScoreTables& tables) {
 ImportResult ImportAction(const std::filesystem::path& folder, std::string_view last_year_text,
                           std::string_view this_year_text, std::string_view group_text,
                           ScoreTables& tables) {
+  return ImportAction(std::vector<std::filesystem::path>{folder}, last_year_text, this_year_text,
+                      group_text, tables);
+}
+
+namespace {
+
+// Opens the distribution file `name` from the first of `folders` that holds
+// it; nullptr when none does or it cannot be opened.
+std::unique_ptr<FieldReader> OpenFromFolders(const std::vector<std::filesystem::path>& folders,
+                                             const std::string& name) {
+  const std::optional<std::filesystem::path> path = FindInFolders(folders, PathFromUtf8(name));
+  return path ? FieldReader::Open(*path) : nullptr;
+}
+
+}  // namespace
+
+ImportResult ImportAction(const std::vector<std::filesystem::path>& folders,
+                          std::string_view last_year_text, std::string_view this_year_text,
+                          std::string_view group_text, ScoreTables& tables) {
   ImportResult result;
   if (!StrictNumber(last_year_text) || !StrictNumber(this_year_text)) {
     result.failure.kind = ImportErrorKind::kYearNotNumber;
@@ -177,16 +196,14 @@ ImportResult ImportAction(const std::filesystem::path& folder, std::string_view 
     return result;
   }
   // Both readers close their files when they go out of scope, on every path.
-  const std::unique_ptr<FieldReader> last_file =
-      FieldReader::Open(folder / PathFromUtf8(*last_name));
+  const std::unique_ptr<FieldReader> last_file = OpenFromFolders(folders, *last_name);
   if (!last_file) {
     result.failure.kind = ImportErrorKind::kCannotOpen;
     result.failure.file = 1;
     result.failure.file_name = *last_name;
     return result;
   }
-  const std::unique_ptr<FieldReader> this_file =
-      FieldReader::Open(folder / PathFromUtf8(*this_name));
+  const std::unique_ptr<FieldReader> this_file = OpenFromFolders(folders, *this_name);
   if (!this_file) {
     result.failure.kind = ImportErrorKind::kCannotOpen;
     result.failure.file = 2;

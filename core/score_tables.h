@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/subjects.h"
 #include "runtime/field_reader.h"
@@ -140,6 +141,14 @@ struct ImportResult {
                                         std::string_view last_year_text,
                                         std::string_view this_year_text,
                                         std::string_view group_text, ScoreTables& tables);
+
+// The same import, with each of the two files looked up in `folders` in
+// order: each file is read from the first folder that holds an entry of its
+// name (FindInFolders), so the two may come from different folders. A file
+// that no folder holds fails as kCannotOpen, as does an empty list.
+ImportResult ImportAction(const std::vector<std::filesystem::path>& folders,
+                          std::string_view last_year_text, std::string_view this_year_text,
+                          std::string_view group_text, ScoreTables& tables);
 
 // The message of every failed import, as the user sees it, and its title.
 inline constexpr std::string_view kImportFailedMessage = "請輸入正確學群及年度";

@@ -84,4 +84,8 @@ DrawingSession::~DrawingSession() {
   qInstallMessageHandler(state_->previous_handler);
 }
 
+std::string DrawingQtVersion() {
+  return qVersion();
+}
+
 }  // namespace tesselin

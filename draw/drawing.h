@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tesselin {
@@ -34,5 +35,8 @@ class DrawingSession {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The version of Qt the drawing runs on, as Qt gives it ("6.4.2").
+[[nodiscard]] std::string DrawingQtVersion();
 
 }  // namespace tesselin

@@ -1,10 +1,17 @@
 #include "runtime/paths.h"
 
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
+// shlobj.h needs windows.h first.
+#include <shlobj.h>
+#endif
+
+#ifndef TESSELIN_SAMPLES_FROM_PROGRAM
+#define TESSELIN_SAMPLES_FROM_PROGRAM "../share/tesselin/samples"
 #endif
 
 namespace tesselin {
@@ -51,6 +58,77 @@ std::optional<std::filesystem::path> ProgramFolder() {
   }
   return exe.parent_path();
 #endif
+}
+
+namespace {
+
+// The value of an environment variable, or "" when it is unset.
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> UserDataFolder() {
+#ifdef _WIN32
+  PWSTR folder = nullptr;
+  if (FAILED(
+          SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &folder))) {
+    CoTaskMemFree(folder);
+    return std::nullopt;
+  }
+  std::filesystem::path roaming(folder);
+  CoTaskMemFree(folder);
+  return roaming / PathFromUtf8(kApplicationName);
+#else
+  std::filesystem::path base = PathFromUtf8(Environment("XDG_DATA_HOME"));
+  if (base.empty()) {
+    const std::string home = Environment("HOME");
+    base = PathFromUtf8(home.empty() ? std::string_view("/") : std::string_view(home)) / ".local" /
+           "share";
+  }
+  // Qt cleans the path: no doubled separators, no "." or "..", no trailing
+  // separator.
+  std::filesystem::path folder = base.lexically_normal();
+  if (!folder.has_filename() && folder != folder.root_path()) {
+    folder = folder.parent_path();
+  }
+  return folder / PathFromUtf8(kApplicationName);
+#endif
+}
+
+std::optional<std::filesystem::path> SharedSamplesFolder() {
+  const std::optional<std::filesystem::path> program = ProgramFolder();
+  if (!program) {
+    return std::nullopt;
+  }
+  return (*program / PathFromUtf8(TESSELIN_SAMPLES_FROM_PROGRAM)).lexically_normal();
+}
+
+std::vector<std::filesystem::path> DataFolders() {
+  std::vector<std::filesystem::path> folders;
+  for (const auto& folder : {ProgramFolder(), UserDataFolder(), SharedSamplesFolder()}) {
+    if (folder) {
+      folders.push_back(*folder);
+    }
+  }
+  return folders;
+}
+
+std::optional<std::filesystem::path> FindInFolders(
+    const std::vector<std::filesystem::path>& folders, const std::filesystem::path& name) {
+  for (const std::filesystem::path& folder : folders) {
+    std::filesystem::path candidate = folder / name;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(candidate, ec).type() !=
+        std::filesystem::file_type::not_found) {
+      if (!ec) {
+        return candidate;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace tesselin

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tesselin {
 
@@ -18,5 +19,35 @@ namespace tesselin {
 // The program's own folder: the folder that holds the running executable
 // (not the current directory). Returns nullopt when the system cannot tell.
 [[nodiscard]] std::optional<std::filesystem::path> ProgramFolder();
+
+// The name the program's own folders are made of: Qt's application name, with
+// no organisation name.
+inline constexpr std::string_view kApplicationName = "tesselin";
+
+// The user's own data folder of the program, the same folder Qt's
+// QStandardPaths::AppDataLocation gives for kApplicationName: on Linux
+// $XDG_DATA_HOME/tesselin, or $HOME/.local/share/tesselin when XDG_DATA_HOME
+// is unset or empty ("/" stands in for an unset or empty HOME); on Windows
+// the roaming application data folder (%APPDATA%) plus tesselin. The folder
+// need not exist. Returns nullopt when the system cannot tell.
+std::optional<std::filesystem::path> UserDataFolder();
+
+// The samples shipped with an installed program: share/tesselin/samples of
+// the installation, found relative to the program's own folder (bin/). The
+// folder need not exist. Returns nullopt when the program's folder is not
+// known.
+std::optional<std::filesystem::path> SharedSamplesFolder();
+
+// The folders distribution files are looked up in, in order: the program's
+// own folder, the user's data folder, the shared samples folder; each one
+// the system can tell. A portable folder holds its files in the first.
+std::vector<std::filesystem::path> DataFolders();
+
+// The first of `folders` that holds an entry named `name` (a file, a folder,
+// anything), joined with `name`; nullopt when none does. An entry that cannot
+// be opened still ends the search, so that a file of the user's is never
+// passed over for a sample of the same name.
+std::optional<std::filesystem::path> FindInFolders(
+    const std::vector<std::filesystem::path>& folders, const std::filesystem::path& name);
 
 }  // namespace tesselin

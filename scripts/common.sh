@@ -13,6 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n qt6-svg-dev libxlsxwriter-dev
   fonts-arphic-uming fonts-arphic-ukai
   poppler-utils python3-openpyxl
+  groff-base desktop-file-utils appstream
 )
 
 # Installs the packages given, or PACKAGES when none are given, as far as they

@@ -39,7 +39,8 @@ constexpr ControlDeclaration kControls[] = {
 
 }  // namespace
 
-InstructionsWindow::InstructionsWindow(std::filesystem::path data_folder, EndProgram end_program)
+InstructionsWindow::InstructionsWindow(std::vector<std::filesystem::path> data_folders,
+                                       EndProgram end_program)
     : end_program_(std::move(end_program)) {
   SetUpWindow(*this, kInstructionsWindow, kPlace, InstructionsWindowFont());
   const ControlMap controls = BuildControls(*this, font(), kControls);
@@ -53,7 +54,7 @@ InstructionsWindow::InstructionsWindow(std::filesystem::path data_folder, EndPro
 
   // The load: the main window first (hidden, its group list filled), then
   // the two texts.
-  main_window_ = std::make_unique<ui::MainWindow>(std::move(data_folder), end_program_);
+  main_window_ = std::make_unique<ui::MainWindow>(std::move(data_folders), end_program_);
   ControlOf<QLabel>(controls, kInstructionText)->setText(InstructionText());
   auto* note = ControlOf<QLabel>(controls, kSpecialtyNote);
   note->setText(SpecialtyNote(note->text()));

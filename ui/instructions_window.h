@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "ui/main_window.h"
 
@@ -17,9 +18,9 @@ class InstructionsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `data_folder` and `end_program` are handed to the main window;
+  // `data_folders` and `end_program` are handed to the main window;
   // `end_program` also ends the program from this window.
-  InstructionsWindow(std::filesystem::path data_folder, EndProgram end_program);
+  InstructionsWindow(std::vector<std::filesystem::path> data_folders, EndProgram end_program);
   ~InstructionsWindow() override;
 
   // The main window, hidden until Start.

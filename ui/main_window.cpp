@@ -190,8 +190,8 @@ std::array<Widget*, kSubjectCount> SubjectControls(const ControlMap& controls,
 
 }  // namespace
 
-MainWindow::MainWindow(std::filesystem::path data_folder, EndProgram end_program)
-    : data_folder_(std::move(data_folder)), end_program_(std::move(end_program)) {
+MainWindow::MainWindow(std::vector<std::filesystem::path> data_folders, EndProgram end_program)
+    : data_folders_(std::move(data_folders)), end_program_(std::move(end_program)) {
   SetUpWindow(*this, kMainWindow, kPlace, MainWindowFont());
   const ControlMap controls = BuildControls(*this, font(), kControls);
   FindControls(controls);
@@ -281,7 +281,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::Import() {
   const ImportResult result =
-      ImportAction(data_folder_, ToUtf8(last_year_box_->text()), ToUtf8(this_year_box_->text()),
+      ImportAction(data_folders_, ToUtf8(last_year_box_->text()), ToUtf8(this_year_box_->text()),
                    ToUtf8(group_list_->currentText()), tables_);
   if (!result.ok) {
     SetTextColour(*import_status_, kImportRed);

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "core/score_tables.h"
 #include "core/subjects.h"
@@ -30,9 +31,10 @@ class MainWindow : public QWidget {
 
  public:
   // Builds the window hidden and fills its group list. The import looks for
-  // the distribution files in `data_folder` (the program's own folder in the
-  // real program). `end_program` is called to end the program.
-  MainWindow(std::filesystem::path data_folder, EndProgram end_program);
+  // each distribution file in `data_folders`, in order (the program's own
+  // folder, the user's data folder and the shared samples in the real
+  // program). `end_program` is called to end the program.
+  MainWindow(std::vector<std::filesystem::path> data_folders, EndProgram end_program);
   ~MainWindow() override;
 
   // The tables of the last successful import (all 0 before any).
@@ -58,7 +60,7 @@ class MainWindow : public QWidget {
   void FindControls(const ControlMap& controls);
   void AlignNotice();
 
-  std::filesystem::path data_folder_;
+  std::vector<std::filesystem::path> data_folders_;
   EndProgram end_program_;
   ScoreTables tables_;
 

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tesselin::ui::PrepareApplication(app);
   int status = 1;
-  tesselin::ui::InstructionsWindow form2(tesselin::ui::ProgramDataFolder(), [] {});
+  tesselin::ui::InstructionsWindow form2(tesselin::ui::ProgramDataFolders(), [] {});
   form2.show();
   QTimer::singleShot(300, [&] {
     if (argc > 2 && !Save(form2, argv[2])) {

@@ -1,14 +1,18 @@
 #include "ui/start_up.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "runtime/paths.h"
+#include "runtime/version.h"
 #include "ui/faces.h"
 #include "ui/instructions_window.h"
 #include "ui/texts.h"
@@ -61,23 +65,58 @@ void PrepareApplication(QApplication& app) {
   }
 }
 
-std::filesystem::path ProgramDataFolder() {
-  if (std::optional<std::filesystem::path> folder = ProgramFolder()) {
-    return *folder;
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const QString file = QStringLiteral(":/icons/tesselin-%1.png").arg(size);
+    if (QFile::exists(file)) {
+      icon.addFile(file, QSize(size, size));
+    }
   }
-  return PathFromUtf8(ToUtf8(QCoreApplication::applicationDirPath()));
+  return icon;
+}
+
+std::vector<std::filesystem::path> ProgramDataFolders() {
+  std::vector<std::filesystem::path> folders;
+  if (std::optional<std::filesystem::path> folder = ProgramFolder()) {
+    folders.push_back(*folder);
+  } else {
+    folders.push_back(PathFromUtf8(ToUtf8(QCoreApplication::applicationDirPath())));
+  }
+  const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (!user.isEmpty()) {
+    folders.push_back(PathFromUtf8(ToUtf8(user)));
+  }
+  if (std::optional<std::filesystem::path> samples = SharedSamplesFolder()) {
+    folders.push_back(*samples);
+  }
+  return folders;
+}
+
+std::string VersionText() {
+  return "tesselin " + ProgramVersion() + "\n" + "Qt " + qVersion() +
+         "：GNU LGPL 3.0（https://www.qt.io/licensing/）\n";
 }
 
 int RunProgram(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    }
+  }
   if (const std::optional<std::string> reason = MissingDisplayReason()) {
     std::fprintf(stderr, "tesselin: no display to show the windows on (%s)\n", reason->c_str());
     return 1;
   }
   QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("tesselin"));
-  QCoreApplication::setApplicationVersion(VersionText());
+  QCoreApplication::setApplicationName(
+      QString::fromUtf8(kApplicationName.data(), static_cast<qsizetype>(kApplicationName.size())));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tesselin.Tesselin"));
+  QApplication::setWindowIcon(ProgramIcon());
+  QCoreApplication::setApplicationVersion(FromUtf8(ProgramVersion()));
   PrepareApplication(app);
-  InstructionsWindow form2(ProgramDataFolder(), [] { QCoreApplication::exit(0); });
+  InstructionsWindow form2(ProgramDataFolders(), [] { QCoreApplication::exit(0); });
   form2.show();
   return QApplication::exec();
 }

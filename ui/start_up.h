@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QApplication;
+class QIcon;
 
 namespace tesselin::ui {
 
@@ -20,11 +22,23 @@ std::optional<std::string> MissingDisplayReason();
 // boxes use it) and Qt's own zh_TW translation (their button reads 確定).
 void PrepareApplication(QApplication& app);
 
-// The folder that holds the running program, where the distribution files
-// lie.
-std::filesystem::path ProgramDataFolder();
+// The folders the window's import looks the distribution files up in, in
+// order: the folder that holds the running program, the user's data folder
+// (QStandardPaths::AppDataLocation) and the shared samples of an installed
+// program.
+std::vector<std::filesystem::path> ProgramDataFolders();
 
-// The whole program: checks the display, creates the application, shows the
+// The program's icon, every size of it, from the program's resources; empty
+// when they are not linked in.
+QIcon ProgramIcon();
+
+// What `tesselin --version` prints: the program's version and the version and
+// licence of Qt, one per line.
+std::string VersionText();
+
+// The whole program: `--version` anywhere among the arguments prints
+// VersionText and returns 0, without a display. Otherwise checks the
+// display, creates the application with the program's icon, shows the
 // instructions window and runs until the program ends. Returns the exit
 // code (1, after one line on stderr, when there is no display).
 int RunProgram(int argc, char** argv);

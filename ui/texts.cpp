@@ -2,10 +2,7 @@
 
 #include <utility>
 
-// The build sets the version from the project's; a build without it is 1.0.0.
-#ifndef TESSELIN_VERSION_TEXT
-#define TESSELIN_VERSION_TEXT "1.0.0"
-#endif
+#include "runtime/version.h"
 
 namespace tesselin::ui {
 
@@ -37,12 +34,8 @@ QString SpecialtyNote(QString caption) {
   return caption;
 }
 
-QString VersionText() {
-  return QStringLiteral(TESSELIN_VERSION_TEXT);
-}
-
 QString CreditLine1() {
-  return QStringLiteral("Tesselin 版本 ") + VersionText();
+  return QStringLiteral("Tesselin 版本 ") + FromUtf8(ProgramVersion());
 }
 
 QString CreditLine2() {

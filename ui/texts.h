@@ -28,9 +28,6 @@ QString InstructionText();
 // its three pieces one after the other to `caption`.
 QString SpecialtyNote(QString caption);
 
-// The program's version, "1.0.0".
-QString VersionText();
-
 // The two credit lines of the instructions window.
 QString CreditLine1();
 QString CreditLine2();

@@ -97,7 +97,7 @@ void ShowBareWindow() {
 }
 
 void ShowInstructionsWindow() {
-  InstructionsWindow form2(DataFolder(), [] {});
+  InstructionsWindow form2(std::vector{DataFolder()}, [] {});
   ShowUntilPainted(form2);
 }
 
@@ -140,7 +140,7 @@ BENCHMARK(WarmInstructionsWindowFirstPaint)->Unit(benchmark::kMillisecond);
 
 // The main window after a start, shown, with the boxes filled.
 struct Shown {
-  Shown() : form2(DataFolder(), [] {}), form1(form2.MainWindow()) {
+  Shown() : form2(std::vector{DataFolder()}, [] {}), form1(form2.MainWindow()) {
     form2.Start();
     ShowUntilPainted(form1);
     form1.findChild<QComboBox*>(QString::fromLatin1(names::kGroupBox))

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/paths.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace tesselin::cli {
@@ -690,9 +691,16 @@ TEST(ImportFailure, EveryCommandSaysWhy) {
     std::vector<std::string> group;
     std::string reason;
   };
+  // Without --data-dir a missing file was looked for in the program's folder,
+  // the user's data folder and the installed samples, and all three are named.
+  const std::string user_dir = PathToUtf8(UserDataFolder().value());
+  const std::string samples_dir =
+      PathToUtf8((std::filesystem::path(bin_dir) / PathFromUtf8(TESSELIN_SAMPLES_FROM_PROGRAM))
+                     .lexically_normal());
   const std::vector<Case> cases = {
       {{"--group", "範例群", "--last", "114", "--this", "116"},
-       "請輸入正確學群及年度：找不到 116學年度原始成績(範例群).txt（資料夾 " + bin_dir +
+       "請輸入正確學群及年度：找不到 116學年度原始成績(範例群).txt（資料夾 " + bin_dir + "、" +
+           user_dir + "、" + samples_dir +
            "）\n學群「範例群」沒有 116 學年度的資料檔；它有 114、115 學年度的資料檔（tesselin-cli "
            "list 列出資料夾中的資料檔，tesselin-cli make 從成績人數表做出資料檔）\n"},
       {{"--group", "範例群", "--last", "x", "--this", "115"},

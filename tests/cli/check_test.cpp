@@ -234,8 +234,10 @@ TEST(CheckCommand, NamesWithBlanksAndChineseOpen) {
 
 TEST(CheckCommand, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"check"}, {"check", "--json"}, {"check", "--no-such-option", Fixture("empty.txt")},
-      {},        {"no-such-command"},
+      {"check"},
+      {"check", "--no-such-option", Fixture("empty.txt")},
+      {},
+      {"no-such-command"},
   };
   for (const auto& args : cases) {
     const auto result = RunCli(args);

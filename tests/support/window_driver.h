@@ -226,7 +226,7 @@ inline QStringList GradePointCellNames() {
 // the main window's controls driven by their object names.
 struct ProgramDriver {
   explicit ProgramDriver(const std::filesystem::path& folder)
-      : instructions(std::make_unique<InstructionsWindow>(folder, [this] { ++ends; })),
+      : instructions(std::make_unique<InstructionsWindow>(std::vector{folder}, [this] { ++ends; })),
         main(instructions->MainWindow()) {}
 
   // Shows the instructions window and presses 開始執行; true once the main

@@ -180,7 +180,7 @@ class LayoutTest : public QObject {
 void LayoutTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
   QVERIFY(!folder_.Path().empty());
-  form2_ = std::make_unique<InstructionsWindow>(folder_.Path(), [] {});
+  form2_ = std::make_unique<InstructionsWindow>(std::vector{folder_.Path()}, [] {});
 }
 
 void LayoutTest::cleanupTestCase() {
