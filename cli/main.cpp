@@ -14,9 +14,13 @@
 #include "runtime/version.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -87,8 +91,12 @@ int main(int argc, char** argv) {
   FinishChineseHelp(app);
 
 #ifdef _WIN32
-  // Every text the commands print is UTF-8.
+  // Every text the commands print is UTF-8, with the same line ends as on
+  // every other system: output redirected to a file or read by a program
+  // holds the same bytes.
   SetConsoleOutputCP(CP_UTF8);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   (void)argc;
   (void)argv;
   std::vector<std::string> args = Utf8Arguments();

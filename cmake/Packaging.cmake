@@ -29,14 +29,9 @@ if(UNIX AND NOT APPLE)
     endif()
   endforeach()
 endif()
-if(WIN32 AND TARGET tesselin)
-  # Qt's DLLs, plug-ins and translations beside the program (untested here).
-  find_program(TESSELIN_WINDEPLOYQT windeployqt HINTS "${Qt6_DIR}/../../../bin")
-  if(TESSELIN_WINDEPLOYQT)
-    install(CODE "execute_process(COMMAND \"${TESSELIN_WINDEPLOYQT}\" --no-compiler-runtime
-                  \"\${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:tesselin>\")")
-  endif()
-endif()
+# On Windows, Qt's DLLs, plug-ins and translations and the compiler's runtime
+# go beside the programs too, and the notices name the versions built
+# (cmake/Windows.cmake).
 
 install(FILES ${TESSELIN_SAMPLE_FILES} DESTINATION "${TESSELIN_INSTALL_SAMPLESDIR}")
 set(TESSELIN_NOTICES "${PROJECT_SOURCE_DIR}/LICENSE"

@@ -1,10 +1,13 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the POSIX
-# thread model, for std::thread and std::filesystem). Tests run under Wine.
+# thread model, for std::thread and std::filesystem):
 #
-#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake ...
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+#         -DTESSELIN_WINDOWS_PREFIX="<libraries built for Windows>" ...
 #
-# Extra search roots for libraries built for Windows (GoogleTest, libcsv) go
-# in TESSELIN_WINDOWS_PREFIX.
+# TESSELIN_WINDOWS_PREFIX lists the folders that hold libraries built for
+# Windows (Qt, GoogleTest, libcsv; scripts/windows-common.sh builds them);
+# they are searched as well as the compiler's own root. Programs link the
+# compiler's runtime DLLs, which go beside them in the Windows folder.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -12,18 +15,13 @@ set(TESSELIN_MINGW_TRIPLE x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${TESSELIN_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TESSELIN_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${TESSELIN_MINGW_TRIPLE}-windres)
+set(CMAKE_AR ${TESSELIN_MINGW_TRIPLE}-ar CACHE FILEPATH "Archiver")
+set(CMAKE_RANLIB ${TESSELIN_MINGW_TRIPLE}-ranlib CACHE FILEPATH "Ranlib")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TESSELIN_MINGW_TRIPLE} ${TESSELIN_WINDOWS_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The runtime libraries are linked in, so that the programs run without the
-# compiler's DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-find_program(TESSELIN_WINE NAMES wine64 wine PATHS /usr/lib/wine)
-if(TESSELIN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TESSELIN_WINE})
-endif()
+# try_compile projects see the same search roots.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TESSELIN_WINDOWS_PREFIX)

@@ -74,9 +74,11 @@ void RemoveEveryTemporaryFile() {
   }
 }
 
+#ifndef _WIN32
 std::string SystemErrorText(int code) {
   return std::generic_category().message(code);
 }
+#endif
 
 // A name for the temporary file beside `target`: hidden, and unique enough
 // that O_EXCL / CREATE_NEW rarely has to try again.
@@ -144,8 +146,8 @@ bool OutputFile::Open(const std::filesystem::path& target) {
     const std::filesystem::path candidate = TemporaryName(target_, random);
     handle->slot = ClaimSlot(candidate);
 #ifdef _WIN32
-    handle->file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle->file = CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle->file != INVALID_HANDLE_VALUE) {
       temporary_ = candidate;
       handle_ = std::move(handle);

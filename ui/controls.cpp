@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -13,6 +14,9 @@
 
 namespace tesselin::ui {
 namespace {
+
+// The property that keeps a label's written font once SetFittedText has run.
+constexpr const char* kWrittenFont = "tesselinWrittenFont";
 
 QFont FontOf(const FontDeclaration& font, const QFont& window_font) {
   if (font.points == 0) {
@@ -132,6 +136,31 @@ void SetUpWindow(QWidget& window, const char* name, const Twips& place, const QF
   const QRect pixels = ToPixels(place);
   window.setFixedSize(pixels.size());
   window.setGeometry(pixels);
+}
+
+QFont WrittenFont(const QLabel& label) {
+  const QVariant written = label.property(kWrittenFont);
+  return written.isValid() ? written.value<QFont>() : label.font();
+}
+
+void SetFittedText(QLabel& label, const QString& text) {
+  if (!label.property(kWrittenFont).isValid()) {
+    label.setProperty(kWrittenFont, label.font());
+  }
+  const QFont written = label.property(kWrittenFont).value<QFont>();
+  const QRectF room(label.contentsRect());
+  const auto fits = [&](const QFont& font) {
+    const QRectF needed =
+        QFontMetricsF(font, &label).boundingRect(room, Qt::AlignLeft | Qt::AlignTop, text);
+    return needed.width() <= room.width();
+  };
+  QFont font = written;
+  for (double points = written.pointSizeF() - 0.25;
+       !fits(font) && points >= written.pointSizeF() / 2; points -= 0.25) {
+    font.setPointSizeF(points);
+  }
+  label.setFont(font);
+  label.setText(text);
 }
 
 void ShowInformation(QWidget* parent, const QString& text, const QString& title) {

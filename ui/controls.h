@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+class QLabel;
 class QWidget;
 
 namespace tesselin::ui {
@@ -102,6 +103,17 @@ template <typename Widget>
 // caption "Tesselin", a close button only, its client area at `place` in
 // twips, not resizable, and `font` as the window font.
 void SetUpWindow(QWidget& window, const char* name, const Twips& place, const QFont& font);
+
+// Sets the plain `text` of `label`. The text is drawn in the label's written
+// font (its font when this is first called for it); where a line of the
+// text is wider than the label in that font, as in a face that stands in
+// for a missing one, the text is drawn in the largest size below it, in
+// steps of a quarter point and down to half the written size, at which every
+// line fits. The label keeps its place and size.
+void SetFittedText(QLabel& label, const QString& text);
+// The written font of `label`: its font, unless SetFittedText draws its
+// text smaller.
+[[nodiscard]] QFont WrittenFont(const QLabel& label);
 
 // Shows a modal message box with the information icon, one OK button, the
 // plain `text` and `title`, and returns once it is dismissed.

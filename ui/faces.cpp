@@ -7,10 +7,14 @@ namespace tesselin::ui {
 
 void InstallFaceSubstitutions() {
   static const bool installed = [] {
+    // Windows lists its own faces by their English names where its
+    // language is not Chinese: PMingLiU and DFKai-SB are the same faces.
+    QFont::insertSubstitutions(kMingFace,
+                               {QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW"),
+                                QStringLiteral("Noto Serif CJK TC")});
     QFont::insertSubstitutions(
-        kMingFace, {QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK TC")});
-    QFont::insertSubstitutions(kKaiFace,
-                               {QStringLiteral("AR PL UKai TW"), QStringLiteral("cwTeXKai")});
+        kKaiFace,
+        {QStringLiteral("DFKai-SB"), QStringLiteral("AR PL UKai TW"), QStringLiteral("cwTeXKai")});
     return true;
   }();
   static_cast<void>(installed);

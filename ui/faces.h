@@ -10,9 +10,10 @@ namespace tesselin::ui {
 inline const QString kMingFace = QStringLiteral("新細明體");
 inline const QString kKaiFace = QStringLiteral("標楷體");
 
-// Registers, once per process, the faces that stand in for 新細明體 (AR PL
-// UMing TW, then Noto Serif CJK TC) and 標楷體 (AR PL UKai TW, then cwTeXKai)
-// where the system lacks them. Where the real faces exist they are used.
+// Registers, once per process, the faces that stand in for 新細明體
+// (PMingLiU, its English name on Windows, then AR PL UMing TW, then Noto
+// Serif CJK TC) and 標楷體 (DFKai-SB, then AR PL UKai TW, then cwTeXKai) where
+// the system lacks them. Where the real faces exist they are used.
 void InstallFaceSubstitutions();
 
 // A font of `face` at `points` with weight and slant set explicitly, so that

@@ -55,7 +55,7 @@ InstructionsWindow::InstructionsWindow(std::vector<std::filesystem::path> data_f
   // The load: the main window first (hidden, its group list filled), then
   // the two texts.
   main_window_ = std::make_unique<ui::MainWindow>(std::move(data_folders), end_program_);
-  ControlOf<QLabel>(controls, kInstructionText)->setText(InstructionText());
+  SetFittedText(*ControlOf<QLabel>(controls, kInstructionText), InstructionText());
   auto* note = ControlOf<QLabel>(controls, kSpecialtyNote);
   note->setText(SpecialtyNote(note->text()));
   start_button_->setFocus();

@@ -195,6 +195,16 @@ MainWindow::MainWindow(std::vector<std::filesystem::path> data_folders, EndProgr
   SetUpWindow(*this, kMainWindow, kPlace, MainWindowFont());
   const ControlMap controls = BuildControls(*this, font(), kControls);
   FindControls(controls);
+  // The grids' column captions are drawn smaller where a substitute face is
+  // wider than their cells.
+  const auto fit_captions = [&controls](const auto& names) {
+    for (const char* name : names) {
+      QLabel* caption = ControlOf<QLabel>(controls, name);
+      SetFittedText(*caption, caption->text());
+    }
+  };
+  fit_captions(kBoundColumnCaptions);
+  fit_captions(kGradePointColumnCaptions);
   for (std::size_t k = 1; k < std::size(kTabOrder); ++k) {
     QWidget::setTabOrder(controls.at(kTabOrder[k - 1]), controls.at(kTabOrder[k]));
   }
@@ -337,7 +347,7 @@ void MainWindow::ConvertRanks() {
   }
   upper_total_cell_->setText(FromUtf8(cells.upper_total));
   weighted_upper_total_cell_->setText(FromUtf8(cells.weighted_upper_total));
-  rank_summary_->setText(FromUtf8(cells.summary_text));
+  SetFittedText(*rank_summary_, FromUtf8(cells.summary_text));
   grade_point_button_->setEnabled(true);
 }
 
@@ -359,7 +369,7 @@ void MainWindow::ConvertGradePoints() {
     upper_grade_point_cells_[k]->setText(FromUtf8(cells.upper[k]));
   }
   upper_grade_point_total_cell_->setText(FromUtf8(cells.upper_total));
-  grade_point_summary_->setText(FromUtf8(cells.summary_text));
+  SetFittedText(*grade_point_summary_, FromUtf8(cells.summary_text));
 }
 
 void MainWindow::ClearScores() {

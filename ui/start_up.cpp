@@ -20,10 +20,12 @@
 namespace tesselin::ui {
 namespace {
 
+#if !defined(_WIN32) && !defined(__APPLE__)
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
+#endif
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // `tesselin-cli check`: exit status 1 for every file that would not import, 0
 // for one that would, and never a crash.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -33,8 +32,8 @@ class BadFileCheck : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(BadFileCheck, ExitsOneForABadFileAndNeverCrashes) {
   const FileCase& c = GetParam();
-  if (c.needs_non_root && geteuid() == 0) {
-    GTEST_SKIP() << "root reads a file whatever its permissions";
+  if (c.needs_non_root && !testing::PermissionsBindThisProcess()) {
+    GTEST_SKIP() << "file permissions do not bind this process (root, or Windows)";
   }
   ScratchFolder temp;
   const fs::path file = temp.Path() / PathFromUtf8("114學年度原始成績(壞 檔群).txt");

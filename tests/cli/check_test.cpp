@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace tesselin::cli {
@@ -214,6 +215,9 @@ TEST(CheckCommand, OneBadFileAmongGoodOnesFailsTheWholeCheck) {
 }
 
 TEST(CheckCommand, FileNameThatIsNotUtf8StillGivesValidJson) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names files in UTF-16: a name is never bytes that are not UTF-8";
+#endif
   const std::string path = (TestFolder("name") / "bad\xff.txt").string();
   const auto result = RunCli({"check", "--json", path});
   EXPECT_EQ(result.exit_code, 1);
@@ -249,7 +253,7 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
 
 // The hand-made file of 成績表群: whole counts, every subject with examinees.
 std::string HandMadeText() {
-  std::ifstream in(Fixture("1學年度原始成績(成績表群).txt"), std::ios::binary);
+  std::ifstream in(PathFromUtf8(Fixture("1學年度原始成績(成績表群).txt")), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

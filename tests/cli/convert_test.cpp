@@ -1,6 +1,8 @@
 // tesselin-cli convert, run through the binary.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,30 @@ json ConvertJson(const std::vector<std::string>& args) {
   const std::vector<json> lines = JsonLines(result.out);
   EXPECT_EQ(lines.size(), 1u) << result.out;
   return lines.empty() ? json() : lines[0];
+}
+
+// The output on the samples, byte for byte as the files hold it: the same on
+// every system (line ends and number texts included), as scripts and
+// spreadsheets read it.
+TEST(ConvertCommand, SamplesGiveTheSameBytesEverywhere) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> extra;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"convert_samples.json", {"--json"}}, {"convert_samples.txt", {}}}) {
+    std::ifstream in(Fixture(c.fixture), std::ios::binary);
+    ASSERT_TRUE(in) << c.fixture;
+    const std::string expected((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    const auto result =
+        RunCli(With({"convert", "--group", "範例群", "--last", "114", "--this", "115", "--scores",
+                     "72.5,65,58.5,81,76.5", "--data-dir", TESSELIN_SAMPLES},
+                    c.extra));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, expected) << c.fixture;
+  }
 }
 
 TEST(ConvertCommand, RankExampleAsJson) {

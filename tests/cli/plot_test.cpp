@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "tests/cli/teacher_support.h"
 
 namespace tesselin::testing {
@@ -254,26 +255,32 @@ TEST(Plot, EscapesTheGroupName) {
     GTEST_SKIP() << "python3 is not installed";
   }
   const std::filesystem::path folder = TestFolder("plot-escape");
+#ifdef _WIN32
+  // Windows allows no < or > in a file name.
+  const std::string group = "A&B群";
+#else
+  const std::string group = "A&B<群>";
+#endif
   for (const std::string year : {"114", "115"}) {
     std::filesystem::copy_file(
-        std::filesystem::path(SampleDir()) / (year + "學年度原始成績(範例群).txt"),
-        folder / (year + "學年度原始成績(A&B<群>).txt"));
+        std::filesystem::path(SampleDir()) / PathFromUtf8(year + "學年度原始成績(範例群).txt"),
+        folder / PathFromUtf8(year + "學年度原始成績(" + group + ").txt"));
   }
-  const ProcessResult result = RunPlot(
-      {"--group", "A&B<群>", "--last", "114", "--this", "115", "--data-dir", folder.string()},
-      "50,50,50,50,50", folder / "a.svg");
+  const ProcessResult result =
+      RunPlot({"--group", group, "--last", "114", "--this", "115", "--data-dir", folder.string()},
+              "50,50,50,50,50", folder / "a.svg");
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(ReadBytes(folder / "a.svg").find("A&B"), std::string::npos);
   const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
   ASSERT_FALSE(svg.is_null());
-  const std::string heading = "A&B<群>：今年（115 學年度）成績在去年（114 學年度）的位置";
+  const std::string heading = group + "：今年（115 學年度）成績在去年（114 學年度）的位置";
   EXPECT_EQ(svg["title"], heading);
   std::string page;
   for (const auto& text : svg["texts"]) {
     page += text.get<std::string>();
   }
   EXPECT_NE(page.find(heading), std::string::npos);
-  EXPECT_NE(page.find("學群：A&B<群>"), std::string::npos);
+  EXPECT_NE(page.find("學群：" + group), std::string::npos);
 }
 
 TEST(PlotExitStatus, TableOfCommandLines) {

@@ -1,7 +1,12 @@
 #include "tests/cli/teacher_support.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <unistd.h>
 
@@ -106,6 +111,22 @@ nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
 }
 
 std::string Utf8ToBig5(std::string_view utf8) {
+#ifdef _WIN32
+  // Big5 is the Windows code page 950.
+  const int size = static_cast<int>(utf8.size());
+  const int wide_length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), wide_length);
+  BOOL lossy = FALSE;
+  const int length =
+      WideCharToMultiByte(950, 0, wide.data(), wide_length, nullptr, 0, nullptr, &lossy);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(950, 0, wide.data(), wide_length, out.data(), length, nullptr, &lossy);
+  EXPECT_TRUE(wide_length > 0 || utf8.empty()) << "not UTF-8: " << utf8;
+  EXPECT_FALSE(lossy) << "no Big5 form: " << utf8;
+  return out;
+#else
   iconv_t converter = iconv_open("BIG5", "UTF-8");
   std::string input(utf8);
   std::string out(input.size() * 2 + 16, '\0');
@@ -118,6 +139,7 @@ std::string Utf8ToBig5(std::string_view utf8) {
   EXPECT_NE(done, static_cast<std::size_t>(-1)) << "no Big5 form: " << utf8;
   out.resize(out.size() - out_left);
   return out;
+#endif
 }
 
 std::string FindTool(const std::vector<std::string>& candidates) {

@@ -42,7 +42,7 @@ std::string ExactText(double value);
 nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
                            const std::vector<std::string>& scores);
 
-// UTF-8 text converted to Big5 with iconv.
+// UTF-8 text converted to Big5 (iconv; code page 950 on Windows).
 std::string Utf8ToBig5(std::string_view utf8);
 
 // The first of `candidates` that is an executable file: a path with a '/'

@@ -6,7 +6,6 @@
 // runs the files through `tesselin-cli check`, tests/ui/bad_input_test.cpp
 // through the window's import.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -87,8 +86,8 @@ class BadFileImport : public ::testing::TestWithParam<std::tuple<FileCase, Posit
 
 TEST_P(BadFileImport, FailsWithItsFailureOrImports) {
   const auto& [c, position] = GetParam();
-  if (c.needs_non_root && geteuid() == 0) {
-    GTEST_SKIP() << "root reads a file whatever its permissions";
+  if (c.needs_non_root && !testing::PermissionsBindThisProcess()) {
+    GTEST_SKIP() << "file permissions do not bind this process (root, or Windows)";
   }
   ScratchFolder temp;
   ImportFixture fixture(temp.Path());
@@ -139,7 +138,10 @@ TEST_P(BadTextImport, FailsWithItsFailureOrImports) {
   ScratchFolder temp;
   ImportFixture fixture(temp.Path());
   const ScoreTables before = fixture.Tables();
-  ASSERT_TRUE(testing::WriteTextCaseFiles(temp.Path(), c));
+  // Where no file of the case can lie, the group is refused before any file
+  // is opened.
+  ASSERT_TRUE(testing::WriteTextCaseFiles(temp.Path(), c) ||
+              (!testing::kNamesKeepTrailingDots && c.failure == ImportErrorKind::kBadGroupText));
 
   const ImportResult result =
       ImportAction(temp.Path(), c.last_year, c.this_year, c.group, fixture.Tables());

@@ -1,5 +1,9 @@
 #include "tests/support/bad_inputs.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -116,6 +120,14 @@ std::optional<ScoreTables> TablesOfTexts(const std::string& last_year,
     return std::nullopt;
   }
   return tables;
+}
+
+bool PermissionsBindThisProcess() {
+#ifdef _WIN32
+  return false;
+#else
+  return geteuid() != 0;
+#endif
 }
 
 namespace {

@@ -78,6 +78,20 @@ struct FileCase {
 // Every file case.
 std::vector<FileCase> FileCases();
 
+// Whether file permissions keep this process from reading a file: not for
+// root, and not on Windows, where removing the permissions only marks a file
+// read-only. The cases with needs_non_root hold only where this is true.
+bool PermissionsBindThisProcess();
+
+// Whether a file or folder name keeps the dots it ends with: not on
+// Windows, which drops them, so that no file of a group "../x" can lie in
+// the folder "…(.." there.
+#ifdef _WIN32
+inline constexpr bool kNamesKeepTrailingDots = false;
+#else
+inline constexpr bool kNamesKeepTrailingDots = true;
+#endif
+
 // One bad (or oddly written good) set of year and group texts, with the good
 // pair of files that lies in the folder.
 struct TextCase {

@@ -151,7 +151,7 @@ class BoxAnswerer {
     }
     // Give the box the time to become the active window, as it does on
     // screen, so that where the focus is can be seen.
-    if (!box->isActiveWindow() && ++waited_ < 100) {
+    if (!box->isActiveWindow() && ++waited_ < 400) {
       return;
     }
     waited_ = 0;

@@ -4,8 +4,6 @@
 // leaves the window (and the tables behind it) as it was; a case that
 // imports says so and fills the top scores.
 
-#include <unistd.h>
-
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -237,8 +235,8 @@ void BadInputTest::badFileThroughImportButton() {
   QFETCH(int, index);
   QFETCH(int, file);
   const cases::FileCase& c = FileTable()[static_cast<std::size_t>(index)];
-  if (c.needs_non_root && geteuid() == 0) {
-    QSKIP("root reads a file whatever its permissions");
+  if (c.needs_non_root && !cases::PermissionsBindThisProcess()) {
+    QSKIP("file permissions do not bind this process (root, or Windows)");
   }
   cases::ScratchFolder temp;
   PrepareWindow(temp.Path());
@@ -272,7 +270,11 @@ void BadInputTest::badTextsThroughImportButton() {
   if (QTest::currentTestFailed()) {
     return;
   }
-  QVERIFY(cases::WriteTextCaseFiles(temp.Path(), c));
+  // Where no file of the case can lie, the group is refused before any file
+  // is opened.
+  QVERIFY(
+      cases::WriteTextCaseFiles(temp.Path(), c) ||
+      (!cases::kNamesKeepTrailingDots && c.failure == tesselin::ImportErrorKind::kBadGroupText));
   QVERIFY(EnterImport(window_->program, c.group, c.last_year, c.this_year));
 
   ImportAndCheck(c.failure.has_value(),

@@ -20,6 +20,8 @@
 
 #include "tests/support/window_driver.h"
 #include "ui/control_names.h"
+#include "ui/controls.h"
+#include "ui/faces.h"
 #include "ui/start_up.h"
 
 using namespace tesselin::ui::testing;
@@ -158,6 +160,8 @@ class LayoutTest : public QObject {
   void rowCaptionsWrapOneCharacterALine();
   void tabOrderHoldsEveryControlThatTakesTheFocus_data();
   void tabOrderHoldsEveryControlThatTakesTheFocus();
+  void wideTextIsDrawnSmallerToFit_data();
+  void wideTextIsDrawnSmallerToFit();
   void textBoxesHaveCaptionNames_data();
   void textBoxesHaveCaptionNames();
   void resultCellsNameTheirFrameRowAndColumn();
@@ -287,7 +291,15 @@ void LayoutTest::longestResultsFit() {
   QFETCH(QString, text);
   QWidget* widget = Control<QWidget>(form2_->MainWindow(), control);
   QVERIFY(widget != nullptr);
+  auto* label = qobject_cast<QLabel*>(widget);
+  const QString before = label != nullptr ? label->text() : QString();
+  if (label != nullptr) {
+    tesselin::ui::SetFittedText(*label, text);  // as the window sets it
+  }
   const QString why = WhyNotFitting(widget, text);
+  if (label != nullptr) {
+    tesselin::ui::SetFittedText(*label, before);  // the window as it was
+  }
   QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
@@ -416,7 +428,13 @@ void LayoutTest::referenceControls() {
       break;
   }
 
-  const QFont font = widget->font();
+  // A label whose text is drawn smaller to fit (in a face that stands in
+  // for the written one) keeps its written font, and draws in the same face
+  // no larger.
+  auto* label = qobject_cast<QLabel*>(widget);
+  const QFont font = label != nullptr ? tesselin::ui::WrittenFont(*label) : widget->font();
+  QCOMPARE(widget->font().family(), font.family());
+  QVERIFY(widget->font().pointSizeF() <= font.pointSizeF());
   QCOMPARE(font.family(), face);
   QVERIFY2(font.pointSizeF() == points, qPrintable(QString::number(font.pointSizeF())));
   QCOMPARE(font.bold(), bold);
@@ -468,8 +486,8 @@ void LayoutTest::windows() {
 void LayoutTest::facesStandInForSystemFaces_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QStringList>("substitutes");
-  const QStringList ming = {"AR PL UMing TW", "Noto Serif CJK TC"};
-  const QStringList kai = {"AR PL UKai TW", "cwTeXKai"};
+  const QStringList ming = {"PMingLiU", "AR PL UMing TW", "Noto Serif CJK TC"};
+  const QStringList kai = {"DFKai-SB", "AR PL UKai TW", "cwTeXKai"};
   QTest::newRow("Ming for the window font") << Name(names::kScoreBoxes[0]) << ming;
   QTest::newRow("Ming for a frame caption") << Name(names::kBoundFrame) << ming;
   QTest::newRow("Kai for the notice") << Name(names::kNotice) << kai;
@@ -587,6 +605,43 @@ void LayoutTest::tabOrderHoldsEveryControlThatTakesTheFocus() {
     widget = widget->nextInFocusChain();
   } while (widget != first && seen.size() <= order.size());
   QCOMPARE(seen, order);
+}
+
+void LayoutTest::wideTextIsDrawnSmallerToFit_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("smaller");
+  QTest::newRow("fits as written") << "今年級分： 9級分" << false;
+  QTest::newRow("too wide as written")
+      << "今年級分： 75級分，約為去年 75 ~ 75 級分，約為去年 75 ~ 75 級分" << true;
+  QTest::newRow("fits again after a wide one") << "今年級分： 9級分" << false;
+}
+
+void LayoutTest::wideTextIsDrawnSmallerToFit() {
+  QFETCH(QString, text);
+  QFETCH(bool, smaller);
+  auto* label = Control<QLabel>(form2_->MainWindow(), Name(names::kGradePointSummary));
+  const QFont written = tesselin::ui::FaceFont(tesselin::ui::kMingFace, 15.75, true);
+  tesselin::ui::SetFittedText(*label, text);
+  QCOMPARE(label->text(), text);
+  QCOMPARE(label->geometry(), QRect(552, 552, 425, 25));
+  QCOMPARE(label->font().family(), written.family());
+  QCOMPARE(tesselin::ui::WrittenFont(*label), written);
+  QCOMPARE(label->font().bold(), true);
+  const QRectF room(label->contentsRect());
+  const auto width = [&](double points) {
+    QFont font = written;
+    font.setPointSizeF(points);
+    return QFontMetricsF(font).boundingRect(room, Qt::AlignLeft | Qt::AlignTop, text).width();
+  };
+  const double points = label->font().pointSizeF();
+  QVERIFY(width(points) <= room.width());
+  if (smaller) {
+    // The largest quarter-point size that fits.
+    QVERIFY(points < 15.75);
+    QVERIFY(width(points + 0.25) > room.width());
+  } else {
+    QVERIFY(points == 15.75);
+  }
 }
 
 void LayoutTest::textBoxesHaveCaptionNames_data() {
