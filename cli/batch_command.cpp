@@ -23,9 +23,10 @@
 
 #include "cli/batch_rows.h"
 #include "cli/commands.h"
-#include "cli/common.h"
 #include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "cli/failure_texts.h"
+#include "cli/import_options.h"
 #include "cli/output.h"
 #include "cli/workbook_sink.h"
 #include "core/equivalence_table.h"
@@ -36,11 +37,7 @@
 namespace tesselin::cli {
 namespace {
 
-struct BatchOptions {
-  std::string group;
-  std::string last_year;
-  std::string this_year;
-  std::string data_dir;
+struct BatchOptions : ImportOptions {
   std::string output;
   std::string input;
   bool header = false;
@@ -98,20 +95,11 @@ std::string ErrnoText() {
 }
 
 int RunBatch(const BatchOptions& options) {
-  const std::vector<std::filesystem::path> folders = DataFolders(options.data_dir);
-  std::vector<std::string> inputs = {options.input};
-  for (const std::string& path :
-       DataFilePaths(folders, options.group, options.last_year, options.this_year)) {
-    inputs.push_back(path);
-  }
-  if (const std::optional<std::string> same = SameFileAsOutput(options.output, inputs)) {
-    PrintError(SameFileText(options.output, *same));
-    return kExitUsage;
-  }
+  int status = kExitOk;
   const std::optional<ImportedData> data =
-      ImportOrReport(folders, options.group, options.last_year, options.this_year);
+      ImportForOutput(options, options.output, {options.input}, status);
   if (!data) {
-    return kExitFailure;
+    return status;
   }
   const std::string input_name = DisplayText(options.input == "-" ? "標準輸入" : options.input);
   const InputHandle in = OpenInput(options.input);
@@ -274,8 +262,7 @@ void AddBatchCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<BatchOptions>();
   CLI::App* command = app.add_subcommand(
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
-  AddImportOptions(*command, options->group, options->last_year, options->this_year,
-                   options->data_dir);
+  AddImportOptions(*command, *options);
   command->add_option("-o,--output", options->output,
                       "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
                       "寫完才取代原有的檔案");

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/common.h"
+#include "cli/encoding.h"
+#include "cli/failure_texts.h"
 #include "cli/file_report.h"
+#include "cli/json_output.h"
 #include "cli/output.h"
 #include "core/file_warnings.h"
 #include "core/score_tables.h"

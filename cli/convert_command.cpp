@@ -11,7 +11,10 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/common.h"
+#include "cli/failure_texts.h"
+#include "cli/import_options.h"
+#include "cli/json_output.h"
+#include "cli/number_options.h"
 #include "cli/output.h"
 #include "core/grade_points.h"
 #include "core/rank_conversion.h"
@@ -24,12 +27,8 @@ namespace {
 
 using FiveTexts = std::array<std::string, kSubjectCount>;
 
-struct ConvertOptions {
-  std::string group;
-  std::string last_year;
-  std::string this_year;
+struct ConvertOptions : ImportOptions {
   std::string scores;
-  std::string data_dir;
   std::string top_last;
   std::string top_this;
   bool json = false;
@@ -154,8 +153,7 @@ void PrintPlain(const std::array<FiveTexts, kYearCount>& boxes, const RankCells&
 
 int RunConvert(const ConvertOptions& options) {
   // 匯入資料
-  const std::optional<ImportedData> data = ImportOrReport(
-      DataFolders(options.data_dir), options.group, options.last_year, options.this_year);
+  const std::optional<ImportedData> data = ImportOrReport(options);
   if (!data) {
     return kExitFailure;
   }
@@ -196,8 +194,7 @@ void AddConvertCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<ConvertOptions>();
   CLI::App* command = app.add_subcommand(
       "convert", "換算成績：匯入一個學群兩個年度的資料檔，換算五科成績的去年同名次分數與級分");
-  AddImportOptions(*command, options->group, options->last_year, options->this_year,
-                   options->data_dir);
+  AddImportOptions(*command, *options);
   AddScoresOption(*command, options->scores);
   command
       ->add_option("--top-last", options->top_last,

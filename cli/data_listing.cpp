@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/common.h"
+#include "cli/encoding.h"
 #include "core/data_listing.h"
 #include "core/score_tables.h"
 #include "runtime/paths.h"

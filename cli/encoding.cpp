@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/utf8.h"
+
 namespace tesselin::cli {
 namespace {
 
@@ -177,24 +179,6 @@ MarkFound FindInputMark(std::string_view start) {
 
 namespace {
 
-void AppendCodePoint(std::uint32_t code, std::string& out) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 }  // namespace
@@ -202,21 +186,21 @@ constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 void Utf16Decoder::Unit(unsigned unit, std::string& out) {
   if (high_half_ != 0) {
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      AppendCodePoint(0x10000 + ((high_half_ - 0xD800) << 10) + (unit - 0xDC00), out);
+      AppendUtf8(out, 0x10000 + ((high_half_ - 0xD800) << 10) + (unit - 0xDC00));
       high_half_ = 0;
       return;
     }
-    AppendCodePoint(kReplacementCharacter, out);
+    AppendUtf8(out, kReplacementCharacter);
     malformed_ = true;
     high_half_ = 0;
   }
   if (unit >= 0xD800 && unit <= 0xDBFF) {
     high_half_ = unit;
   } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-    AppendCodePoint(kReplacementCharacter, out);
+    AppendUtf8(out, kReplacementCharacter);
     malformed_ = true;
   } else {
-    AppendCodePoint(unit, out);
+    AppendUtf8(out, unit);
   }
 }
 
@@ -241,7 +225,7 @@ void Utf16Decoder::Feed(std::string_view bytes, std::string& out) {
 
 void Utf16Decoder::Finish(std::string& out) {
   if (high_half_ != 0 || odd_byte_ >= 0) {
-    AppendCodePoint(kReplacementCharacter, out);
+    AppendUtf8(out, kReplacementCharacter);
     malformed_ = true;
   }
   high_half_ = 0;
@@ -275,6 +259,35 @@ std::optional<std::string> ToUtf8(std::string_view text, TextEncoding encoding) 
     return std::string(text);
   }
   return Convert(text, "UTF-8", kBig5Name);
+}
+
+std::string DisplayText(std::string_view text) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F) {
+        out += kReplacement;
+      } else {
+        out.push_back(static_cast<char>(lead));
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    const bool valid = length != 0;
+    if (valid) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += kReplacement;
+      ++i;
+    }
+  }
+  return out;
 }
 
 }  // namespace tesselin::cli

@@ -92,4 +92,8 @@ std::optional<std::string> FromUtf8(std::string_view utf8, TextEncoding encoding
 // not Big5 or when the converter is not available.
 std::optional<std::string> ToUtf8(std::string_view text, TextEncoding encoding);
 
+// `text` made safe to print on a terminal: bytes that are not valid UTF-8 and
+// control characters each become U+FFFD; everything else is kept.
+[[nodiscard]] std::string DisplayText(std::string_view text);
+
 }  // namespace tesselin::cli

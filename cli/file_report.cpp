@@ -1,6 +1,7 @@
 #include "cli/file_report.h"
 
-#include "cli/common.h"
+#include "cli/encoding.h"
+#include "cli/json_output.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
 

@@ -11,7 +11,10 @@
 #include <system_error>
 
 #include "cli/commands.h"
-#include "cli/common.h"
+#include "cli/data_folder.h"
+#include "cli/encoding.h"
+#include "cli/failure_texts.h"
+#include "cli/json_output.h"
 #include "cli/output.h"
 #include "core/data_listing.h"
 #include "core/score_tables.h"

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/common.h"
+#include "cli/failure_texts.h"
 #include "cli/help_format.h"
 #include "cli/manual.h"
 #include "cli/output.h"
 #include "cli/version.h"
+#include "runtime/version.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -83,8 +84,9 @@ int main(int argc, char** argv) {
                                          throw CLI::CallForVersion(BashCompletion(app), 0);
                                        })
       ->group("");
-  app.add_flag_callback("--generate-man",
-                        [&app] { throw CLI::CallForVersion(ManPage(app, ProgramVersion()), 0); })
+  app.add_flag_callback(
+         "--generate-man",
+         [&app] { throw CLI::CallForVersion(ManPage(app, tesselin::ProgramVersion()), 0); })
       ->group("");
   FinishChineseHelp(app);
 

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/common.h"
+#include "cli/data_folder.h"
+#include "cli/encoding.h"
+#include "cli/failure_texts.h"
 #include "cli/file_report.h"
 #include "cli/output.h"
 #include "cli/table_text.h"

@@ -15,7 +15,8 @@
 #endif
 
 #include "cli/commands.h"
-#include "cli/common.h"
+#include "cli/encoding.h"
+#include "cli/failure_texts.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {

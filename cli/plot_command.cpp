@@ -12,7 +12,10 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/common.h"
+#include "cli/encoding.h"
+#include "cli/failure_texts.h"
+#include "cli/import_options.h"
+#include "cli/number_options.h"
 #include "cli/output.h"
 #include "core/rank_conversion.h"
 #include "core/score_tables.h"
@@ -27,12 +30,8 @@
 namespace tesselin::cli {
 namespace {
 
-struct PlotOptions {
-  std::string group;
-  std::string last_year;
-  std::string this_year;
+struct PlotOptions : ImportOptions {
   std::string scores;
-  std::string data_dir;
   std::string name;
   std::string format;
   std::string output;
@@ -40,17 +39,10 @@ struct PlotOptions {
 
 int RunPlot(const PlotOptions& options) {
 #ifdef TESSELIN_HAVE_DRAW
-  const std::vector<std::filesystem::path> folders = DataFolders(options.data_dir);
-  if (const std::optional<std::string> same = SameFileAsOutput(
-          options.output,
-          DataFilePaths(folders, options.group, options.last_year, options.this_year))) {
-    PrintError(SameFileText(options.output, *same));
-    return kExitUsage;
-  }
-  const std::optional<ImportedData> data =
-      ImportOrReport(folders, options.group, options.last_year, options.this_year);
+  int status = kExitOk;
+  const std::optional<ImportedData> data = ImportForOutput(options, options.output, {}, status);
   if (!data) {
-    return kExitFailure;
+    return status;
   }
   const std::array<double, kSubjectCount> scores = ParseFiveNumbers(options.scores).value();
   const RankConversionOutcome outcome = RankConversion(data->tables, scores);
@@ -109,8 +101,7 @@ void AddPlotCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
       "plot",
       "畫圖：各科兩個年度該分數以上的人數比例，標出你的分數及去年相當分數（SVG、PNG 或 PDF 檔）");
-  AddImportOptions(*command, options->group, options->last_year, options->this_year,
-                   options->data_dir);
+  AddImportOptions(*command, *options);
   AddScoresOption(*command, options->scores);
   command->add_option("--name", options->name, "考生姓名，印在圖的標題下（可省略）");
   command

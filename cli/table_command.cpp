@@ -19,9 +19,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "cli/common.h"
 #include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "cli/failure_texts.h"
+#include "cli/import_options.h"
 #include "cli/output.h"
 #include "core/equivalence_table.h"
 #include "core/subjects.h"
@@ -36,11 +37,7 @@
 namespace tesselin::cli {
 namespace {
 
-struct TableOptions {
-  std::string group;
-  std::string last_year;
-  std::string this_year;
-  std::string data_dir;
+struct TableOptions : ImportOptions {
   std::string output;
   bool csv = false;
   bool json = false;
@@ -224,17 +221,10 @@ std::optional<std::string> PdfBytes(const std::string& title,
 #endif
 
 int RunTable(const TableOptions& options) {
-  const std::vector<std::filesystem::path> folders = DataFolders(options.data_dir);
-  if (const std::optional<std::string> same = SameFileAsOutput(
-          options.output,
-          DataFilePaths(folders, options.group, options.last_year, options.this_year))) {
-    PrintError(SameFileText(options.output, *same));
-    return kExitUsage;
-  }
-  const std::optional<ImportedData> data =
-      ImportOrReport(folders, options.group, options.last_year, options.this_year);
+  int status = kExitOk;
+  const std::optional<ImportedData> data = ImportForOutput(options, options.output, {}, status);
   if (!data) {
-    return kExitFailure;
+    return status;
   }
   const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
                                TopScoreValues(data->top_scores, ExamYear::ThisYear));
@@ -277,8 +267,7 @@ void AddTableCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<TableOptions>();
   CLI::App* command = app.add_subcommand(
       "table", "分數對照表：今年每個整數分數相當於去年的分數下限、上限，及今年的級分");
-  AddImportOptions(*command, options->group, options->last_year, options->this_year,
-                   options->data_dir);
+  AddImportOptions(*command, *options);
   CLI::Option* csv =
       command->add_flag("--csv", options->csv, "以 CSV 輸出（UTF-8 含 BOM，Excel 可直接開啟）");
   CLI::Option* json = command->add_flag("--json", options->json, "以一個 JSON 物件輸出");

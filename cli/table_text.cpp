@@ -13,7 +13,6 @@
 #include <iostream>
 #include <iterator>
 
-#include "cli/common.h"
 #include "cli/encoding.h"
 #include "runtime/paths.h"
 
@@ -22,53 +21,15 @@ namespace {
 
 constexpr std::size_t kLargestTable = std::size_t{16} << 20;
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
+// Strict UTF-16: an odd last byte or a lone surrogate fails the whole text.
 std::optional<std::string> FromUtf16(std::string_view bytes, bool little_endian) {
-  if (bytes.size() % 2 != 0) {
-    return std::nullopt;
-  }
-  const auto unit = [&](std::size_t i) {
-    const auto a = static_cast<unsigned char>(bytes[i]);
-    const auto b = static_cast<unsigned char>(bytes[i + 1]);
-    return static_cast<std::uint32_t>(little_endian ? (b << 8 | a) : (a << 8 | b));
-  };
+  Utf16Decoder decoder(/*big_endian=*/!little_endian);
   std::string out;
   out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    const std::uint32_t first = unit(i);
-    if (first >= 0xDC00 && first <= 0xDFFF) {
-      return std::nullopt;
-    }
-    if (first >= 0xD800 && first <= 0xDBFF) {
-      if (i + 3 >= bytes.size()) {
-        return std::nullopt;
-      }
-      const std::uint32_t second = unit(i + 2);
-      if (second < 0xDC00 || second > 0xDFFF) {
-        return std::nullopt;
-      }
-      AppendUtf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
-      i += 2;
-      continue;
-    }
-    AppendUtf8(out, first);
+  decoder.Feed(bytes, out);
+  decoder.Finish(out);
+  if (decoder.Malformed()) {
+    return std::nullopt;
   }
   return out;
 }

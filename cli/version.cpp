@@ -1,5 +1,7 @@
 #include "cli/version.h"
 
+#include "runtime/version.h"
+
 #include <csv.h>
 
 #include <CLI/CLI.hpp>
@@ -12,10 +14,6 @@
 #include "draw/drawing.h"
 #endif
 
-#ifndef TESSELIN_VERSION_TEXT
-#define TESSELIN_VERSION_TEXT "1.0.0"
-#endif
-
 namespace tesselin::cli {
 namespace {
 
@@ -25,10 +23,6 @@ std::string Dotted(int major, int minor, int patch) {
 }
 
 }  // namespace
-
-std::string ProgramVersion() {
-  return TESSELIN_VERSION_TEXT;
-}
 
 std::string VersionText() {
   std::string out = "tesselin-cli " + ProgramVersion() + "\n";

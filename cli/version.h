@@ -4,9 +4,6 @@
 
 namespace tesselin::cli {
 
-// The tool's version number ("1.0.0").
-std::string ProgramVersion();
-
 // What `tesselin-cli --version` prints: the tool's version, then each library
 // it is built with (libxlsxwriter and Qt where they are linked), its version
 // and its licence, one per line, and where the

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "cli/common.h"
+#include "cli/encoding.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
 #include "runtime/output_file.h"

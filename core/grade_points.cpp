@@ -1,11 +1,37 @@
 #include "core/grade_points.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
+#include "core/rank_conversion.h"
 #include "runtime/numbers.h"
 
 namespace tesselin {
+namespace {
+
+// Finite doubles mapped onto integers in the same order, so that a bisection
+// can close in on two neighbouring doubles. Both zeros map to 0.
+std::int64_t OrderedKey(double value) {
+  const auto bits = std::bit_cast<std::int64_t>(value);
+  return bits >= 0 ? bits : -(bits & std::numeric_limits<std::int64_t>::max());
+}
+
+double FromOrderedKey(std::int64_t key) {
+  if (key >= 0) {
+    return std::bit_cast<double>(key);
+  }
+  return std::bit_cast<double>((-key) | std::numeric_limits<std::int64_t>::min());
+}
+
+// A grade point as a rank: no band ranks below every grade point.
+std::int64_t Rank(const std::optional<int>& grade_point) {
+  return grade_point ? *grade_point : std::numeric_limits<std::int64_t>::min();
+}
+
+}  // namespace
 
 double BandWidth(double top) {
   if (!std::isfinite(top)) {
@@ -15,7 +41,7 @@ double BandWidth(double top) {
   // significant digits survive.
   const double shown = StrictNumber(DoubleToText(top)).value_or(top);
   const double hundredths = shown / 15.0 * 100.0 + 0.5;
-  const double n = Floor(hundredths);
+  const double n = std::floor(hundredths);
   return n / 100.0;
 }
 
@@ -44,6 +70,60 @@ std::optional<int> FindGradePoint(double top, double score) {
   return std::nullopt;
 }
 
+int ShownGradePoint(double last_top, double bound) {
+  return FindGradePoint(last_top, bound).value_or(1);
+}
+
+std::vector<GradePointStep> GradePointSteps(double top) {
+  const double lowest = kMinRawScore;
+  const double highest = std::nextafter(kRawScoreLimit, -std::numeric_limits<double>::infinity());
+  std::vector<GradePointStep> steps;
+  std::int64_t from = OrderedKey(lowest);
+  const std::int64_t end = OrderedKey(highest);
+  std::optional<int> grade_point = FindGradePoint(top, lowest);
+  steps.push_back({lowest, grade_point});
+  const std::int64_t last_rank = Rank(FindGradePoint(top, highest));
+  // The grade point never falls as the score rises: each pass tests
+  // score >= edge with edges that do not depend on the score. So each next
+  // step starts at the least double above the current step whose grade point
+  // differs, and the steps end where the grade point of the highest valid
+  // score is reached.
+  while (Rank(grade_point) != last_rank && from < end) {
+    const std::int64_t current = Rank(grade_point);
+    std::int64_t same = from;  // its grade point is the current one
+    std::int64_t other = end;  // its grade point differs
+    for (;;) {
+      // The distance may exceed the range of a signed integer.
+      const std::uint64_t distance =
+          static_cast<std::uint64_t>(other) - static_cast<std::uint64_t>(same);
+      if (distance <= 1) {
+        break;
+      }
+      const std::int64_t middle = same + static_cast<std::int64_t>(distance / 2);
+      if (Rank(FindGradePoint(top, FromOrderedKey(middle))) == current) {
+        same = middle;
+      } else {
+        other = middle;
+      }
+    }
+    from = other;
+    const double score = FromOrderedKey(other);
+    grade_point = FindGradePoint(top, score);
+    steps.push_back({score, grade_point});
+  }
+  return steps;
+}
+
+std::optional<int> LookUpGradePoint(const std::vector<GradePointStep>& steps, double score) {
+  const auto after =
+      std::upper_bound(steps.begin(), steps.end(), score,
+                       [](double value, const GradePointStep& step) { return value < step.from; });
+  if (after == steps.begin()) {
+    return steps.empty() ? std::nullopt : steps.front().grade_point;
+  }
+  return std::prev(after)->grade_point;
+}
+
 GradePointCells GradePointPress(const GradePointInputs& inputs) {
   GradePointCells cells;
   std::array<double, kSubjectCount> last_tops{};
@@ -54,8 +134,7 @@ GradePointCells GradePointPress(const GradePointInputs& inputs) {
                        std::array<std::string, kSubjectCount>& out, std::string& total_text) {
     std::int64_t total = 0;
     for (std::size_t k = 0; k < kSubjectCount; ++k) {
-      const std::optional<int> g = FindGradePoint(last_tops[k], LeadingNumber(bounds[k]));
-      const int shown = g.value_or(1);
+      const int shown = ShownGradePoint(last_tops[k], LeadingNumber(bounds[k]));
       out[k] = WholeToText(shown);
       total += shown;
     }

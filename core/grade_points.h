@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/subjects.h"
 
@@ -13,7 +14,7 @@ namespace tesselin {
 // 100, each step a double operation in this order. So w is top / 15 rounded
 // half up to hundredths (6.67 for 100, 6.6 for 99, 0 for tops from -0.075 up
 // to 0.075). A top score that is not finite gives NaN.
-double BandWidth(double top);
+[[nodiscard]] double BandWidth(double top);
 
 // The grade point (級分) of `score` against `top`: with w = BandWidth(top), a
 // counter starting at `top` and a grade point starting at 15, each pass tests
@@ -24,34 +25,62 @@ double BandWidth(double top);
 // (no band) when no pass matches, and for a score or top that is NaN. The
 // search always ends: the counter moves toward 0 by |w| ≈ |top| / 15 each
 // pass, so even the smallest tops take no more than about 25 passes.
-std::optional<int> FindGradePoint(double top, double score);
+[[nodiscard]] std::optional<int> FindGradePoint(double top, double score);
 
-// The texts of one press of the grade-point conversion.
+// Last year's grade point of a bound: FindGradePoint(last year's top, the
+// bound as shown and read back), or 1 where the subject has no band.
+[[nodiscard]] int ShownGradePoint(double last_top, double bound);
+
+// FindGradePoint above is the definition; the steps below are derived from
+// it, because a whole class converted at once needs a grade point in a few
+// comparisons while the search may take 25 passes per score.
+//
+// One step of a grade-point lookup: every score from `from` up to the next
+// step's `from` gets `grade_point` (nullopt: no band).
+struct GradePointStep {
+  double from = 0;
+  std::optional<int> grade_point;
+};
+
+// FindGradePoint(top, ·) over the valid raw scores as a step function: the
+// steps in increasing order of `from`, the first one starting at
+// kMinRawScore. The steps are found by bisection over the doubles with
+// FindGradePoint itself, so every valid raw score gets exactly the grade point
+// FindGradePoint gives it (the grade point never falls as the score rises).
+[[nodiscard]] std::vector<GradePointStep> GradePointSteps(double top);
+
+// The grade point of a valid raw score in steps made by GradePointSteps.
+[[nodiscard]] std::optional<int> LookUpGradePoint(const std::vector<GradePointStep>& steps,
+                                                  double score);
+
+// The results of one grade-point conversion, as texts.
 struct GradePointCells {
-  // Label55..Label51 (lower row) and Label49..Label45 (upper row), subject
-  // order: the grade point, or "1" where the subject has no band.
+  // Last year's grade point of each lower bound and each upper bound,
+  // subject order, or "1" where the subject has no band.
   std::array<std::string, kSubjectCount> lower;
   std::array<std::string, kSubjectCount> upper;
-  std::string lower_total;  // Label50
-  std::string upper_total;  // Label44
+  std::string lower_total;
+  std::string upper_total;
   // This year's grade point of each raw score (nullopt: no band, adds 0).
   std::array<std::optional<int>, kSubjectCount> this_year{};
   int this_year_total = 0;
-  // Label64: "今年級分： 55級分，約為去年 54 ~ 56 級分".
+  // "今年級分： 55級分，約為去年 54 ~ 56 級分".
   std::string summary_text;
 };
 
-// The texts a press reads, each as the control holds it.
+// What a grade-point conversion reads, each as the text shown, in subject
+// order: the top scores of both years, last year's lower and upper bounds
+// from the rank conversion, and this year's raw scores.
 struct GradePointInputs {
-  std::array<std::string, kSubjectCount> last_year_tops;  // tt1..tt5
-  std::array<std::string, kSubjectCount> this_year_tops;  // tt6..tt10
-  std::array<std::string, kSubjectCount> lower_bounds;    // Label16..Label20
-  std::array<std::string, kSubjectCount> upper_bounds;    // Label22..Label26
-  std::array<std::string, kSubjectCount> raw_scores;      // t1..t5
+  std::array<std::string, kSubjectCount> last_year_tops;
+  std::array<std::string, kSubjectCount> this_year_tops;
+  std::array<std::string, kSubjectCount> lower_bounds;
+  std::array<std::string, kSubjectCount> upper_bounds;
+  std::array<std::string, kSubjectCount> raw_scores;
 };
 
-// The whole press of the grade-point conversion, free of window code. Every
-// text is read by the leading-number rule (0 when it has none).
-GradePointCells GradePointPress(const GradePointInputs& inputs);
+// The whole grade-point conversion of those texts. Every text is read by the
+// leading-number rule (0 when it has none).
+[[nodiscard]] GradePointCells GradePointPress(const GradePointInputs& inputs);
 
 }  // namespace tesselin

@@ -43,49 +43,132 @@ std::string RawScoreRangeMessage(Subject subject) {
   return message;
 }
 
-RankConversionOutcome RankConversion(const ScoreTables& tables,
-                                     const std::array<double, kSubjectCount>& raw_scores) {
-  RankConversionOutcome outcome;
+std::optional<RawScoreOutOfRange> FirstScoreOutOfRange(
+    const std::array<double, kSubjectCount>& raw_scores) {
   for (const Subject subject : kSubjects) {
     const double score = raw_scores[Index(subject)];
     if (!IsValidRawScore(score)) {
-      outcome.out_of_range = RawScoreOutOfRange{subject, score};
-      return outcome;
+      return RawScoreOutOfRange{subject, score};
     }
   }
-  RankConversionResult result;
-  // A bound that was not found counts 0 in the totals.
-  std::array<int, kSubjectCount> lower_row{};
-  std::array<int, kSubjectCount> upper_row{};
+  return std::nullopt;
+}
+
+BoundIndices BoundIndicesOf(double score) {
+  return {static_cast<std::size_t>(TableIndex(score)),
+          static_cast<std::size_t>(TableIndex(score + 1))};
+}
+
+ScoreIndices BoundIndicesOf(const std::array<double, kSubjectCount>& raw_scores) {
+  ScoreIndices indices{};
+  for (std::size_t k = 0; k < kSubjectCount; ++k) {
+    indices[k] = BoundIndicesOf(raw_scores[k]);
+  }
+  return indices;
+}
+
+RankEquivalents::RankEquivalents(const ScoreTables& tables) {
   for (const Subject subject : kSubjects) {
-    const std::size_t k = Index(subject);
     const CumulativeTable& last = tables.Table(ExamYear::LastYear, subject);
     const CumulativeTable& now = tables.Table(ExamYear::ThisYear, subject);
-    const double score = raw_scores[k];
-    const auto lower_index = static_cast<std::size_t>(TableIndex(score));
-    const auto upper_index = static_cast<std::size_t>(TableIndex(score + 1));
-    ScoreBounds& bounds = result.bounds[k];
-    bounds.lower = RankEquivalent(last, now[lower_index]);
-    if (const std::optional<int> upper = RankEquivalent(last, now[upper_index])) {
-      bounds.upper = *upper - 1;
+    for (std::size_t i = 0; i < kTableSize; ++i) {
+      equivalents_[Index(subject)][i] = RankEquivalent(last, now[i]);
     }
+  }
+}
+
+ScoreBounds BoundsFrom(const std::optional<int>& at_lower, const std::optional<int>& at_upper) {
+  ScoreBounds bounds;
+  bounds.lower = at_lower;
+  if (at_upper) {
+    bounds.upper = *at_upper - 1;
+  }
+  return bounds;
+}
+
+namespace {
+
+// The rank equivalents looked up in a table built once.
+struct LookUp {
+  const RankEquivalents& equivalents;
+  const std::optional<int>& operator()(Subject subject, std::size_t index) const {
+    return equivalents.At(subject, index);
+  }
+};
+
+// The whole rank conversion of five valid raw scores; `equivalent(subject,
+// index)` gives the rank equivalent of this year's entry `index`, searched
+// or looked up.
+template <typename EquivalentAt>
+void ConvertScores(const EquivalentAt& equivalent,
+                   const std::array<double, kSubjectCount>& raw_scores, const ScoreIndices& indices,
+                   RankNumbers& numbers) {
+  // A bound that was not found counts 0 in the totals.
+  std::array<double, kSubjectCount> lower_row{};
+  std::array<double, kSubjectCount> upper_row{};
+  for (const Subject subject : kSubjects) {
+    const std::size_t k = Index(subject);
+    ScoreBounds& bounds = numbers.bounds[k];
+    bounds =
+        BoundsFrom(equivalent(subject, indices[k].lower), equivalent(subject, indices[k].upper));
     lower_row[k] = bounds.lower.value_or(0);
     upper_row[k] = bounds.upper.value_or(0);
   }
-  const auto row_total = [](const std::array<int, kSubjectCount>& row) {
-    return row[0] + row[1] + row[2] + row[3] + row[4];
-  };
-  result.lower_total = row_total(lower_row);
-  result.upper_total = row_total(upper_row);
-  result.weighted_lower_total = result.lower_total + lower_row[3] + lower_row[4];
-  result.weighted_upper_total = result.upper_total + upper_row[3] + upper_row[4];
-  result.weighted_total = WeightedTotal(raw_scores);
-  result.weighted_total_text = "加權總分：" + DoubleToText(result.weighted_total);
-  result.summary_text = "今年分數 " + DoubleToText(result.weighted_total) + "分，約為去年 " +
+  // Whole numbers from -1 to 100: every sum is exact.
+  for (std::size_t k = 0; k < kSubjectCount; ++k) {
+    numbers.lower_total += static_cast<int>(lower_row[k]);
+    numbers.upper_total += static_cast<int>(upper_row[k]);
+  }
+  numbers.weighted_lower_total = static_cast<int>(WeightedTotal(lower_row));
+  numbers.weighted_upper_total = static_cast<int>(WeightedTotal(upper_row));
+  numbers.weighted_total = WeightedTotal(raw_scores);
+}
+
+// The conversion with its texts, or the first score out of range.
+template <typename EquivalentAt>
+RankConversionOutcome ConvertWithTexts(const EquivalentAt& equivalent,
+                                       const std::array<double, kSubjectCount>& raw_scores) {
+  RankConversionOutcome outcome;
+  outcome.out_of_range = FirstScoreOutOfRange(raw_scores);
+  if (outcome.out_of_range) {
+    return outcome;
+  }
+  RankConversionResult result;
+  ConvertScores(equivalent, raw_scores, BoundIndicesOf(raw_scores), result);
+  const std::string total = DoubleToText(result.weighted_total);
+  result.weighted_total_text = "加權總分：" + total;
+  result.summary_text = "今年分數 " + total + "分，約為去年 " +
                         WholeToText(result.weighted_lower_total) + " ~ " +
                         WholeToText(result.weighted_upper_total);
   outcome.result = std::move(result);
   return outcome;
+}
+
+}  // namespace
+
+ScoreBounds BoundsOf(const RankEquivalents& equivalents, Subject subject, double score) {
+  const BoundIndices indices = BoundIndicesOf(score);
+  return BoundsFrom(equivalents.At(subject, indices.lower), equivalents.At(subject, indices.upper));
+}
+
+RankConversionOutcome RankConversion(const ScoreTables& tables,
+                                     const std::array<double, kSubjectCount>& raw_scores) {
+  const auto search = [&tables](Subject subject, std::size_t index) {
+    return RankEquivalent(tables.Table(ExamYear::LastYear, subject),
+                          tables.Table(ExamYear::ThisYear, subject)[index]);
+  };
+  return ConvertWithTexts(search, raw_scores);
+}
+
+RankConversionOutcome RankConversion(const RankEquivalents& equivalents,
+                                     const std::array<double, kSubjectCount>& raw_scores) {
+  return ConvertWithTexts(LookUp{equivalents}, raw_scores);
+}
+
+void ConvertValidScores(const RankEquivalents& equivalents,
+                        const std::array<double, kSubjectCount>& raw_scores,
+                        const ScoreIndices& indices, RankNumbers& numbers) {
+  ConvertScores(LookUp{equivalents}, raw_scores, indices, numbers);
 }
 
 RankCells RankCellsOf(const RankConversionResult& result) {

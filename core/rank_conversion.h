@@ -16,17 +16,17 @@ namespace tesselin {
 // i); then upward while the entry equals the one above it (no examinee
 // scored it), up to 100 at most. Returns a score 0 to 100, or nullopt when
 // `target` is larger than every entry (more than all last-year examinees).
-std::optional<int> RankEquivalent(const CumulativeTable& last_year, double target);
+[[nodiscard]] std::optional<int> RankEquivalent(const CumulativeTable& last_year, double target);
 
 // The valid raw scores are those from -0.5 up to, but not including, 100.5:
 // exactly those whose table index and the index of the score plus 1 both
 // lie in 0 to 101. NaN and infinities are not valid.
 inline constexpr double kMinRawScore = -0.5;
 inline constexpr double kRawScoreLimit = 100.5;
-bool IsValidRawScore(double score);
+[[nodiscard]] bool IsValidRawScore(double score);
 
 // The table index of a valid raw score: the score rounded half to even.
-int TableIndex(double score);
+[[nodiscard]] int TableIndex(double score);
 
 // A bound is a whole score, or nullopt when none was found. A found lower
 // bound lies in 0 to 100, a found upper bound in -1 to 99.
@@ -35,7 +35,45 @@ struct ScoreBounds {
   std::optional<int> upper;
 };
 
-struct RankConversionResult {
+// RankEquivalent(last year's table, this year's entry i) for every table
+// index i (0 to 101) of each subject, computed once for a pair of years.
+class RankEquivalents {
+ public:
+  explicit RankEquivalents(const ScoreTables& tables);
+
+  // The rank equivalent of this year's entry `index` (0 to 101).
+  [[nodiscard]] const std::optional<int>& At(Subject subject, std::size_t index) const {
+    return equivalents_[Index(subject)][index];
+  }
+
+ private:
+  std::array<std::array<std::optional<int>, kTableSize>, kSubjectCount> equivalents_{};
+};
+
+// The two table indices a valid raw score s reads: that of s and that of
+// s + 1, each rounded half to even.
+struct BoundIndices {
+  std::size_t lower = 0;
+  std::size_t upper = 0;
+};
+[[nodiscard]] BoundIndices BoundIndicesOf(double score);
+// The indices of five valid raw scores, in subject order.
+using ScoreIndices = std::array<BoundIndices, kSubjectCount>;
+[[nodiscard]] ScoreIndices BoundIndicesOf(const std::array<double, kSubjectCount>& raw_scores);
+
+// The bounds from the rank equivalents at the two indices a score reads: the
+// lower bound is the equivalent at the lower index, the upper bound the
+// equivalent at the upper index minus 1; nullopt where not found.
+[[nodiscard]] ScoreBounds BoundsFrom(const std::optional<int>& at_lower,
+                                     const std::optional<int>& at_upper);
+
+// The bounds of a valid raw score s from the rank equivalents of its
+// subject: BoundsFrom the equivalents at the index of s and of s + 1.
+[[nodiscard]] ScoreBounds BoundsOf(const RankEquivalents& equivalents, Subject subject,
+                                   double score);
+
+// The numbers of a rank conversion of five raw scores.
+struct RankNumbers {
   std::array<ScoreBounds, kSubjectCount> bounds{};
   // The sums of each row, a bound not found counting 0; the weighted sums
   // add the Specialty1 and Specialty2 bounds once more.
@@ -45,6 +83,10 @@ struct RankConversionResult {
   int weighted_upper_total = 0;
   // s1 + s2 + s3 + s4 + s5 + s4 + s5 of the unrounded raw scores, in order.
   double weighted_total = 0;
+};
+
+// The rank conversion and the texts it shows.
+struct RankConversionResult : RankNumbers {
   std::string weighted_total_text;  // "加權總分：429"
   std::string summary_text;         // "今年分數 429分，約為去年 398 ~ 450"
 };
@@ -54,6 +96,11 @@ struct RawScoreOutOfRange {
   Subject subject = Subject::Chinese;
   double score = 0;
 };
+
+// The first subject (in subject order) whose raw score is outside the valid
+// range, or nullopt when all five are valid.
+[[nodiscard]] std::optional<RawScoreOutOfRange> FirstScoreOutOfRange(
+    const std::array<double, kSubjectCount>& raw_scores);
 
 // The outcome of a conversion: a result, or the first subject (in subject
 // order) whose raw score is outside the valid range.
@@ -66,19 +113,32 @@ struct RankConversionOutcome {
 // bound is RankEquivalent(last, this[index of s]), the upper bound
 // RankEquivalent(last, this[index of s + 1]) - 1, not found where the search
 // finds nothing. Fails, reading no table, when a score is outside the valid
-// range.
-RankConversionOutcome RankConversion(const ScoreTables& tables,
-                                     const std::array<double, kSubjectCount>& raw_scores);
+// range. The rank equivalents are either searched for the ten indices the
+// scores read (from `tables`) or looked up (in `equivalents`): both go
+// through the same conversion and give the same result.
+[[nodiscard]] RankConversionOutcome RankConversion(
+    const ScoreTables& tables, const std::array<double, kSubjectCount>& raw_scores);
+[[nodiscard]] RankConversionOutcome RankConversion(
+    const RankEquivalents& equivalents, const std::array<double, kSubjectCount>& raw_scores);
+
+// Sets `numbers` (as it is when default-made) to what RankConversion gives
+// for five valid raw scores (FirstScoreOutOfRange gives nullopt) and their
+// BoundIndicesOf; nothing is written as text.
+void ConvertValidScores(const RankEquivalents& equivalents,
+                        const std::array<double, kSubjectCount>& raw_scores,
+                        const ScoreIndices& indices, RankNumbers& numbers);
 
 // The weighted total of five numbers in subject order:
 // v1 + v2 + v3 + v4 + v5 + v4 + v5, added in this order.
-double WeightedTotal(const std::array<double, kSubjectCount>& values);
+[[nodiscard]] double WeightedTotal(const std::array<double, kSubjectCount>& values);
 
 // The message that refuses a raw score outside the valid range, naming the
 // subject: "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數".
-std::string RawScoreRangeMessage(Subject subject);
+[[nodiscard]] std::string RawScoreRangeMessage(Subject subject);
 
-// The texts that the rank-equivalent conversion writes into the cells.
+// The results of a rank conversion as shown: last year's lower and upper
+// bound of each subject, the totals and weighted totals of both, the
+// weighted-total line and the summary line.
 struct RankCells {
   std::array<std::string, kSubjectCount> lower;  // "0" where not found
   std::array<std::string, kSubjectCount> upper;  // "0" where not found
@@ -89,14 +149,14 @@ struct RankCells {
   std::string weighted_total_text;
   std::string summary_text;
 };
-RankCells RankCellsOf(const RankConversionResult& result);
+[[nodiscard]] RankCells RankCellsOf(const RankConversionResult& result);
 
-// The press of the rank-equivalent conversion, free of window code. Each
-// empty text of `score_texts` (no characters at all) is set to "0" in place;
-// each text is then read by the leading-number rule. On success the outcome
-// holds the result; when a score is outside the valid range it holds that
-// subject instead (the texts have still been set to "0" where empty).
-RankConversionOutcome RankPress(const ScoreTables& tables,
-                                std::array<std::string, kSubjectCount>& score_texts);
+// The rank conversion of five raw scores as typed. Each empty text of
+// `score_texts` (no characters at all) is set to "0" in place; each text is
+// then read by the leading-number rule. On success the outcome holds the
+// result; when a score is outside the valid range it holds that subject
+// instead (the texts have still been set to "0" where empty).
+[[nodiscard]] RankConversionOutcome RankPress(const ScoreTables& tables,
+                                              std::array<std::string, kSubjectCount>& score_texts);
 
 }  // namespace tesselin

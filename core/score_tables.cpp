@@ -43,13 +43,6 @@ bool IsForbiddenInName(unsigned char c) {
 
 }  // namespace
 
-double ScoreTables::Entry(ExamYear year, Subject subject, int index) const {
-  if (index < 0 || index >= static_cast<int>(kTableSize)) {
-    return 0;
-  }
-  return Table(year, subject)[static_cast<std::size_t>(index)];
-}
-
 std::optional<std::string> YearPart(std::string_view year_text) {
   const std::optional<double> year = StrictNumber(year_text);
   if (!year) {

@@ -30,18 +30,14 @@ using YearTables = std::array<CumulativeTable, kSubjectCount>;
 // The ten cumulative tables, one per year and subject; every entry starts 0.
 class ScoreTables {
  public:
-  const CumulativeTable& Table(ExamYear year, Subject subject) const {
+  [[nodiscard]] const CumulativeTable& Table(ExamYear year, Subject subject) const {
     return tables_[Index(year)][Index(subject)];
   }
   CumulativeTable& Table(ExamYear year, Subject subject) {
     return tables_[Index(year)][Index(subject)];
   }
-  const YearTables& Year(ExamYear year) const { return tables_[Index(year)]; }
+  [[nodiscard]] const YearTables& Year(ExamYear year) const { return tables_[Index(year)]; }
   YearTables& Year(ExamYear year) { return tables_[Index(year)]; }
-
-  // The entry for `index` 0 to 101. An index outside that range reads 0; no
-  // caller of the conversions ever asks for one.
-  double Entry(ExamYear year, Subject subject, int index) const;
 
   friend bool operator==(const ScoreTables&, const ScoreTables&) = default;
 
@@ -87,7 +83,7 @@ struct ImportFailure {
 // StrictNumber and written back by SignedNumberText with its sign blank
 // trimmed ("0101" and " 101 " give "101"). Returns nullopt when the year text
 // is not a number.
-std::optional<std::string> YearPart(std::string_view year_text);
+[[nodiscard]] std::optional<std::string> YearPart(std::string_view year_text);
 
 // The name of a distribution file: the year part, "學年度原始成績(", the
 // group text unchanged, ").txt", with ASCII parentheses, in UTF-8. The year
@@ -96,14 +92,15 @@ std::optional<std::string> YearPart(std::string_view year_text);
 // Returns nullopt when the year text is not a number, or when the group text
 // holds a path separator ('/' or '\\'), a drive colon (':') or a control
 // character, so that the group text can never lead outside the data folder.
-std::optional<std::string> DistributionFileName(std::string_view year_text,
-                                                std::string_view group_text);
+[[nodiscard]] std::optional<std::string> DistributionFileName(std::string_view year_text,
+                                                              std::string_view group_text);
 
 // Reads one record of five fields from `file` whole, then sets entry `score`
 // of each of `tables` (subject order) to its field plus entry score + 1. An
 // empty field counts 0. Stops at the first field that cannot be read or
 // added, leaving the entries before it. Returns nullopt on success.
-std::optional<ImportFailure> ReadRecord(FieldReader& file, int score, YearTables& tables);
+[[nodiscard]] std::optional<ImportFailure> ReadRecord(FieldReader& file, int score,
+                                                      YearTables& tables);
 
 // Builds the ten tables from the two opened files, in step: for each score
 // from 100 down to 0, one record of the LastYear file, then one of the
@@ -111,19 +108,21 @@ std::optional<ImportFailure> ReadRecord(FieldReader& file, int score, YearTables
 // is stored as soon as it is computed; on failure every entry written before
 // it stays and none after it is written, and entry 101 is never written.
 // Returns nullopt on success, the first failure otherwise (`file` 1 or 2).
-std::optional<ImportFailure> ImportDistributionFiles(FieldReader& last_year, FieldReader& this_year,
-                                                     ScoreTables& tables);
+[[nodiscard]] std::optional<ImportFailure> ImportDistributionFiles(FieldReader& last_year,
+                                                                   FieldReader& this_year,
+                                                                   ScoreTables& tables);
 
 // Builds the five tables of one year from one file, exactly as the import
 // reads each of its files. Returns nullopt on success.
-std::optional<ImportFailure> ReadDistributionFile(FieldReader& file, YearTables& tables);
+[[nodiscard]] std::optional<ImportFailure> ReadDistributionFile(FieldReader& file,
+                                                                YearTables& tables);
 
 // The highest score 0 to 100 whose entry is not 0, or nullopt when there is
 // none.
-std::optional<int> TopScore(const CumulativeTable& table);
+[[nodiscard]] std::optional<int> TopScore(const CumulativeTable& table);
 
 // The top scores of all ten tables.
-TopScores TopScoresOf(const ScoreTables& tables);
+[[nodiscard]] TopScores TopScoresOf(const ScoreTables& tables);
 
 struct ImportResult {
   bool ok = false;
@@ -138,9 +137,10 @@ struct ImportResult {
 // into a copy of `tables`, which replaces `tables` only when the import
 // succeeds, so a failed import leaves `tables` exactly as they were. Both
 // files are closed before it returns.
-ImportResult ImportAction(const std::filesystem::path& folder, std::string_view last_year_text,
-                          std::string_view this_year_text, std::string_view group_text,
-                          ScoreTables& tables);
+[[nodiscard]] ImportResult ImportAction(const std::filesystem::path& folder,
+                                        std::string_view last_year_text,
+                                        std::string_view this_year_text,
+                                        std::string_view group_text, ScoreTables& tables);
 
 // The same import, with each of the two files looked up in `folders` in
 // order: each file is read from the first folder that holds an entry of its

@@ -26,10 +26,10 @@ inline constexpr std::size_t Index(ExamYear year) {
 
 // The caption of a subject as the windows show it: "國文", "英文", "數學",
 // "專一", "專二".
-std::string_view SubjectCaption(Subject subject);
+[[nodiscard]] std::string_view SubjectCaption(Subject subject);
 
 // The English name used in machine-readable output: "Chinese", "English",
 // "Math", "Specialty1", "Specialty2".
-std::string_view SubjectName(Subject subject);
+[[nodiscard]] std::string_view SubjectName(Subject subject);
 
 }  // namespace tesselin

@@ -25,7 +25,7 @@ struct Field {
   std::int64_t line = 0;
   bool quoted = false;
 
-  bool IsEmpty() const { return text.empty(); }
+  [[nodiscard]] bool IsEmpty() const { return text.empty(); }
 };
 
 enum class FieldError {
@@ -56,10 +56,10 @@ class FieldReader {
  public:
   // Opens `path` for reading. Returns nullptr when it cannot be opened: it is
   // missing, unreadable, or not a regular file (a folder, say).
-  static std::unique_ptr<FieldReader> Open(const std::filesystem::path& path);
+  [[nodiscard]] static std::unique_ptr<FieldReader> Open(const std::filesystem::path& path);
 
   // Reads from an in-memory text (for tests and for text from elsewhere).
-  static std::unique_ptr<FieldReader> FromText(std::string text);
+  [[nodiscard]] static std::unique_ptr<FieldReader> FromText(std::string text);
 
   ~FieldReader();
   FieldReader(const FieldReader&) = delete;
@@ -69,10 +69,10 @@ class FieldReader {
   // `field` holds as much as is known (its number and line, and for
   // kFieldTooLong the first bytes of the field). After a failure every further
   // call fails the same way.
-  FieldError Next(Field& field);
+  [[nodiscard]] FieldError Next(Field& field);
 
   // The number of fields read so far.
-  std::int64_t FieldsRead() const { return fields_read_; }
+  [[nodiscard]] std::int64_t FieldsRead() const { return fields_read_; }
 
  private:
   enum class Encoding { kUnknown, kUtf8, kUtf16Le, kUtf16Be };

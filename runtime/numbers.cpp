@@ -274,8 +274,4 @@ double RoundHalfEven(double value) {
   return nearest == 0 && value != 0 ? 0.0 : nearest;
 }
 
-double Floor(double value) {
-  return std::floor(value);
-}
-
 }  // namespace tesselin

@@ -22,13 +22,13 @@ namespace tesselin {
 
 // True when `text` is a numeric text as above, in its whole length, whose
 // value fits in a double: exactly when StrictNumber gives a number.
-bool IsNumericText(std::string_view text);
+[[nodiscard]] bool IsNumericText(std::string_view text);
 
 // The strict conversion: the number that a numeric text denotes, correctly
 // rounded to the nearest double. Returns nullopt for any other text, the
 // empty text and a text of blanks included, and for a number too large for a
 // double.
-std::optional<double> StrictNumber(std::string_view text);
+[[nodiscard]] std::optional<double> StrictNumber(std::string_view text);
 
 // The leading-number rule: leading blanks are skipped, then the longest
 // prefix that is a numeric text (without trailing blanks) is read and the rest
@@ -36,10 +36,10 @@ std::optional<double> StrictNumber(std::string_view text);
 // Returns 0 for a text with no leading number, the empty text included. A
 // leading number too large for a double gives +infinity or -infinity (its
 // sign kept), so that callers can refuse it instead of seeing a wrong value.
-double LeadingNumber(std::string_view text);
+[[nodiscard]] double LeadingNumber(std::string_view text);
 
 // Whole number to text: plain decimal digits, '-' before a negative value.
-std::string WholeToText(std::int64_t value);
+[[nodiscard]] std::string WholeToText(std::int64_t value);
 
 // Double to text: the value rounded to 15 significant digits (round half to
 // even on the exact binary value), trailing zeros dropped, no separators and
@@ -48,21 +48,18 @@ std::string WholeToText(std::int64_t value);
 // exponent at the least: 1E+15, 1.5E-07. Negative zero is written "0".
 // Infinities give "Infinity" / "-Infinity" and NaN gives "NaN"; none of these
 // is numeric text, so they never read back as a number.
-std::string DoubleToText(double value);
+[[nodiscard]] std::string DoubleToText(double value);
 
 // Number to text with a sign position: DoubleToText after one blank for 0 or
 // more, or with its '-' in that position for a negative value (" 101", "-3").
-std::string SignedNumberText(double value);
+[[nodiscard]] std::string SignedNumberText(double value);
 
 // Removes leading and trailing blanks (spaces and tabs).
-std::string_view TrimBlanks(std::string_view text);
+[[nodiscard]] std::string_view TrimBlanks(std::string_view text);
 
 // Rounding to whole: to the nearest whole number, halves to the even
 // neighbour (86.5 gives 86, 87.5 gives 88, -0.5 gives 0). Infinities and NaN
 // are returned unchanged.
-double RoundHalfEven(double value);
-
-// Floor: the greatest whole number not above `value`.
-double Floor(double value);
+[[nodiscard]] double RoundHalfEven(double value);
 
 }  // namespace tesselin

@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
@@ -12,6 +13,75 @@
 #include "ui/faces.h"
 
 namespace tesselin::ui {
+namespace {
+
+// The property that keeps a label's written font once SetFittedText has run.
+constexpr const char* kWrittenFont = "tesselinWrittenFont";
+
+QFont FontOf(const FontDeclaration& font, const QFont& window_font) {
+  if (font.points == 0) {
+    return window_font;
+  }
+  return FaceFont(font.face == Face::kMing ? kMingFace : kKaiFace, font.points, font.bold,
+                  font.italic);
+}
+
+QWidget* Make(const ControlDeclaration& control, QWidget* parent) {
+  const QString text = QString::fromUtf8(control.text);
+  switch (control.kind) {
+    case ControlKind::kFrame:
+      return new QGroupBox(text, parent);
+    case ControlKind::kLabel:
+    case ControlKind::kWrappedLabel: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setText(text);
+      label->setAlignment(control.alignment | Qt::AlignTop);
+      label->setWordWrap(control.kind == ControlKind::kWrappedLabel);
+      return label;
+    }
+    case ControlKind::kTextBox: {
+      auto* box = new QLineEdit(parent);
+      box->setAlignment(control.alignment | Qt::AlignVCenter);
+      box->setMaxLength(std::numeric_limits<int>::max());  // no length limit
+      return box;
+    }
+    case ControlKind::kButton:
+      return new ActionButton(text, parent);
+    case ControlKind::kGroupList: {
+      auto* list = new QComboBox(parent);
+      list->setEditable(true);
+      list->setInsertPolicy(QComboBox::NoInsert);
+      list->setCompleter(nullptr);
+      // The text field takes the focus, so it carries the name a screen
+      // reader announces (an editable combo box itself is named by its
+      // text).
+      list->lineEdit()->setAccessibleName(QString::fromUtf8(control.accessible_name));
+      return list;
+    }
+    case ControlKind::kLine: {
+      auto* line = new QFrame(parent);
+      line->setFrameShape(QFrame::HLine);
+      line->setFrameShadow(QFrame::Plain);
+      line->setLineWidth(1);
+      return line;
+    }
+  }
+  return nullptr;
+}
+
+// The place of a control in pixels; a line is 1 pixel high, from its left
+// end to its right end each rounded on its own.
+QRect PlaceOf(const ControlDeclaration& control) {
+  if (control.kind == ControlKind::kLine) {
+    const int left = TwipsToPixels(control.place.left);
+    return QRect(left, TwipsToPixels(control.place.top),
+                 TwipsToPixels(control.place.left + control.place.width) - left, 1);
+  }
+  return ToPixels(control.place);
+}
+
+}  // namespace
 
 QRect ToPixels(const Twips& twips) {
   return QRect(TwipsToPixels(twips.left), TwipsToPixels(twips.top), TwipsToPixels(twips.width),
@@ -32,24 +102,41 @@ void ActionButton::keyPressEvent(QKeyEvent* event) {
   QPushButton::keyPressEvent(event);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const Twips& place,
-                  Qt::Alignment horizontal, const QFont& font, std::optional<QColor> colour) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
-  label->setGeometry(ToPixels(place));
-  label->setAlignment(horizontal | Qt::AlignTop);
-  label->setFont(font);
-  if (colour) {
-    SetTextColour(*label, *colour);
+ControlMap BuildControls(QWidget& window, const QFont& window_font,
+                         std::span<const ControlDeclaration> declarations) {
+  ControlMap controls;
+  for (const ControlDeclaration& control : declarations) {
+    QWidget* parent = control.parent == nullptr ? &window : controls.at(control.parent);
+    QWidget* made = Make(control, parent);
+    made->setObjectName(QString::fromLatin1(control.name));
+    made->setGeometry(PlaceOf(control));
+    if (control.kind != ControlKind::kLine) {
+      made->setFont(FontOf(control.font, window_font));
+    }
+    if (control.colour) {
+      SetTextColour(*made, QColor::fromRgb(*control.colour));
+    }
+    if (*control.accessible_name != '\0') {
+      made->setAccessibleName(QString::fromUtf8(control.accessible_name));
+    }
+    if (*control.accessible_description != '\0') {
+      made->setAccessibleDescription(QString::fromUtf8(control.accessible_description));
+    }
+    controls[control.name] = made;
   }
-  return label;
+  return controls;
 }
 
-namespace {
-constexpr const char* kWrittenFont = "tesselinWrittenFont";
-}  // namespace
+void SetUpWindow(QWidget& window, const char* name, const Twips& place, const QFont& font) {
+  window.setObjectName(QString::fromLatin1(name));
+  window.setWindowTitle(QStringLiteral("Tesselin"));
+  window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  window.setFont(font);
+  const QRect pixels = ToPixels(place);
+  window.setFixedSize(pixels.size());
+  window.setGeometry(pixels);
+}
 
 QFont WrittenFont(const QLabel& label) {
   const QVariant written = label.property(kWrittenFont);
@@ -74,48 +161,6 @@ void SetFittedText(QLabel& label, const QString& text) {
   }
   label.setFont(font);
   label.setText(text);
-}
-
-QLineEdit* MakeTextBox(QWidget* parent, const char* name, const Twips& place,
-                       Qt::Alignment horizontal, const QFont& font,
-                       const QString& accessible_name) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(ToPixels(place));
-  box->setAlignment(horizontal | Qt::AlignVCenter);
-  box->setFont(font);
-  box->setAccessibleName(accessible_name);
-  box->setMaxLength(std::numeric_limits<int>::max());  // no length limit
-  return box;
-}
-
-ActionButton* MakeButton(QWidget* parent, const char* name, const QString& text, const Twips& place,
-                         const QFont& font) {
-  auto* button = new ActionButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(ToPixels(place));
-  button->setFont(font);
-  return button;
-}
-
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, const Twips& place,
-                     const QFont& caption_font) {
-  auto* frame = new QGroupBox(caption, parent);
-  frame->setObjectName(QString::fromLatin1(name));
-  frame->setGeometry(ToPixels(place));
-  frame->setFont(caption_font);
-  return frame;
-}
-
-QFrame* MakeHorizontalLine(QWidget* parent, const char* name, int x1, int x2, int y) {
-  auto* line = new QFrame(parent);
-  line->setObjectName(QString::fromLatin1(name));
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Plain);
-  line->setLineWidth(1);
-  const int left = TwipsToPixels(x1);
-  line->setGeometry(left, TwipsToPixels(y), TwipsToPixels(x2) - left, 1);
-  return line;
 }
 
 void ShowInformation(QWidget* parent, const QString& text, const QString& title) {

@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <map>
 #include <optional>
+#include <span>
+#include <string>
 
-class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QWidget;
 
 namespace tesselin::ui {
@@ -28,7 +28,7 @@ struct Twips {
   int width = 0;
   int height = 0;
 };
-QRect ToPixels(const Twips& twips);
+[[nodiscard]] QRect ToPixels(const Twips& twips);
 
 // A button that is never a default button: Enter pressed elsewhere starts
 // nothing, while Enter, Return or Space pressed on the button itself
@@ -41,12 +41,69 @@ class ActionButton : public QPushButton {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Each Make function creates a control on `parent` with `name` as its
-// object name, the given place in twips and the given font (set in full, so
-// that a frame's caption font never leaks into it).
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const Twips& place,
-                  Qt::Alignment horizontal, const QFont& font,
-                  std::optional<QColor> colour = std::nullopt);
+// What a declared control is. A wrapped label breaks its text into lines
+// (the row captions, narrower than their two characters, show one character
+// a line); a group list is an editable combo box whose typed text is not
+// added to its list; a line is a horizontal rule of width 1.
+enum class ControlKind { kFrame, kLabel, kWrappedLabel, kTextBox, kButton, kGroupList, kLine };
+
+// The two Traditional Chinese faces of the windows (ui/faces.h).
+enum class Face { kMing, kKai };
+
+// A control's own font, set in full so that it never inherits size, weight
+// or slant from a frame. `points` 0 stands for the window's font.
+struct FontDeclaration {
+  Face face = Face::kMing;
+  double points = 0;
+  bool bold = false;
+  bool italic = false;
+};
+inline constexpr FontDeclaration kWindowFont{};
+
+// One control of a window, declared once: its kind, its object name
+// (ui/control_names.h), the object name of the frame it lies in (nullptr:
+// the window itself), its place in twips relative to that (a line runs from
+// `left` to `left + width` at `top`), its text in UTF-8 (the caption of a
+// frame, label or button; empty for the others), the horizontal alignment of
+// a label's or text box's text, its font, its text colour (nullopt: the
+// system's), and what a screen reader announces besides its text: the
+// accessible name of a text box, group list or label, the accessible
+// description of a label (empty: none).
+struct ControlDeclaration {
+  ControlKind kind = ControlKind::kLabel;
+  const char* name = nullptr;
+  const char* parent = nullptr;
+  Twips place;
+  const char* text = "";
+  Qt::AlignmentFlag alignment = Qt::AlignLeft;
+  FontDeclaration font;
+  std::optional<QRgb> colour;
+  const char* accessible_name = "";
+  const char* accessible_description = "";
+};
+
+// The controls of a window by object name.
+using ControlMap = std::map<std::string, QWidget*>;
+
+// Creates the declared controls on `window`, in the order given (a frame
+// before the controls in it; a later control lies above an earlier one), and
+// returns them by object name. A control declared with kWindowFont gets
+// `window_font`. Every parent named must be declared before it; text boxes
+// get no length limit.
+[[nodiscard]] ControlMap BuildControls(QWidget& window, const QFont& window_font,
+                                       std::span<const ControlDeclaration> declarations);
+
+// The control of `controls` named `name`, as the kind its declaration made.
+template <typename Widget>
+[[nodiscard]] Widget* ControlOf(const ControlMap& controls, const char* name) {
+  return static_cast<Widget*>(controls.at(name));
+}
+
+// Makes `window` one of the program's fixed windows: object name `name`,
+// caption "Tesselin", a close button only, its client area at `place` in
+// twips, not resizable, and `font` as the window font.
+void SetUpWindow(QWidget& window, const char* name, const Twips& place, const QFont& font);
+
 // Sets the plain `text` of `label`. The text is drawn in the label's written
 // font (its font when this is first called for it); where a line of the
 // text is wider than the label in that font, as in a face that stands in
@@ -56,16 +113,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 void SetFittedText(QLabel& label, const QString& text);
 // The written font of `label`: its font, unless SetFittedText draws its
 // text smaller.
-QFont WrittenFont(const QLabel& label);
-// A single-line text box named `accessible_name` for screen readers.
-QLineEdit* MakeTextBox(QWidget* parent, const char* name, const Twips& place,
-                       Qt::Alignment horizontal, const QFont& font, const QString& accessible_name);
-ActionButton* MakeButton(QWidget* parent, const char* name, const QString& text, const Twips& place,
-                         const QFont& font);
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, const Twips& place,
-                     const QFont& caption_font);
-// A horizontal line of width 1 from (x1, y) to (x2, y), in twips.
-QFrame* MakeHorizontalLine(QWidget* parent, const char* name, int x1, int x2, int y);
+[[nodiscard]] QFont WrittenFont(const QLabel& label);
 
 // Shows a modal message box with the information icon, one OK button, the
 // plain `text` and `title`, and returns once it is dismissed.

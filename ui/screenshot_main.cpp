@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/form2.h"
+#include "ui/control_names.h"
+#include "ui/instructions_window.h"
 #include "ui/start_up.h"
 
 namespace {
+
+namespace names = tesselin::ui::names;
 
 template <typename Widget>
 Widget& Find(QWidget& window, const char* name) {
@@ -48,26 +51,25 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tesselin::ui::PrepareApplication(app);
   int status = 1;
-  tesselin::ui::Form2 form2(tesselin::ui::ProgramDataFolders(), [] {});
+  tesselin::ui::InstructionsWindow form2(tesselin::ui::ProgramDataFolders(), [] {});
   form2.show();
   QTimer::singleShot(300, [&] {
     if (argc > 2 && !Save(form2, argv[2])) {
       QApplication::exit(1);
       return;
     }
-    Find<QPushButton>(form2, "Command2").click();
-    tesselin::ui::Form1& form1 = form2.MainWindow();
-    Find<QComboBox>(form1, "Combo1").setEditText(QStringLiteral("範例群"));
-    Find<QLineEdit>(form1, "Text1").setText(QStringLiteral("114"));
-    Find<QLineEdit>(form1, "Text2").setText(QStringLiteral("115"));
-    Find<QPushButton>(form1, "Command1").click();
+    Find<QPushButton>(form2, names::kStartButton).click();
+    tesselin::ui::MainWindow& form1 = form2.MainWindow();
+    Find<QComboBox>(form1, names::kGroupBox).setEditText(QStringLiteral("範例群"));
+    Find<QLineEdit>(form1, names::kLastYearBox).setText(QStringLiteral("114"));
+    Find<QLineEdit>(form1, names::kThisYearBox).setText(QStringLiteral("115"));
+    Find<QPushButton>(form1, names::kImportButton).click();
     const char* scores[] = {"72", "65", "58", "81", "77"};
-    const char* boxes[] = {"t1", "t2", "t3", "t4", "t5"};
-    for (int k = 0; k < 5; ++k) {
-      Find<QLineEdit>(form1, boxes[k]).setText(QString::fromLatin1(scores[k]));
+    for (std::size_t k = 0; k < 5; ++k) {
+      Find<QLineEdit>(form1, names::kScoreBoxes[k]).setText(QString::fromLatin1(scores[k]));
     }
-    Find<QPushButton>(form1, "Command2").click();
-    Find<QPushButton>(form1, "Command6").click();
+    Find<QPushButton>(form1, names::kConvertButton).click();
+    Find<QPushButton>(form1, names::kGradePointButton).click();
     QTimer::singleShot(300, [&] {
       status = Save(form1, argv[1]) ? 0 : 1;
       QApplication::exit(status);

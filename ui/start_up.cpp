@@ -12,13 +12,10 @@
 #include <string_view>
 
 #include "runtime/paths.h"
+#include "runtime/version.h"
 #include "ui/faces.h"
-#include "ui/form2.h"
+#include "ui/instructions_window.h"
 #include "ui/texts.h"
-
-#ifndef TESSELIN_VERSION_TEXT
-#define TESSELIN_VERSION_TEXT "1.0.0"
-#endif
 
 namespace tesselin::ui {
 namespace {
@@ -99,7 +96,7 @@ std::vector<std::filesystem::path> ProgramDataFolders() {
 }
 
 std::string VersionText() {
-  return std::string("tesselin ") + TESSELIN_VERSION_TEXT + "\n" + "Qt " + qVersion() +
+  return "tesselin " + ProgramVersion() + "\n" + "Qt " + qVersion() +
          "：GNU LGPL 3.0（https://www.qt.io/licensing/）\n";
 }
 
@@ -119,9 +116,9 @@ int RunProgram(int argc, char** argv) {
       QString::fromUtf8(kApplicationName.data(), static_cast<qsizetype>(kApplicationName.size())));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tesselin.Tesselin"));
   QApplication::setWindowIcon(ProgramIcon());
-  QCoreApplication::setApplicationVersion(QStringLiteral(TESSELIN_VERSION_TEXT));
+  QCoreApplication::setApplicationVersion(FromUtf8(ProgramVersion()));
   PrepareApplication(app);
-  Form2 form2(ProgramDataFolders(), [] { QCoreApplication::exit(0); });
+  InstructionsWindow form2(ProgramDataFolders(), [] { QCoreApplication::exit(0); });
   form2.show();
   return QApplication::exec();
 }

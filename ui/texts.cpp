@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#ifndef TESSELIN_VERSION_TEXT
-#define TESSELIN_VERSION_TEXT "1.0.0"
-#endif
+#include "runtime/version.h"
 
 namespace tesselin::ui {
 
@@ -37,7 +35,7 @@ QString SpecialtyNote(QString caption) {
 }
 
 QString CreditLine1() {
-  return QStringLiteral("Tesselin 版本 " TESSELIN_VERSION_TEXT);
+  return QStringLiteral("Tesselin 版本 ") + FromUtf8(ProgramVersion());
 }
 
 QString CreditLine2() {

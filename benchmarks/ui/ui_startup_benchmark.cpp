@@ -21,18 +21,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "runtime/paths.h"
+#include "tests/support/distribution_text.h"
+#include "ui/control_names.h"
 #include "ui/faces.h"
-#include "ui/form2.h"
+#include "ui/instructions_window.h"
 #include "ui/start_up.h"
 #include "ui/texts.h"
 
 namespace {
 
-using tesselin::ui::Form1;
-using tesselin::ui::Form2;
+using tesselin::ui::InstructionsWindow;
+using tesselin::ui::MainWindow;
+namespace names = tesselin::ui::names;
 
 // Counts the paint events of one widget.
 class PaintWatch : public QObject {
@@ -60,14 +64,16 @@ void ShowUntilPainted(QWidget& window) {
 std::filesystem::path DataFolder() {
   static QTemporaryDir dir;
   static const bool written = [] {
+    std::map<int, int> counts;
+    for (int score = 0; score <= 100; ++score) {
+      counts[score] = score % 7;
+    }
+    const QByteArray text = QByteArray::fromStdString(
+        tesselin::testing::DistributionText(tesselin::testing::SameInEverySubject(counts), "\r\n"));
     for (const char* year : {"1", "2"}) {
       QFile file(dir.path() + QStringLiteral("/%1學年度原始成績(例題群).txt").arg(year));
-      if (!file.open(QIODevice::WriteOnly)) {
+      if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
         return false;
-      }
-      for (int score = 100; score >= 0; --score) {
-        const QByteArray count = QByteArray::number(score % 7);
-        file.write(count + ',' + count + ',' + count + ',' + count + ',' + count + "\r\n");
       }
     }
     return true;
@@ -91,7 +97,7 @@ void ShowBareWindow() {
 }
 
 void ShowInstructionsWindow() {
-  Form2 form2(std::vector{DataFolder()}, [] {});
+  InstructionsWindow form2(std::vector{DataFolder()}, [] {});
   ShowUntilPainted(form2);
 }
 
@@ -137,25 +143,28 @@ struct Shown {
   Shown() : form2(std::vector{DataFolder()}, [] {}), form1(form2.MainWindow()) {
     form2.Start();
     ShowUntilPainted(form1);
-    form1.findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QStringLiteral("例題群"));
-    form1.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1"));
-    form1.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("2"));
+    form1.findChild<QComboBox*>(QString::fromLatin1(names::kGroupBox))
+        ->setEditText(QStringLiteral("例題群"));
+    form1.findChild<QLineEdit*>(QString::fromLatin1(names::kLastYearBox))
+        ->setText(QStringLiteral("1"));
+    form1.findChild<QLineEdit*>(QString::fromLatin1(names::kThisYearBox))
+        ->setText(QStringLiteral("2"));
     form1.Import();
     TypeScores();
     form1.ConvertRanks();
   }
   void TypeScores() {
     const char* scores[] = {"87", "92", "100", "5", "70"};
-    for (int k = 0; k < 5; ++k) {
-      form1.findChild<QLineEdit*>(QStringLiteral("t%1").arg(k + 1))
+    for (std::size_t k = 0; k < 5; ++k) {
+      form1.findChild<QLineEdit*>(QString::fromLatin1(names::kScoreBoxes[k]))
           ->setText(QString::fromLatin1(scores[k]));
     }
   }
-  Form2 form2;
-  Form1& form1;
+  InstructionsWindow form2;
+  MainWindow& form1;
 };
 
-template <void (Form1::*Handler)()>
+template <void (MainWindow::*Handler)()>
 void HandlerWithRepaint(benchmark::State& state) {
   Shown shown;
   for (auto _ : state) {
@@ -167,17 +176,17 @@ void HandlerWithRepaint(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(HandlerWithRepaint<&Form1::Import>)->Name("Import")->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&Form1::ConvertRanks>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::Import>)->Name("Import")->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlerWithRepaint<&MainWindow::ConvertRanks>)
     ->Name("ConvertRanks")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&Form1::ConvertGradePoints>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ConvertGradePoints>)
     ->Name("ConvertGradePoints")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&Form1::ClearScores>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ClearScores>)
     ->Name("ClearScores")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&Form1::ClearTopScores>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ClearTopScores>)
     ->Name("ClearTopScores")
     ->Unit(benchmark::kMicrosecond);
 

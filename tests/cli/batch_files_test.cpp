@@ -77,7 +77,7 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 // The output of the example class in its plain form: --no-bom, so no
 // byte-order mark and the input's line feeds.
 std::string ReferenceOutput() {
-  const std::filesystem::path folder = ScratchFolder("reference");
+  const std::filesystem::path folder = TestFolder("reference");
   const std::string in = WriteFile(folder / "class.csv", kClass);
   const ProcessResult result = RunCli(Batch({"--no-bom", in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
@@ -137,7 +137,7 @@ TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
       {"Big5, LF", big5_class.out, {}, Crlf(big5_reference.out)},
       {"Big5, LF, --no-bom", big5_class.out, {"--no-bom"}, big5_reference.out},
   };
-  const std::filesystem::path folder = ScratchFolder("form");
+  const std::filesystem::path folder = TestFolder("form");
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
     args.push_back(WriteFile(folder / "in.csv", c.input));
@@ -151,7 +151,7 @@ TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
 // output and the same exit status.
 TEST(BatchInput, EveryKindOfInputGivesTheSameResult) {
   const std::string reference = ForExcel(ReferenceOutput());
-  const std::filesystem::path folder = ScratchFolder("inputs");
+  const std::filesystem::path folder = TestFolder("inputs");
   const std::string in = WriteFile(folder / "class.csv", kClass);
   struct Case {
     std::string name;
@@ -189,7 +189,7 @@ TEST(BatchInput, EncodingsAndSeparators) {
     tabbed.push_back(c == ',' ? '\t' : c);
   }
   const auto utf16 = [](const std::string& utf8, bool big_endian) {
-    const std::filesystem::path folder = ScratchFolder("utf16");
+    const std::filesystem::path folder = TestFolder("utf16");
     WriteFile(folder / "in.txt", utf8);
     const ProcessResult result = RunProcess(
         "/usr/bin/iconv",
@@ -213,7 +213,7 @@ TEST(BatchInput, EncodingsAndSeparators) {
       {"UTF-16 BE", utf16(kClass, true), marked},
       {"Big5", big5_class.out, big5_out.out},
   };
-  const std::filesystem::path folder = ScratchFolder("encodings");
+  const std::filesystem::path folder = TestFolder("encodings");
   for (const Case& c : cases) {
     const std::string in = WriteFile(folder / "in.csv", c.input);
     const ProcessResult result = RunCli(Batch({in}));
@@ -231,7 +231,7 @@ TEST(BatchInput, EncodingIsDecidedOnTheWholeInput) {
     input += "王小明" + std::to_string(rows++) + ",72,65,58,81,77\n";
   }
   input += "林美麗,缺考,1,2,3,4\n";
-  const std::filesystem::path folder = ScratchFolder("long-utf8");
+  const std::filesystem::path folder = TestFolder("long-utf8");
   const std::string in = WriteFile(folder / "in.csv", input);
   const ProcessResult result = RunCli(Batch({"-o", (folder / "out.csv").string(), in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
@@ -245,7 +245,7 @@ TEST(BatchInput, EncodingIsDecidedOnTheWholeInput) {
 // written, by any path or link, and so is a standard output that is the
 // input.
 TEST(BatchOutput, NeverTheSameFileAsAnInput) {
-  const std::filesystem::path folder = ScratchFolder("same-file");
+  const std::filesystem::path folder = TestFolder("same-file");
   const std::filesystem::path data = folder / "data";
   std::filesystem::create_directories(data);
   for (const char* year : {"114", "115"}) {
@@ -294,7 +294,7 @@ TEST(BatchOutput, NeverTheSameFileAsAnInput) {
 // files may not grow (a file-size limit, with SIGXFSZ ignored so that the
 // write fails instead).
 TEST(BatchOutput, AFailedRunKeepsTheEarlierOutput) {
-  const std::filesystem::path folder = ScratchFolder("failed-run");
+  const std::filesystem::path folder = TestFolder("failed-run");
   std::string big = "座號,國文,英文,數學,專一,專二\n";
   for (int i = 0; i < 200; ++i) {
     big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
@@ -333,7 +333,7 @@ TEST(BatchOutput, AFailedRunKeepsTheEarlierOutput) {
 // a mount namespace of the run, so it needs root). The earlier output stays
 // whole and no temporary file is left.
 TEST(BatchOutput, AFullFolderKeepsTheEarlierOutput) {
-  const std::filesystem::path folder = ScratchFolder("full-folder");
+  const std::filesystem::path folder = TestFolder("full-folder");
   std::string big = "座號,國文,英文,數學,專一,專二\n";
   for (int i = 0; i < 5000; ++i) {
     big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
@@ -415,7 +415,7 @@ TEST(BatchOutput, AKilledRunLeavesTheTargetAsItWas) {
   const std::vector<Case> cases = {{SIGINT, true}, {SIGINT, false}, {SIGTERM, true},
                                    {SIGHUP, true}, {SIGKILL, true}, {SIGKILL, false}};
   for (const Case& c : cases) {
-    const std::filesystem::path folder = ScratchFolder("killed");
+    const std::filesystem::path folder = TestFolder("killed");
     const std::filesystem::path fifo = folder / "in.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::filesystem::path out = folder / "out.csv";
@@ -449,7 +449,7 @@ TEST(BatchOutput, AKilledRunLeavesTheTargetAsItWas) {
 // Two runs to one target at once: both succeed and the target is the whole
 // output of one of them.
 TEST(BatchOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
-  const std::filesystem::path folder = ScratchFolder("concurrent");
+  const std::filesystem::path folder = TestFolder("concurrent");
   const auto class_of = [](int rows, const std::string& prefix) {
     std::string text = "座號,國文,英文,數學,專一,專二\n";
     for (int i = 0; i < rows; ++i) {
@@ -517,7 +517,7 @@ TEST(BatchRows, NoCandidateVanishes) {
        {"欄位比第一列少（第 2 行有 6 個欄位，第一列有 7 個）",
         "欄位比第一列多（第 3 行有 8 個欄位，第一列有 7 個）", ""}},
   };
-  const std::filesystem::path folder = ScratchFolder("rows");
+  const std::filesystem::path folder = TestFolder("rows");
   for (const Case& c : cases) {
     const std::string in = WriteFile(folder / "in.csv", c.input);
     // The plain form (--no-bom): lines as the input's.
@@ -555,7 +555,7 @@ TEST(BatchRows, HeaderByItsCaptions) {
       {"座號,甲,乙,丙,丁,戊", {"--header"}, true},
       {"座號,國文,英文,數學,專一,專二", {"--no-header"}, false},
   };
-  const std::filesystem::path folder = ScratchFolder("header");
+  const std::filesystem::path folder = TestFolder("header");
   for (const Case& c : cases) {
     const std::string in = WriteFile(folder / "in.csv", c.first_row + "\n01,1,2,3,4,5\n");
     std::vector<std::string> args = c.options;
@@ -579,7 +579,7 @@ TEST(BatchRows, OutputIsBoundedByTheInput) {
   for (int i = 0; i < 1000; ++i) {
     input += "S,1,2,3,4,5\n";
   }
-  const std::filesystem::path folder = ScratchFolder("wide");
+  const std::filesystem::path folder = TestFolder("wide");
   const std::string in = WriteFile(folder / "in.csv", input);
   const ProcessResult result = RunCli(Batch({"-o", (folder / "out.csv").string(), in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
@@ -625,7 +625,7 @@ TEST(BatchRows, MemoryStaysBoundedWhateverTheQuotesDo) {
       {"a lone quote after the header", "\"\n", "S0123456789,72,65,58,81,77\n", ""},
       {"the whole file in quotes", "\"", "S0123456789,72,65,58,81,77\n", "\"\n"},
   };
-  const std::filesystem::path folder = ScratchFolder("memory");
+  const std::filesystem::path folder = TestFolder("memory");
   const auto write = [&](const Case& c, int rows) {
     const std::filesystem::path path = folder / ("in-" + std::to_string(rows) + ".csv");
     std::ofstream out(path, std::ios::binary);
@@ -649,7 +649,7 @@ TEST(BatchRows, MemoryStaysBoundedWhateverTheQuotesDo) {
 // Every command reports a write error on standard output; a closed pipe is
 // quiet.
 TEST(StandardOutput, EveryCommandReportsAWriteError) {
-  const std::filesystem::path folder = ScratchFolder("stdout");
+  const std::filesystem::path folder = TestFolder("stdout");
   const std::string in = WriteFile(folder / "class.csv", "01,72,65,58,81,77\n");
   const std::string sample =
       (std::filesystem::path(TESSELIN_SAMPLES) / "114學年度原始成績(範例群).txt").string();
@@ -684,7 +684,7 @@ TEST(StandardOutput, EveryCommandReportsAWriteError) {
 // Every command that imports says why the import failed, after the window's
 // sentence, and which files the folder holds when the group or a year has none.
 TEST(ImportFailure, EveryCommandSaysWhy) {
-  const std::filesystem::path folder = ScratchFolder("import");
+  const std::filesystem::path folder = TestFolder("import");
   const std::string in = WriteFile(folder / "class.csv", "01,72,65,58,81,77\n");
   const std::string bin_dir = std::filesystem::path(TESSELIN_CLI_BINARY).parent_path().string();
   struct Case {

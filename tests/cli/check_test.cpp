@@ -75,7 +75,7 @@ TEST(CheckCommand, JsonGivesOneObjectPerFileWithSubjectsInOrder) {
 }
 
 TEST(CheckCommand, FractionalAndNegativeCountsAreSummedAsTheyAre) {
-  const auto folder = ScratchFolder("fractional");
+  const auto folder = TestFolder("fractional");
   const std::string file =
       WriteFile(folder / "counts.txt", FileOfZeros({{6, "2.5"}, {11, "-1"}, {505, "0.25"}}));
   const auto result = RunCli({"check", "--json", file});
@@ -91,7 +91,7 @@ TEST(CheckCommand, FractionalAndNegativeCountsAreSummedAsTheyAre) {
 }
 
 TEST(CheckCommand, ReadsOnlyTheFirst505Fields) {
-  const auto folder = ScratchFolder("extra");
+  const auto folder = TestFolder("extra");
   // Six fields to a line: the records do not follow the lines, and the rest
   // of the last lines is never read, not even the text that is no number.
   std::string six_per_line;
@@ -170,7 +170,7 @@ class CheckBrokenFile : public ::testing::TestWithParam<BrokenFile> {
     if (broken.content.empty()) {
       return broken.path;
     }
-    return WriteFile(ScratchFolder("broken_" + broken.name) / "file.txt", broken.content);
+    return WriteFile(TestFolder("broken_" + broken.name) / "file.txt", broken.content);
   }
 };
 
@@ -218,7 +218,7 @@ TEST(CheckCommand, FileNameThatIsNotUtf8StillGivesValidJson) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows names files in UTF-16: a name is never bytes that are not UTF-8";
 #endif
-  const std::string path = (ScratchFolder("name") / "bad\xff.txt").string();
+  const std::string path = (TestFolder("name") / "bad\xff.txt").string();
   const auto result = RunCli({"check", "--json", path});
   EXPECT_EQ(result.exit_code, 1);
   const std::vector<json> lines = JsonLines(result.out);
@@ -227,7 +227,7 @@ TEST(CheckCommand, FileNameThatIsNotUtf8StillGivesValidJson) {
 }
 
 TEST(CheckCommand, NamesWithBlanksAndChineseOpen) {
-  const auto folder = ScratchFolder("names");
+  const auto folder = TestFolder("names");
   const std::string path = WriteFile(folder / "去年 資料.txt", FileOfZeros({{505, "3"}}));
   const auto result = RunCli({"check", "--json", path});
   EXPECT_EQ(result.exit_code, 0);
@@ -391,7 +391,7 @@ class CheckWarnings : public ::testing::TestWithParam<Warned> {
     if (warned.content.empty()) {
       return warned.path;
     }
-    return WriteFile(ScratchFolder("warned_" + warned.name) / "file.txt", warned.content);
+    return WriteFile(TestFolder("warned_" + warned.name) / "file.txt", warned.content);
   }
 };
 
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CheckWarnings, ::testing::ValuesIn(WarnedFiles()
 TEST(CheckCommand, FilesWithoutSurprisesHaveNoWarnings) {
   // The samples, the hand-made file, and whole counts written one per line,
   // with blanks around fields and CR LF line ends.
-  const auto folder = ScratchFolder("silent");
+  const auto folder = TestFolder("silent");
   const std::string spaced = WriteFile(
       folder / "spaced.txt", Replaced(Replaced(HandMadeText(), ",", " , "), "\n", "\r\n"));
   const std::string one_per_line =
@@ -456,7 +456,7 @@ TEST(CheckCommand, FilesWithoutSurprisesHaveNoWarnings) {
 }
 
 TEST(CheckCommand, ATabInARefusedFieldIsNamed) {
-  const auto folder = ScratchFolder("tab_named");
+  const auto folder = TestFolder("tab_named");
   const std::string path = WriteFile(folder / "tabs.txt", "1\t2,0,0,0,0\n");
   const auto result = RunCli({"check", path});
   EXPECT_TRUE(result.out.starts_with(

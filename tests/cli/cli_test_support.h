@@ -12,14 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/paths.h"
-#include "tests/support/process.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin::cli {
 
-// Runs the built tesselin-cli with `args`.
-inline testing::ProcessResult RunCli(const std::vector<std::string>& args) {
-  return testing::RunProcess(TESSELIN_CLI_BINARY, args);
-}
+using testing::RunCli;
 
 // The path of a file of tests/fixtures.
 inline std::string Fixture(const std::string& name) {
@@ -51,20 +49,12 @@ inline std::vector<std::string> Keys(const nlohmann::json& object) {
   return keys;
 }
 
-// A folder of its own for the files one test writes, emptied first.
-inline std::filesystem::path ScratchFolder(const std::string& name) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("tesselin_cli_tests_" + std::to_string(getpid()) + "_" + name);
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
+// Writes `content` to the file at `path` and returns the path.
 inline std::string WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
+  testing::WriteBytes(path, content);
   return PathToUtf8(path);
 }
+
+using testing::TestFolder;
 
 }  // namespace tesselin::cli

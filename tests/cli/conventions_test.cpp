@@ -276,7 +276,7 @@ std::vector<std::string> Words(const std::string& line) {
 // Every example works as shown, from a folder that holds the samples and a
 // class list, as a user's folder would.
 TEST(ChineseHelp, EveryExampleRuns) {
-  const std::filesystem::path folder = ScratchFolder("examples");
+  const std::filesystem::path folder = TestFolder("examples");
   for (const char* year : {"114", "115"}) {
     const std::string name = std::string(year) + "學年度原始成績(範例群).txt";
     std::filesystem::copy_file(std::filesystem::path(TESSELIN_SAMPLES) / name, folder / name);
@@ -330,7 +330,7 @@ std::string Complete(const std::vector<std::string>& words) {
 }
 
 TEST(Completion, CompletesCommandsOptionsFoldersAndFiles) {
-  const std::filesystem::path folder = ScratchFolder("completion");
+  const std::filesystem::path folder = TestFolder("completion");
   std::filesystem::create_directories(folder / "data1");
   std::filesystem::create_directories(folder / "data2");
   WriteFile(folder / "dlist.csv", "x");

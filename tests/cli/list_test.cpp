@@ -23,7 +23,7 @@ std::string GoodFile() {
 
 // A folder of files named as data files and others that only look like them.
 fs::path ListingFolder() {
-  const fs::path folder = ScratchFolder("listing");
+  const fs::path folder = TestFolder("listing");
   WriteFile(folder / PathFromUtf8("115學年度原始成績(商管群).txt"), GoodFile());
   WriteFile(folder / PathFromUtf8("99學年度原始成績(商管群).txt"), GoodFile());
   WriteFile(folder / PathFromUtf8("114學年度原始成績(商管群).txt"), "1,2,3\n");
@@ -67,7 +67,7 @@ TEST(ListCommand, JsonGivesOneObjectPerFile) {
 }
 
 TEST(ListCommand, TheSamplesAndAnEmptyOrMissingFolder) {
-  const fs::path empty = ScratchFolder("listing_empty");
+  const fs::path empty = TestFolder("listing_empty");
   struct Case {
     std::vector<std::string> args;
     int status;

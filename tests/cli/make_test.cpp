@@ -148,9 +148,8 @@ class MakeShape : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(MakeShape, BuildsTheHandMadeFile) {
   const Shape& shape = GetParam();
-  const fs::path folder = ScratchFolder("make_" + shape.name);
-  const auto result =
-      testing::RunProcess(TESSELIN_CLI_BINARY, MakeArgs(folder, shape.args), shape.input);
+  const fs::path folder = TestFolder("make_" + shape.name);
+  const auto result = testing::RunCli(MakeArgs(folder, shape.args), shape.input);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, PathToUtf8(folder / PathFromUtf8(kBuiltName)) + kReport);
@@ -165,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, MakeShape, ::testing::ValuesIn(Shapes()),
 TEST(MakeCommand, TheBuiltFileImportsToTheTablesOfTheHandMadeOne) {
   // check reads a file exactly as the import does; the hand-made file and the
   // one built from cumulative counts give the same report.
-  const fs::path folder = ScratchFolder("make_import");
+  const fs::path folder = TestFolder("make_import");
   ASSERT_EQ(RunCli(MakeArgs(folder, {Table("cumulative_big5.csv")})).exit_code, 0);
   const auto built = RunCli({"check", "--json", PathToUtf8(folder / PathFromUtf8(kBuiltName))});
   const auto hand_made = RunCli({"check", "--json", Fixture(kBuiltName)});
@@ -233,7 +232,7 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
     }
     for (const auto& [shape, table] :
          {std::pair{"ascending", ascending}, std::pair{"cumulative", cumulative}}) {
-      const fs::path folder = ScratchFolder("make_sample_" + year + shape);
+      const fs::path folder = TestFolder("make_sample_" + year + shape);
       const std::string path = WriteFile(folder / "table.txt", table);
       const fs::path data = folder / "data";
       fs::create_directories(data);
@@ -251,7 +250,7 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
 }
 
 TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
-  const fs::path folder = ScratchFolder("make_existing");
+  const fs::path folder = TestFolder("make_existing");
   const fs::path target = folder / PathFromUtf8(kBuiltName);
   WriteFile(target, "kept\n");
   const auto refused = RunCli(MakeArgs(folder, {Table("five_subjects.csv")}));
@@ -267,7 +266,7 @@ TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
 }
 
 TEST(MakeCommand, ARefusedTableLeavesAnExistingFileAsItWas) {
-  const fs::path folder = ScratchFolder("make_refused_force");
+  const fs::path folder = TestFolder("make_refused_force");
   const fs::path target = folder / PathFromUtf8(kBuiltName);
   WriteFile(target, "kept\n");
   const auto result = RunCli(MakeArgs(folder, {"--force", Table("cumulative_bare.csv")}));
@@ -430,7 +429,7 @@ class MakeRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(MakeRefusal, NamesItsCauseAndWritesNothing) {
   const Refusal& refusal = GetParam();
-  const fs::path folder = ScratchFolder("refusal_" + refusal.name);
+  const fs::path folder = TestFolder("refusal_" + refusal.name);
   const fs::path data = folder / "data";
   fs::create_directories(data);
   std::vector<std::string> args = refusal.options;
@@ -455,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, MakeRefusal, ::testing::ValuesIn(Refusals()),
                          [](const auto& param_info) { return param_info.param.name; });
 
 TEST(MakeCommand, CommandLineMistakes) {
-  const fs::path folder = ScratchFolder("make_usage");
+  const fs::path folder = TestFolder("make_usage");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -493,7 +492,7 @@ TEST(MakeCommand, CommandLineMistakes) {
 }
 
 TEST(MakeCommand, YearTextIsWrittenAsTheImportNamesIt) {
-  const fs::path folder = ScratchFolder("make_year");
+  const fs::path folder = TestFolder("make_year");
   const auto result = RunCli({"make", "--group", kGroup, "--year", "0001", "--data-dir",
                               PathToUtf8(folder), Table("five_subjects.csv")});
   EXPECT_EQ(result.exit_code, 0) << result.err;

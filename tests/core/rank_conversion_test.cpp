@@ -109,13 +109,22 @@ struct BoundsCase {
 
 class SubjectBoundsTest : public ::testing::TestWithParam<BoundsCase> {};
 
+// The rank equivalents searched in the tables and looked up in a table of
+// them built once give the same bounds.
 TEST_P(SubjectBoundsTest, LowerAndUpperBound) {
   const BoundsCase& c = GetParam();
   const ScoreTables tables = SameForEverySubject(kLast, kThis);
-  const RankConversionOutcome outcome = RankConversion(tables, {c.score, 0, 0, 0, 0});
-  ASSERT_TRUE(outcome.result.has_value());
-  EXPECT_EQ(outcome.result->bounds[0].lower, c.lower);
-  EXPECT_EQ(outcome.result->bounds[0].upper, c.upper);
+  const RankEquivalents equivalents(tables);
+  for (const RankConversionOutcome& outcome :
+       {RankConversion(tables, {c.score, 0, 0, 0, 0}),
+        RankConversion(equivalents, {c.score, 0, 0, 0, 0})}) {
+    ASSERT_TRUE(outcome.result.has_value());
+    EXPECT_EQ(outcome.result->bounds[0].lower, c.lower);
+    EXPECT_EQ(outcome.result->bounds[0].upper, c.upper);
+  }
+  const ScoreBounds bounds = BoundsOf(equivalents, Subject::Chinese, c.score);
+  EXPECT_EQ(bounds.lower, c.lower);
+  EXPECT_EQ(bounds.upper, c.upper);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "runtime/paths.h"
-#include "tests/core/distribution_text.h"
+#include "tests/support/distribution_text.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin {
 namespace {
@@ -25,20 +26,14 @@ const Counts kExampleCounts = {
 
 class DataFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tesselin-core-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   void Write(const std::string& name, const std::string& content) {
     std::ofstream(dir_ / PathFromUtf8(name), std::ios::binary) << content;
   }
 
-  std::filesystem::path dir_;
+  const ::tesselin::testing::ScratchFolder scratch_{"tesselin-core"};
+  const std::filesystem::path dir_ = scratch_.Path();
 };
 
 TEST(DistributionFileNameTest, YearPartAndGroupText) {

@@ -1,4 +1,5 @@
 #include "runtime/field_reader.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -137,13 +138,7 @@ TEST(FieldReaderTest, BrokenUtf16Fails) {
 
 class FieldReaderFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tesselin-fields-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   std::filesystem::path Write(const std::string& name, const std::string& content) {
     const std::filesystem::path path = dir_ / name;
@@ -151,7 +146,8 @@ class FieldReaderFileTest : public ::testing::Test {
     return path;
   }
 
-  std::filesystem::path dir_;
+  const ::tesselin::testing::ScratchFolder scratch_{"tesselin-fields"};
+  const std::filesystem::path dir_ = scratch_.Path();
 };
 
 TEST_F(FieldReaderFileTest, MissingFileAndFolderCannotBeOpened) {

@@ -155,12 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{-0.0, -0.0}, RoundCase{0.0, 0.0}, RoundCase{-0.25, 0.0},
                       RoundCase{4503599627370497.0, 4503599627370497.0}));
 
-TEST(FloorTest, GreatestWholeNotAbove) {
-  EXPECT_EQ(Floor(667.1666), 667);
-  EXPECT_EQ(Floor(-0.5), -1);
-  EXPECT_EQ(Floor(3), 3);
-}
-
 TEST(NumberRoundTripTest, FifteenDigitTextReadsBackToTheRoundedValue) {
   // The text keeps 15 significant digits, so reading it back and writing it
   // again gives the same text.

@@ -1,4 +1,5 @@
 #include "runtime/output_file.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,9 @@ namespace {
 class OutputFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tesselin-output-file-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    ASSERT_FALSE(folder_.empty());
     target_ = folder_ / "out.csv";
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   static std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,7 +34,8 @@ class OutputFileTest : public ::testing::Test {
     return count;
   }
 
-  std::filesystem::path folder_;
+  const ::tesselin::testing::ScratchFolder scratch_{"tesselin-output-file"};
+  const std::filesystem::path folder_ = scratch_.Path();
   std::filesystem::path target_;
 };
 

@@ -1,6 +1,5 @@
 #include "tests/support/bad_inputs.h"
 
-#include <stdlib.h>
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -79,13 +78,6 @@ std::string MixedLineEnds(const std::string& text) {
   return out;
 }
 
-bool WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
-}
-
 bool WriteSparse(const fs::path& path, const std::string& bytes, std::uintmax_t size) {
   if (!WriteBytes(path, bytes)) {
     return false;
@@ -136,41 +128,6 @@ bool PermissionsBindThisProcess() {
 #else
   return geteuid() != 0;
 #endif
-}
-
-TempFolder::TempFolder() {
-#ifdef _WIN32
-  // No mkdtemp: a random name, taken by the first create_directory that
-  // makes it.
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate =
-        fs::temp_directory_path() / ("tesselin-hardening-" + std::to_string(random()));
-    std::error_code ec;
-    if (fs::create_directory(candidate, ec)) {
-      path_ = candidate;
-      return;
-    }
-  }
-#else
-  std::string pattern = (fs::temp_directory_path() / "tesselin-hardening-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) {
-    path_ = pattern;
-  }
-#endif
-}
-
-TempFolder::~TempFolder() {
-  if (path_.empty()) {
-    return;
-  }
-  std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (const auto& entry : fs::recursive_directory_iterator(path_, ec)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path_, ec);
 }
 
 namespace {

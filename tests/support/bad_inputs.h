@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/score_tables.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin::testing {
 
@@ -38,9 +39,6 @@ std::string Utf16(const std::string& ascii, bool little_endian, bool with_bom);
 // `text` with its line ends changed to CR, LF and CRLF in turn.
 std::string MixedLineEnds(const std::string& text);
 
-// Writes `bytes` as the whole file at `path`. False when it could not.
-bool WriteBytes(const std::filesystem::path& path, const std::string& bytes);
-
 // Writes `bytes`, then makes the file `size` bytes long without writing the
 // rest: the file system keeps it as a hole that reads as NUL bytes. False
 // when it could not.
@@ -61,21 +59,6 @@ std::filesystem::path DistributionFile(const std::filesystem::path& folder,
 // does not import.
 std::optional<ScoreTables> TablesOfTexts(const std::string& last_year,
                                          const std::string& this_year);
-
-// A fresh folder under the system's temporary folder, removed with all it
-// holds (whatever its permissions) when the object ends. Path() is empty
-// when the folder could not be made.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // One bad (or oddly written good) file.
 struct FileCase {

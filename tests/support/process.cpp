@@ -149,11 +149,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 
 namespace tesselin::testing {
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input) {
+                         const std::string& input, const std::vector<std::string>& unset) {
   ProcessResult result;
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
@@ -173,6 +174,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
       argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    for (const std::string& name : unset) {
+      unsetenv(name.c_str());
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }

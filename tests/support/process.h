@@ -13,8 +13,9 @@ struct ProcessResult {
 };
 
 // Runs `program` with `args` (no shell involved), feeding `input` on its
-// standard input, and waits for it to end.
+// standard input, with the environment variables named in `unset` removed
+// from its environment, and waits for it to end.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "");
+                         const std::string& input = "", const std::vector<std::string>& unset = {});
 
 }  // namespace tesselin::testing

@@ -15,22 +15,18 @@
 #include <vector>
 
 #include "tests/support/bad_inputs.h"
+#include "tests/support/window_driver.h"
 #include "ui/start_up.h"
-#include "ui_test_support.h"
 
 using namespace tesselin::ui::testing;
 using tesselin::ScoreTables;
-using tesselin::ui::Form1;
 namespace cases = tesselin::testing;
 
 namespace {
 
-const QStringList kScoreBoxes = {"t1", "t2", "t3", "t4", "t5"};
-const QStringList kTopBoxes = {"tt1", "tt2", "tt3", "tt4", "tt5",
-                               "tt6", "tt7", "tt8", "tt9", "tt10"};
-const QStringList kRankCells = {"Label16", "Label17", "Label18", "Label19", "Label20", "Label21",
-                                "Label30", "Label22", "Label23", "Label24", "Label25", "Label26",
-                                "Label27", "Label31", "Label32", "Label28"};
+const QStringList kScoreBoxes = ScoreBoxNames();
+const QStringList kTopBoxes = TopScoreBoxNames();
+const QStringList kRankCells = RankCellNames();
 // The scores of every conversion, before and after the case's import.
 const QStringList kScores = {"60", "71", "45", "88", "30"};
 
@@ -80,61 +76,32 @@ void Enter(QWidget* box, const QString& text) {
   QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 }
 
-// The main window on its own data folder, with the ends of the program
-// counted and every message box answered.
-class Window {
- public:
+// Enters the group and the two years into the main window; true when the
+// boxes then hold them.
+bool EnterImport(ProgramDriver& program, const std::string& group, const std::string& last,
+                 const std::string& now) {
+  auto* combo = Control<QComboBox>(program.main, names::kGroupBox);
+  auto* text1 = program.Box(names::kLastYearBox);
+  auto* text2 = program.Box(names::kThisYearBox);
+  Enter(combo, QString::fromStdString(group));
+  Enter(text1, QString::fromStdString(last));
+  Enter(text2, QString::fromStdString(now));
+  return combo->currentText() == QString::fromStdString(group) &&
+         text1->text() == QString::fromStdString(last) &&
+         text2->text() == QString::fromStdString(now);
+}
+
+// The program on its own data folder with every message box answered; what
+// the import status showed while a box was open is kept with the box.
+struct Window {
   explicit Window(const std::filesystem::path& folder)
-      : form1_(std::vector{folder}, [this] { ++ends_; }), answerer_([this](SeenBox& seen) {
-          seen.label33_text = Text("Label33");
-          seen.label33_colour = Colour(Control<QLabel>(form1_, "Label33"));
+      : program(folder), answerer([this](SeenBox& seen) {
+          seen.label33_text = program.Text(names::kImportStatus);
+          seen.label33_colour = Colour(Control<QLabel>(program.main, names::kImportStatus));
         }) {}
 
-  Form1& Form() { return form1_; }
-  const std::vector<SeenBox>& Boxes() const { return answerer_.Seen(); }
-  int Ends() const { return ends_; }
-
-  bool Show() {
-    form1_.show();
-    return QTest::qWaitForWindowActive(&form1_);
-  }
-
-  QString Text(const QString& name) { return ControlText(form1_, name); }
-  QStringList Texts(const QStringList& names) { return ControlTexts(form1_, names); }
-  QPushButton* Button(const char* name) {
-    return Control<QPushButton>(form1_, QString::fromLatin1(name));
-  }
-  void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
-
-  // Enters the group and the two years; true when the boxes then hold them.
-  bool EnterImport(const std::string& group, const std::string& last, const std::string& now) {
-    auto* combo = Control<QComboBox>(form1_, "Combo1");
-    auto* text1 = Control<QLineEdit>(form1_, "Text1");
-    auto* text2 = Control<QLineEdit>(form1_, "Text2");
-    Enter(combo, QString::fromStdString(group));
-    Enter(text1, QString::fromStdString(last));
-    Enter(text2, QString::fromStdString(now));
-    return combo->currentText() == QString::fromStdString(group) &&
-           text1->text() == QString::fromStdString(last) &&
-           text2->text() == QString::fromStdString(now);
-  }
-  void EnterScores(const QStringList& scores) {
-    for (int k = 0; k < kScoreBoxes.size(); ++k) {
-      Retype(Control<QLineEdit>(form1_, kScoreBoxes[k]), scores[k]);
-    }
-  }
-  // Empties the result cells, so that a conversion that writes nothing is
-  // seen.
-  void ClearResults() {
-    for (const QString& name : kRankCells) {
-      Control<QLabel>(form1_, name)->clear();
-    }
-  }
-
- private:
-  int ends_ = 0;
-  Form1 form1_;
-  BoxAnswerer answerer_;
+  ProgramDriver program;
+  BoxAnswerer answerer;
 };
 
 }  // namespace
@@ -182,33 +149,33 @@ void BadInputTest::PrepareWindow(const std::filesystem::path& folder) {
                             cases::GoodText(17)));
   window_.emplace(folder);
   Window& window = *window_;
-  QVERIFY(window.Show());
-  QVERIFY(window.EnterImport(kBaseGroup, kBaseLastYear, kBaseThisYear));
-  window.Click("Command1");
-  QCOMPARE(window.Text("Label33"), QStringLiteral("匯入成功"));
-  window.EnterScores(kScores);
-  window.Click("Command2");
-  QCOMPARE(window.Boxes().size(), std::size_t{0});
-  tables_before_ = window.Form().Tables();
-  tops_before_ = window.Texts(kTopBoxes);
-  cells_before_ = window.Texts(kRankCells);
+  QVERIFY(window.program.Start());
+  QVERIFY(EnterImport(window.program, kBaseGroup, kBaseLastYear, kBaseThisYear));
+  window.program.Click(names::kImportButton);
+  QCOMPARE(window.program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+  window.program.TypeScores(kScores);
+  window.program.Click(names::kConvertButton);
+  QCOMPARE(window.answerer.Seen().size(), std::size_t{0});
+  tables_before_ = window.program.main.Tables();
+  tops_before_ = window.program.Texts(kTopBoxes);
+  cells_before_ = window.program.Texts(kRankCells);
   QVERIFY(!(tables_before_ == ScoreTables{}));
   QVERIFY(!cells_before_.contains(QString()));
 }
 
 void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& imported) {
   Window& window = *window_;
-  auto* label33 = Control<QLabel>(window.Form(), "Label33");
-  window.Click("Command1");
+  auto* label33 = Control<QLabel>(window.program.main, names::kImportStatus);
+  window.program.Click(names::kImportButton);
 
   if (!fails) {
-    QCOMPARE(window.Boxes().size(), std::size_t{0});
+    QCOMPARE(window.answerer.Seen().size(), std::size_t{0});
     QCOMPARE(label33->text(), QStringLiteral("匯入成功"));
     QCOMPARE(Colour(label33), QColor(0, 192, 0));
-    QVERIFY(Reactivate(window.Form()));
-    QCOMPARE(FocusName(), QStringLiteral("t1"));
+    QVERIFY(Reactivate(window.program.main));
+    QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
     QVERIFY(imported.has_value());
-    QVERIFY2(window.Form().Tables() == *imported, "the tables are not those of the files");
+    QVERIFY2(window.program.main.Tables() == *imported, "the tables are not those of the files");
     // Each top score that exists is written; a box of a subject without
     // examinees keeps its text.
     const tesselin::TopScores tops = tesselin::TopScoresOf(*imported);
@@ -220,14 +187,14 @@ void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& 
                          : tops_before_[static_cast<qsizetype>(year * tops[year].size() + k)]);
       }
     }
-    QCOMPARE(window.Texts(kTopBoxes), expected);
-    QVERIFY(window.Button("Command2")->isEnabled());
-    QCOMPARE(window.Ends(), 0);
+    QCOMPARE(window.program.Texts(kTopBoxes), expected);
+    QVERIFY(window.program.Button(names::kConvertButton)->isEnabled());
+    QCOMPARE(window.program.ends, 0);
     return;
   }
 
-  QCOMPARE(window.Boxes().size(), std::size_t{1});
-  const SeenBox& seen = window.Boxes().front();
+  QCOMPARE(window.answerer.Seen().size(), std::size_t{1});
+  const SeenBox& seen = window.answerer.Seen().front();
   QCOMPARE(seen.text, QStringLiteral("請輸入正確學群及年度"));
   QCOMPARE(seen.title, QStringLiteral("提示訊息"));
   QCOMPARE(seen.icon, QMessageBox::Information);
@@ -238,20 +205,20 @@ void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& 
   QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
   QCOMPARE(label33->text(), QStringLiteral("匯入失敗"));
   QCOMPARE(Colour(label33), QColor(255, 0, 0));
-  QVERIFY(Reactivate(window.Form()));
-  QCOMPARE(FocusName(), QStringLiteral("Text1"));
-  QCOMPARE(window.Texts(kTopBoxes), tops_before_);
-  QCOMPARE(window.Texts(kRankCells), cells_before_);
-  QCOMPARE(window.Texts(kScoreBoxes), kScores);
-  QVERIFY(window.Button("Command2")->isEnabled());
-  QVERIFY2(window.Form().Tables() == tables_before_, "a failed import changed the tables");
+  QVERIFY(Reactivate(window.program.main));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
+  QCOMPARE(window.program.Texts(kTopBoxes), tops_before_);
+  QCOMPARE(window.program.Texts(kRankCells), cells_before_);
+  QCOMPARE(window.program.Texts(kScoreBoxes), kScores);
+  QVERIFY(window.program.Button(names::kConvertButton)->isEnabled());
+  QVERIFY2(window.program.main.Tables() == tables_before_, "a failed import changed the tables");
 
   // The tables of the earlier import still convert, to the same cells.
-  window.ClearResults();
-  window.Click("Command2");
-  QCOMPARE(window.Boxes().size(), std::size_t{1});
-  QCOMPARE(window.Texts(kRankCells), cells_before_);
-  QCOMPARE(window.Ends(), 0);
+  window.program.ClearRankCells();
+  window.program.Click(names::kConvertButton);
+  QCOMPARE(window.answerer.Seen().size(), std::size_t{1});
+  QCOMPARE(window.program.Texts(kRankCells), cells_before_);
+  QCOMPARE(window.program.ends, 0);
 }
 
 void BadInputTest::badFileThroughImportButton_data() {
@@ -271,7 +238,7 @@ void BadInputTest::badFileThroughImportButton() {
   if (c.needs_non_root && !cases::PermissionsBindThisProcess()) {
     QSKIP("file permissions do not bind this process (root, or Windows)");
   }
-  cases::TempFolder temp;
+  cases::ScratchFolder temp;
   PrepareWindow(temp.Path());
   if (QTest::currentTestFailed()) {
     return;
@@ -281,7 +248,7 @@ void BadInputTest::badFileThroughImportButton() {
   const std::string good_year = file == 1 ? kBadThisYear : kBadLastYear;
   QVERIFY(cases::WriteBytes(cases::DistributionFile(temp.Path(), good_year, kBadGroup), good));
   QVERIFY(c.make(cases::DistributionFile(temp.Path(), bad_year, kBadGroup)));
-  QVERIFY(window_->EnterImport(kBadGroup, kBadLastYear, kBadThisYear));
+  QVERIFY(EnterImport(window_->program, kBadGroup, kBadLastYear, kBadThisYear));
 
   const std::string case_text = cases::GoodText(cases::kCaseSeed);
   ImportAndCheck(c.failure.has_value(), file == 1 ? cases::TablesOfTexts(case_text, good)
@@ -298,7 +265,7 @@ void BadInputTest::badTextsThroughImportButton_data() {
 void BadInputTest::badTextsThroughImportButton() {
   QFETCH(int, index);
   const cases::TextCase& c = TextTable()[static_cast<std::size_t>(index)];
-  cases::TempFolder temp;
+  cases::ScratchFolder temp;
   PrepareWindow(temp.Path());
   if (QTest::currentTestFailed()) {
     return;
@@ -308,7 +275,7 @@ void BadInputTest::badTextsThroughImportButton() {
   QVERIFY(
       cases::WriteTextCaseFiles(temp.Path(), c) ||
       (!cases::kNamesKeepTrailingDots && c.failure == tesselin::ImportErrorKind::kBadGroupText));
-  QVERIFY(window_->EnterImport(c.group, c.last_year, c.this_year));
+  QVERIFY(EnterImport(window_->program, c.group, c.last_year, c.this_year));
 
   ImportAndCheck(c.failure.has_value(),
                  cases::TablesOfTexts(cases::GoodText(cases::kTextLastSeed),

@@ -1,6 +1,8 @@
-// The two windows as laid out: every control's kind, place, caption, font,
-// alignment and colour, the windows themselves, the faces that stand in for
-// the Chinese system faces, the accessible names, and texts that must fit.
+// The two windows as laid out: what can go wrong with any control (outside
+// its frame or window, over another control, a text cut off, no name for a
+// screen reader), a handful of reference controls from the written layout,
+// the windows themselves and the faces that stand in for the Chinese system
+// faces.
 
 #include <QAccessible>
 #include <QComboBox>
@@ -11,18 +13,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <cmath>
 #include <limits>
 
+#include "tests/support/window_driver.h"
+#include "ui/control_names.h"
 #include "ui/controls.h"
 #include "ui/faces.h"
 #include "ui/start_up.h"
-#include "ui_test_support.h"
 
 using namespace tesselin::ui::testing;
-using tesselin::ui::Form1;
-using tesselin::ui::Form2;
+using tesselin::ui::InstructionsWindow;
+using tesselin::ui::MainWindow;
 
 namespace {
 
@@ -32,6 +36,14 @@ const QString kKai = QStringLiteral("標楷體");
 // Twips to logical pixels at 96 dpi, to the nearest pixel.
 int Px(int twips) {
   return static_cast<int>(std::lround(twips / 15.0));
+}
+
+QRect PxRect(const QRect& twips) {
+  return QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height()));
+}
+
+QString Name(const char* name) {
+  return QString::fromLatin1(name);
 }
 
 enum Align { kLeft, kCentre, kRight, kNone };
@@ -50,8 +62,74 @@ const Font kInstructionsFont{kMing, 14.25, false, false};
 
 const QColor kSystem;  // invalid: the system's colour, left unchanged
 
-QWidget* FindControl(QWidget& window, const QString& name) {
-  return window.findChild<QWidget*>(name);
+// The controls of a window: every widget placed on the window or on one of
+// its frames (the parts Qt makes inside a control are not controls).
+QList<QWidget*> Controls(QWidget& window) {
+  QList<QWidget*> controls;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    QWidget* parent = widget->parentWidget();
+    if (parent == &window ||
+        (qobject_cast<QGroupBox*>(parent) != nullptr && parent->parentWidget() == &window)) {
+      controls << widget;
+    }
+  }
+  return controls;
+}
+
+QRect InWindow(QWidget* control, QWidget& window) {
+  return QRect(control->mapTo(&window, QPoint(0, 0)), control->size());
+}
+
+// The visible text of a control: a label's text, a button's caption or a
+// frame's caption; empty for the others.
+QString ShownText(QWidget* control) {
+  if (auto* label = qobject_cast<QLabel*>(control)) {
+    return label->text();
+  }
+  if (auto* button = qobject_cast<QPushButton*>(control)) {
+    return button->text();
+  }
+  if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+    return frame->title();
+  }
+  return {};
+}
+
+// Where a control draws `text`: a label's contents, a button's label area,
+// the caption strip of a frame (half its width: the caption must leave room
+// for the frame's edge).
+QRect TextRoom(QWidget* control) {
+  if (auto* button = qobject_cast<QPushButton*>(control)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+  }
+  if (qobject_cast<QGroupBox*>(control) != nullptr) {
+    return QRect(0, 0, control->width() / 2, control->height());
+  }
+  return control->contentsRect();
+}
+
+// Why `text` does not fit `control` in the face it uses, or empty.
+QString WhyNotFitting(QWidget* control, const QString& text) {
+  const QRect room = TextRoom(control);
+  const QFontMetricsF metrics(control->font());
+  int flags = Qt::AlignLeft | Qt::AlignTop;
+  auto* label = qobject_cast<QLabel*>(control);
+  if (label != nullptr && label->wordWrap()) {
+    flags |= Qt::TextWordWrap;
+  }
+  const QRectF needed = metrics.boundingRect(QRectF(room), flags, text);
+  if (needed.width() <= room.width() && needed.height() <= room.height()) {
+    return {};
+  }
+  return QStringLiteral("%1: \"%2\" needs %3 x %4, has %5 x %6")
+      .arg(control->objectName(), text)
+      .arg(needed.width())
+      .arg(needed.height())
+      .arg(room.width())
+      .arg(room.height());
 }
 
 }  // namespace
@@ -63,44 +141,172 @@ class LayoutTest : public QObject {
   void initTestCase();
   void cleanupTestCase();
 
-  void control_data();
-  void control();
+  void everyControl_data();
+  void everyControl();
+  void noControlsOverlapButTheNotice_data();
+  void noControlsOverlapButTheNotice();
+  void everyTextFits_data();
+  void everyTextFits();
+  void longestResultsFit_data();
+  void longestResultsFit();
+  void referenceControls_data();
+  void referenceControls();
   void windows_data();
   void windows();
   void facesStandInForSystemFaces_data();
   void facesStandInForSystemFaces();
   void lines();
   void noticeWordSitsInItsGap();
-  void textsFit_data();
-  void textsFit();
+  void rowCaptionsWrapOneCharacterALine();
+  void tabOrderHoldsEveryControlThatTakesTheFocus_data();
+  void tabOrderHoldsEveryControlThatTakesTheFocus();
   void wideTextIsDrawnSmallerToFit_data();
   void wideTextIsDrawnSmallerToFit();
   void textBoxesHaveCaptionNames_data();
   void textBoxesHaveCaptionNames();
+  void resultCellsNameTheirFrameRowAndColumn();
   void resultCellsAreReadAsTheirText();
 
  private:
   QWidget& Window(const QString& name) {
-    return name == QLatin1String("Form1") ? static_cast<QWidget&>(form2_->MainWindow()) : *form2_;
+    return name == Name(names::kMainWindow) ? static_cast<QWidget&>(form2_->MainWindow()) : *form2_;
+  }
+  void AddWindowRows() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << Name(names::kMainWindow);
+    QTest::newRow("instructions window") << Name(names::kInstructionsWindow);
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<Form2> form2_;
+  tesselin::testing::ScratchFolder folder_{"tesselin-layout"};
+  std::unique_ptr<InstructionsWindow> form2_;
 };
 
 void LayoutTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
-  QVERIFY(dir_.isValid());
-  form2_ = std::make_unique<Form2>(std::vector{FolderPath(dir_)}, [] {});
+  QVERIFY(!folder_.Path().empty());
+  form2_ = std::make_unique<InstructionsWindow>(std::vector{folder_.Path()}, [] {});
 }
 
 void LayoutTest::cleanupTestCase() {
   form2_.reset();
 }
 
-void LayoutTest::control_data() {
+void LayoutTest::everyControl_data() {
+  AddWindowRows();
+}
+
+// Every control lies inside its frame and its window, is visible, and shows
+// its text as plain text; every text box is editable without a length limit.
+void LayoutTest::everyControl() {
+  QFETCH(QString, window);
+  QWidget& form = Window(window);
+  const QList<QWidget*> controls = Controls(form);
+  QVERIFY(controls.size() > 5);
+  for (QWidget* control : controls) {
+    const QString name = control->objectName();
+    QVERIFY2(!name.isEmpty(), control->metaObject()->className());
+    QVERIFY2(QRect(QPoint(0, 0), control->parentWidget()->size()).contains(control->geometry()),
+             qPrintable(name));
+    QVERIFY2(form.rect().contains(InWindow(control, form)), qPrintable(name));
+    QVERIFY2(control->isVisibleTo(&form), qPrintable(name));
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(name));
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+      QVERIFY2(!box->isReadOnly(), qPrintable(name));
+      QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());
+    }
+  }
+}
+
+void LayoutTest::noControlsOverlapButTheNotice_data() {
+  AddWindowRows();
+}
+
+// No two controls overlap by more than one pixel, apart from the red word
+// set into the gap of the notice sentence.
+void LayoutTest::noControlsOverlapButTheNotice() {
+  QFETCH(QString, window);
+  QWidget& form = Window(window);
+  const QList<QWidget*> controls = Controls(form);
+  const QSet<QString> notice = {Name(names::kNotice), Name(names::kNoticeWord)};
+  int notice_overlaps = 0;
+  for (qsizetype a = 0; a < controls.size(); ++a) {
+    for (qsizetype b = a + 1; b < controls.size(); ++b) {
+      QWidget* first = controls[a];
+      QWidget* second = controls[b];
+      if (first->isAncestorOf(second) || second->isAncestorOf(first)) {
+        continue;
+      }
+      const QRect common = InWindow(first, form).intersected(InWindow(second, form));
+      if (common.width() <= 1 || common.height() <= 1) {
+        continue;
+      }
+      if (notice.contains(first->objectName()) && notice.contains(second->objectName())) {
+        ++notice_overlaps;
+        continue;
+      }
+      QFAIL(qPrintable(
+          QStringLiteral("%1 and %2 overlap").arg(first->objectName(), second->objectName())));
+    }
+  }
+  QCOMPARE(notice_overlaps, window == Name(names::kMainWindow) ? 1 : 0);
+}
+
+void LayoutTest::everyTextFits_data() {
+  AddWindowRows();
+}
+
+// Every caption, label and the instruction texts set at load fit their
+// controls in the faces actually used.
+void LayoutTest::everyTextFits() {
+  QFETCH(QString, window);
+  for (QWidget* control : Controls(Window(window))) {
+    const QString text = ShownText(control);
+    if (!text.isEmpty()) {
+      const QString why = WhyNotFitting(control, text);
+      QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+  }
+}
+
+void LayoutTest::longestResultsFit_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("import status") << Name(names::kImportStatus) << "匯入成功";
+  QTest::newRow("weighted total") << Name(names::kWeightedTotal) << "加權總分：699.5";
+  QTest::newRow("summary") << Name(names::kRankSummary) << "今年分數 699.5分，約為去年 700 ~ 693";
+  QTest::newRow("grade-point summary")
+      << Name(names::kGradePointSummary) << "今年級分： 75級分，約為去年 75 ~ 75 級分";
+  QTest::newRow("larger first cell") << Name(names::kLowerBoundCells[0]) << "100";
+  QTest::newRow("negative bound") << Name(names::kUpperBoundCells[0]) << "-1";
+  QTest::newRow("weighted row total") << Name(names::kWeightedLowerTotalCell) << "700";
+  QTest::newRow("grade-point total") << Name(names::kLowerGradePointTotalCell) << "75";
+  QTest::newRow("larger first grade point") << Name(names::kLowerGradePointCells[0]) << "15";
+}
+
+// The longest texts the import and the conversions write fit their cells.
+void LayoutTest::longestResultsFit() {
+  QFETCH(QString, control);
+  QFETCH(QString, text);
+  QWidget* widget = Control<QWidget>(form2_->MainWindow(), control);
+  QVERIFY(widget != nullptr);
+  auto* label = qobject_cast<QLabel*>(widget);
+  const QString before = label != nullptr ? label->text() : QString();
+  if (label != nullptr) {
+    tesselin::ui::SetFittedText(*label, text);  // as the window sets it
+  }
+  const QString why = WhyNotFitting(widget, text);
+  if (label != nullptr) {
+    tesselin::ui::SetFittedText(*label, before);  // the window as it was
+  }
+  QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void LayoutTest::referenceControls_data() {
   QTest::addColumn<QString>("window");
   QTest::addColumn<QString>("parent");
+  QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("caption");  // "*": set at load, checked elsewhere
   QTest::addColumn<QRect>("twips");
@@ -114,146 +320,69 @@ void LayoutTest::control_data() {
   const auto row = [](const char* window, const char* parent, const char* name, const char* kind,
                       const QString& caption, QRect twips, Align align, const Font& font,
                       QColor colour = kSystem) {
-    QTest::addRow("%s.%s", window, name)
-        << QString::fromLatin1(window) << QString::fromLatin1(parent) << QString::fromLatin1(kind)
-        << caption << twips << static_cast<int>(align) << font.face << font.points << font.bold
-        << font.italic << colour;
+    QTest::addRow("%s.%s", window, name) << Name(window) << Name(parent) << Name(name) << Name(kind)
+                                         << caption << twips << static_cast<int>(align) << font.face
+                                         << font.points << font.bold << font.italic << colour;
   };
+  using namespace names;
+  const char* main = kMainWindow;
+  const Font& w = kMainWindowFont;
   const QColor dark_red(192, 0, 0);
   const QColor black(0, 0, 0);
-  const Font& w = kMainWindowFont;
 
-  // Main window, directly on the window.
-  row("Form1", "Form1", "Frame2", "QGroupBox", "輸入年度", {240, 240, 7935, 1095}, kNone,
+  // One control of every kind, font and colour of the written layout, on
+  // the window, in each frame, in both grids.
+  row(main, main, kYearFrame, "QGroupBox", "輸入年度", {240, 240, 7935, 1095}, kNone, kFrameFont);
+  row(main, main, kGradePointFrame, "QGroupBox", "級分換算結果", {8280, 4560, 7935, 3495}, kNone,
       kFrameFont);
-  row("Form1", "Form1", "Frame1", "QGroupBox", "成績輸入", {240, 1560, 7935, 2175}, kNone,
-      kFrameFont);
-  row("Form1", "Form1", "Frame4", "QGroupBox", "年度各科最高分", {240, 3960, 7935, 2655}, kNone,
-      kFrameFont);
-  row("Form1", "Form1", "Frame3", "QGroupBox", "成績換算結果", {8400, 240, 7935, 3495}, kNone,
-      kFrameFont);
-  row("Form1", "Form1", "Frame5", "QGroupBox", "級分換算結果", {8280, 4560, 7935, 3495}, kNone,
-      kFrameFont);
-  row("Form1", "Form1", "Label28", "QLabel", "", {8400, 3960, 6375, 375}, kCentre,
+  row(main, main, kRankSummary, "QLabel", "", {8400, 3960, 6375, 375}, kCentre,
       {kMing, 15.75, true, false});
-  row("Form1", "Form1", "Label64", "QLabel", "", {8280, 8280, 6375, 375}, kCentre,
-      {kMing, 15.75, true, false});
-  row("Form1", "Form1", "Label42", "QLabel", "注意！", {840, 7080, 1335, 615}, kLeft,
+  row(main, main, kAttention, "QLabel", "注意！", {840, 7080, 1335, 615}, kLeft,
       {kKai, 18, true, true}, dark_red);
-  row("Form1", "Form1", "Label41", "QLabel", QStringLiteral("各分數請輸入 \u3000\u3000成績！"),
+  row(main, main, kNotice, "QLabel", QStringLiteral("各分數請輸入 \u3000\u3000成績！"),
       {2160, 7680, 5055, 495}, kLeft, {kKai, 20.25, true, true});
-  row("Form1", "Form1", "Label43", "QLabel", "原始", {4920, 7680, 975, 615}, kLeft,
+  row(main, main, kNoticeWord, "QLabel", "原始", {4920, 7680, 975, 615}, kLeft,
       {kKai, 20.25, true, true}, dark_red);
-  row("Form1", "Form1", "Command4", "QPushButton", "結束離開", {14760, 8160, 1455, 495}, kNone, w);
-
-  // Frame "輸入年度".
-  row("Form1", "Frame2", "Combo1", "QComboBox", "商管群", {240, 480, 1575, 360}, kNone, w);
-  row("Form1", "Frame2", "Label1", "QLabel", "去年：", {1920, 480, 855, 375}, kCentre, w);
-  row("Form1", "Frame2", "Text1", "QLineEdit", "", {2760, 480, 735, 360}, kLeft, w);
-  row("Form1", "Frame2", "Label2", "QLabel", "今年：", {3600, 480, 855, 375}, kLeft, w);
-  row("Form1", "Frame2", "Text2", "QLineEdit", "", {4440, 480, 735, 360}, kLeft, w);
-  row("Form1", "Frame2", "Command1", "QPushButton", "匯入資料", {5280, 480, 1215, 375}, kNone, w);
-  row("Form1", "Frame2", "Label33", "QLabel", "", {6600, 480, 1215, 255}, kCentre, w,
+  row(main, main, kLeaveButton, "QPushButton", "結束離開", {14760, 8160, 1455, 495}, kNone, w);
+  row(main, kYearFrame, kGroupBox, "QComboBox", "商管群", {240, 480, 1575, 360}, kNone, w);
+  row(main, kYearFrame, kLastYearCaption, "QLabel", "去年：", {1920, 480, 855, 375}, kCentre, w);
+  row(main, kYearFrame, kImportStatus, "QLabel", "", {6600, 480, 1215, 255}, kCentre, w,
       QColor(0, 192, 0));
+  row(main, kScoreFrame, kScoreCaptions[0], "QLabel", "國文", {600, 480, 495, 375}, kRight, w);
+  row(main, kScoreFrame, kScoreBoxes[4], "QLineEdit", "", {6000, 840, 975, 375}, kCentre, w);
+  row(main, kTopScoreFrame, kThisYearTopBoxes[4], "QLineEdit", "", {6720, 1440, 975, 375}, kCentre,
+      w);
+  row(main, kTopScoreFrame, kGradePointButton, "QPushButton", "開始換算", {4080, 2040, 1815, 495},
+      kNone, w);
+  row(main, kBoundFrame, kBoundColumnCaptions[6], "QLabel", "加權", {6960, 480, 615, 375}, kLeft,
+      kGridFont, black);
+  row(main, kBoundFrame, kLowerBoundCells[0], "QLabel", "", {720, 1080, 495, 615}, kCentre,
+      kGridFont);
+  row(main, kBoundFrame, kWeightedUpperTotalCell, "QLabel", "", {6960, 2400, 495, 615}, kCentre, w,
+      dark_red);
+  row(main, kBoundFrame, kBoundUpperRowCaption, "QLabel", "上限", {120, 2160, 495, 855}, kCentre,
+      kGridFont, QColor(0, 0, 192));
+  row(main, kGradePointFrame, kGradePointColumnCaptions[5], "QLabel", "總級分",
+      {6600, 480, 855, 375}, kLeft, kGridFont, black);
+  row(main, kGradePointFrame, kUpperGradePointCells[1], "QLabel", "", {1944, 2400, 495, 615},
+      kCentre, w);
+  row(main, kGradePointFrame, kGradePointLowerRowCaption, "QLabel", "下限", {120, 960, 495, 855},
+      kCentre, kGridFont, QColor(0, 0, 255));
 
-  // Frame "成績輸入".
-  const char* subjects[] = {"國文", "英文", "數學", "專一", "專二"};
-  {
-    const char* captions[] = {"Label3", "Label4", "Label5", "Label6", "Label7"};
-    const int caption_lefts[] = {600, 1920, 3360, 4800, 6240};
-    const char* boxes[] = {"t1", "t2", "t3", "t4", "t5"};
-    const int box_lefts[] = {360, 1680, 3120, 4560, 6000};
-    for (int k = 0; k < 5; ++k) {
-      row("Form1", "Frame1", captions[k], "QLabel", subjects[k], {caption_lefts[k], 480, 495, 375},
-          k == 0 ? kRight : kLeft, w);
-      row("Form1", "Frame1", boxes[k], "QLineEdit", "", {box_lefts[k], 840, 975, 375}, kCentre, w);
-    }
-  }
-  row("Form1", "Frame1", "Label32", "QLabel", "", {360, 1560, 2415, 375}, kLeft, w);
-  row("Form1", "Frame1", "Command2", "QPushButton", "開始換算", {4080, 1440, 1815, 495}, kNone, w);
-  row("Form1", "Frame1", "Command3", "QPushButton", "清除重填", {6000, 1440, 1815, 495}, kNone, w);
-
-  // Frame "年度各科最高分".
-  {
-    const char* captions[] = {"Label40", "Label39", "Label38", "Label37", "Label36"};
-    const int caption_lefts[] = {1320, 2640, 4080, 5520, 6960};
-    const char* last[] = {"tt1", "tt2", "tt3", "tt4", "tt5"};
-    const char* now[] = {"tt6", "tt7", "tt8", "tt9", "tt10"};
-    const int box_lefts[] = {1080, 2400, 3840, 5280, 6720};
-    for (int k = 0; k < 5; ++k) {
-      row("Form1", "Frame4", captions[k], "QLabel", subjects[k], {caption_lefts[k], 480, 495, 375},
-          k == 0 ? kRight : kLeft, w);
-      row("Form1", "Frame4", last[k], "QLineEdit", "", {box_lefts[k], 840, 975, 375}, kCentre, w);
-      row("Form1", "Frame4", now[k], "QLineEdit", "", {box_lefts[k], 1440, 975, 375}, kCentre, w);
-    }
-  }
-  row("Form1", "Frame4", "Label34", "QLabel", "去年：", {240, 840, 735, 375}, kLeft, w);
-  row("Form1", "Frame4", "Label35", "QLabel", "今年：", {240, 1440, 735, 495}, kLeft, w);
-  row("Form1", "Frame4", "Command6", "QPushButton", "開始換算", {4080, 2040, 1815, 495}, kNone, w);
-  row("Form1", "Frame4", "Command5", "QPushButton", "清除重填", {6000, 2040, 1815, 495}, kNone, w);
-
-  // Frame "成績換算結果".
-  {
-    const int lefts[] = {720, 1760, 2800, 3840, 4880, 5920, 6960};
-    const char* heads[] = {"國文", "英文", "數學", "專一", "專二", "總分", "加權"};
-    const char* captions[] = {"Label8",  "Label9",  "Label10", "Label11",
-                              "Label12", "Label13", "Label29"};
-    const char* lower[] = {"Label16", "Label17", "Label18", "Label19",
-                           "Label20", "Label21", "Label30"};
-    const char* upper[] = {"Label22", "Label23", "Label24", "Label25",
-                           "Label26", "Label27", "Label31"};
-    for (int c = 0; c < 7; ++c) {
-      const QColor colour = c == 6 ? dark_red : kSystem;
-      row("Form1", "Frame3", captions[c], "QLabel", heads[c], {lefts[c], 480, 615, 375}, kLeft,
-          kGridFont, black);
-      row("Form1", "Frame3", lower[c], "QLabel", "", {lefts[c], 1080, 495, 615}, kCentre,
-          c == 0 ? kGridFont : w, colour);
-      row("Form1", "Frame3", upper[c], "QLabel", "", {lefts[c], 2400, 495, 615}, kCentre, w,
-          colour);
-    }
-  }
-  row("Form1", "Frame3", "Label14", "QLabel", "下限", {120, 960, 495, 855}, kCentre, kGridFont,
-      QColor(0, 0, 255));
-  row("Form1", "Frame3", "Label15", "QLabel", "上限", {120, 2160, 495, 855}, kCentre, kGridFont,
-      QColor(0, 0, 192));
-
-  // Frame "級分換算結果".
-  {
-    const char* heads[] = {"國文", "英文", "數學", "專一", "專二", "總級分"};
-    const char* captions[] = {"Label63", "Label62", "Label61", "Label60", "Label59", "Label58"};
-    const int caption_lefts[] = {720, 1920, 3120, 4320, 5520, 6600};
-    const int caption_widths[] = {615, 615, 615, 615, 615, 855};
-    const int cell_lefts[] = {720, 1944, 3168, 4392, 5616, 6840};
-    const char* lower[] = {"Label55", "Label54", "Label53", "Label52", "Label51", "Label50"};
-    const char* upper[] = {"Label49", "Label48", "Label47", "Label46", "Label45", "Label44"};
-    for (int c = 0; c < 6; ++c) {
-      row("Form1", "Frame5", captions[c], "QLabel", heads[c],
-          {caption_lefts[c], 480, caption_widths[c], 375}, kLeft, kGridFont, black);
-      row("Form1", "Frame5", lower[c], "QLabel", "", {cell_lefts[c], 1080, 495, 615}, kCentre,
-          c == 0 ? kGridFont : w);
-      row("Form1", "Frame5", upper[c], "QLabel", "", {cell_lefts[c], 2400, 495, 615}, kCentre, w);
-    }
-  }
-  row("Form1", "Frame5", "Label57", "QLabel", "下限", {120, 960, 495, 855}, kCentre, kGridFont,
-      QColor(0, 0, 255));
-  row("Form1", "Frame5", "Label56", "QLabel", "上限", {120, 2160, 495, 855}, kCentre, kGridFont,
-      QColor(0, 0, 192));
-
-  // Instructions window.
+  const char* intro = kInstructionsWindow;
   const Font& i = kInstructionsFont;
-  row("Form2", "Form2", "Label1", "QLabel", "*", {480, 360, 7215, 5415}, kLeft, i);
-  row("Form2", "Form2", "Label5", "QLabel", "注意！", {240, 5880, 1935, 495}, kLeft,
+  row(intro, intro, kInstructionText, "QLabel", "*", {480, 360, 7215, 5415}, kLeft, i);
+  row(intro, intro, kInstructionsAttention, "QLabel", "注意！", {240, 5880, 1935, 495}, kLeft,
       {kKai, 18, false, false}, QColor(255, 0, 0));
-  row("Form2", "Form2", "Label4", "QLabel", "*", {360, 6480, 2535, 1455}, kLeft, i, black);
-  row("Form2", "Form2", "Command2", "QPushButton", "開始執行", {3720, 6120, 1815, 735}, kNone, i);
-  row("Form2", "Form2", "Command1", "QPushButton", "結束程式", {5760, 6120, 1815, 735}, kNone, i);
-  row("Form2", "Form2", "Label2", "QLabel", "*", {3240, 7080, 3975, 375}, kLeft, i);
-  row("Form2", "Form2", "Label3", "QLabel", "*", {3240, 7560, 4815, 375}, kLeft, i);
+  row(intro, intro, kSpecialtyNote, "QLabel", "*", {360, 6480, 2535, 1455}, kLeft, i, black);
+  row(intro, intro, kEndButton, "QPushButton", "結束程式", {5760, 6120, 1815, 735}, kNone, i);
+  row(intro, intro, kCreditLine2, "QLabel", "*", {3240, 7560, 4815, 375}, kLeft, i);
 }
 
-void LayoutTest::control() {
+void LayoutTest::referenceControls() {
   QFETCH(QString, window);
   QFETCH(QString, parent);
+  QFETCH(QString, name);
   QFETCH(QString, kind);
   QFETCH(QString, caption);
   QFETCH(QRect, twips);
@@ -264,31 +393,20 @@ void LayoutTest::control() {
   QFETCH(bool, italic);
   QFETCH(QColor, colour);
 
-  const QString name = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char('.'), 1);
   QWidget& form = Window(window);
-  QWidget* widget = FindControl(form, name);
+  QWidget* widget = form.findChild<QWidget*>(name);
   QVERIFY2(widget != nullptr, qPrintable(name));
   QCOMPARE(widget->metaObject()->className(), kind.toLatin1());
   QCOMPARE(widget->parentWidget()->objectName(), parent);
-  QCOMPARE(widget->geometry(),
-           QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())));
-  QVERIFY(widget->isVisibleTo(&form));
+  QCOMPARE(widget->geometry(), PxRect(twips));
 
-  QString text;
+  QString text = ShownText(widget);
   Qt::Alignment alignment;
   if (auto* label = qobject_cast<QLabel*>(widget)) {
-    text = label->text();
     alignment = label->alignment();
-    QCOMPARE(label->textFormat(), Qt::PlainText);
   } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {
     text = box->text();
     alignment = box->alignment();
-    QVERIFY(!box->isReadOnly());
-    QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());
-  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    text = button->text();
-  } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
-    text = frame->title();
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     text = combo->currentText();
     QVERIFY(combo->isEditable());
@@ -331,32 +449,35 @@ void LayoutTest::control() {
 }
 
 void LayoutTest::windows_data() {
+  QTest::addColumn<QString>("window");
   QTest::addColumn<QRect>("twips");
   QTest::addColumn<double>("points");
-  QTest::newRow("Form1") << QRect(990, 1275, 16695, 9135) << 12.0;
-  QTest::newRow("Form2") << QRect(2115, 1650, 8280, 8190) << 14.25;
+  QTest::newRow("main window") << Name(names::kMainWindow) << QRect(990, 1275, 16695, 9135) << 12.0;
+  QTest::newRow("instructions window")
+      << Name(names::kInstructionsWindow) << QRect(2115, 1650, 8280, 8190) << 14.25;
 }
 
 void LayoutTest::windows() {
+  QFETCH(QString, window);
   QFETCH(QRect, twips);
   QFETCH(double, points);
-  QWidget& window = Window(QString::fromLatin1(QTest::currentDataTag()));
-  QCOMPARE(window.objectName(), QString::fromLatin1(QTest::currentDataTag()));
-  QCOMPARE(window.windowTitle(), QStringLiteral("Tesselin"));
-  const QRect client(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height()));
-  QCOMPARE(window.geometry(), client);
-  QCOMPARE(window.minimumSize(), client.size());
-  QCOMPARE(window.maximumSize(), client.size());
-  const Qt::WindowFlags flags = window.windowFlags();
-  QVERIFY(window.isWindow());
+  QWidget& form = Window(window);
+  QCOMPARE(form.objectName(), window);
+  QCOMPARE(form.windowTitle(), QStringLiteral("Tesselin"));
+  const QRect client = PxRect(twips);
+  QCOMPARE(form.geometry(), client);
+  QCOMPARE(form.minimumSize(), client.size());
+  QCOMPARE(form.maximumSize(), client.size());
+  const Qt::WindowFlags flags = form.windowFlags();
+  QVERIFY(form.isWindow());
   QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
   QVERIFY(flags.testFlag(Qt::WindowTitleHint));
   QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
   QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
   QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
-  QCOMPARE(window.font().family(), kMing);
-  QVERIFY(window.font().pointSizeF() == points);
-  QVERIFY(!window.font().bold());
+  QCOMPARE(form.font().family(), kMing);
+  QVERIFY(form.font().pointSizeF() == points);
+  QVERIFY(!form.font().bold());
   // Message boxes take the application font, the main window's.
   QCOMPARE(QApplication::font().family(), kMing);
   QVERIFY(QApplication::font().pointSizeF() == 12.0);
@@ -367,16 +488,16 @@ void LayoutTest::facesStandInForSystemFaces_data() {
   QTest::addColumn<QStringList>("substitutes");
   const QStringList ming = {"PMingLiU", "AR PL UMing TW", "Noto Serif CJK TC"};
   const QStringList kai = {"DFKai-SB", "AR PL UKai TW", "cwTeXKai"};
-  QTest::newRow("Ming for the window font") << "t1" << ming;
-  QTest::newRow("Ming for a frame caption") << "Frame3" << ming;
-  QTest::newRow("Kai for the notice") << "Label41" << kai;
-  QTest::newRow("Kai for its heading") << "Label42" << kai;
+  QTest::newRow("Ming for the window font") << Name(names::kScoreBoxes[0]) << ming;
+  QTest::newRow("Ming for a frame caption") << Name(names::kBoundFrame) << ming;
+  QTest::newRow("Kai for the notice") << Name(names::kNotice) << kai;
+  QTest::newRow("Kai for its heading") << Name(names::kAttention) << kai;
 }
 
 void LayoutTest::facesStandInForSystemFaces() {
   QFETCH(QString, control);
   QFETCH(QStringList, substitutes);
-  QWidget* widget = FindControl(form2_->MainWindow(), control);
+  QWidget* widget = Control<QWidget>(form2_->MainWindow(), control);
   QVERIFY(widget != nullptr);
   const QString used = QFontInfo(widget->font()).family();
   if (QFontDatabase::families().contains(widget->font().family())) {
@@ -393,11 +514,12 @@ void LayoutTest::facesStandInForSystemFaces() {
 }
 
 void LayoutTest::lines() {
-  for (const char* frame : {"Frame3", "Frame5"}) {
-    QWidget* parent = FindControl(form2_->MainWindow(), QString::fromLatin1(frame));
+  const std::pair<const char*, const char*> rules[] = {
+      {names::kBoundFrame, names::kBoundRule}, {names::kGradePointFrame, names::kGradePointRule}};
+  for (const auto& [frame, rule] : rules) {
+    QWidget* parent = Control<QWidget>(form2_->MainWindow(), Name(frame));
     QVERIFY(parent != nullptr);
-    auto* line = parent->findChild<QFrame*>(frame == QLatin1String("Frame3") ? "Line1" : "Line2",
-                                            Qt::FindDirectChildrenOnly);
+    auto* line = parent->findChild<QFrame*>(Name(rule), Qt::FindDirectChildrenOnly);
     QVERIFY(line != nullptr);
     QCOMPARE(line->frameShape(), QFrame::HLine);
     QCOMPARE(line->lineWidth(), 1);
@@ -407,11 +529,11 @@ void LayoutTest::lines() {
 }
 
 void LayoutTest::noticeWordSitsInItsGap() {
-  Form1& form1 = form2_->MainWindow();
+  MainWindow& form1 = form2_->MainWindow();
   form1.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form1));
-  auto* sentence = Control<QLabel>(form1, "Label41");
-  auto* word = Control<QLabel>(form1, "Label43");
+  auto* sentence = Control<QLabel>(form1, Name(names::kNotice));
+  auto* word = Control<QLabel>(form1, Name(names::kNoticeWord));
   const QFontMetricsF metrics(sentence->font());
   const double gap_start = sentence->x() + sentence->contentsRect().left() +
                            metrics.horizontalAdvance(QStringLiteral("各分數請輸入 "));
@@ -427,96 +549,62 @@ void LayoutTest::noticeWordSitsInItsGap() {
   QVERIFY(children.indexOf(word) > children.indexOf(sentence));
 }
 
-void LayoutTest::textsFit_data() {
-  QTest::addColumn<QString>("window");
-  QTest::addColumn<QString>("control");
-  QTest::addColumn<QString>("text");  // empty: the control's own text
-  QTest::newRow("instructions") << "Form2"
-                                << "Label1" << QString();
-  QTest::newRow("specialty note") << "Form2"
-                                  << "Label4" << QString();
-  QTest::newRow("credit 1") << "Form2"
-                            << "Label2" << QString();
-  QTest::newRow("credit 2") << "Form2"
-                            << "Label3" << QString();
-  QTest::newRow("heading") << "Form2"
-                           << "Label5" << QString();
-  QTest::newRow("notice") << "Form1"
-                          << "Label41" << QString();
-  QTest::newRow("notice word") << "Form1"
-                               << "Label43" << QString();
-  QTest::newRow("notice heading") << "Form1"
-                                  << "Label42" << QString();
-  QTest::newRow("frame caption") << "Form1"
-                                 << "Frame4" << QString();
-  QTest::newRow("import status") << "Form1"
-                                 << "Label33"
-                                 << "匯入成功";
-  QTest::newRow("weighted total") << "Form1"
-                                  << "Label32"
-                                  << "加權總分：699.5";
-  QTest::newRow("summary") << "Form1"
-                           << "Label28"
-                           << "今年分數 699.5分，約為去年 700 ~ 693";
-  QTest::newRow("grade-point summary") << "Form1"
-                                       << "Label64"
-                                       << "今年級分： 75級分，約為去年 75 ~ 75 級分";
-  QTest::newRow("larger first cell") << "Form1"
-                                     << "Label16"
-                                     << "100";
-  QTest::newRow("negative bound") << "Form1"
-                                  << "Label22"
-                                  << "-1";
-  QTest::newRow("weighted row total") << "Form1"
-                                      << "Label30"
-                                      << "700";
-  QTest::newRow("grade-point total") << "Form1"
-                                     << "Label50"
-                                     << "75";
-  QTest::newRow("grid head") << "Form1"
-                             << "Label58" << QString();
-  QTest::newRow("row head") << "Form1"
-                            << "Label14" << QString();
+// The row captions are narrower than their two characters: they wrap, one
+// character a line, instead of being cut.
+void LayoutTest::rowCaptionsWrapOneCharacterALine() {
+  for (const char* name : {names::kBoundLowerRowCaption, names::kBoundUpperRowCaption,
+                           names::kGradePointLowerRowCaption, names::kGradePointUpperRowCaption}) {
+    auto* label = Control<QLabel>(form2_->MainWindow(), Name(name));
+    QVERIFY(label != nullptr);
+    QVERIFY2(label->wordWrap(), name);
+    const QFontMetricsF metrics(label->font());
+    const QRectF needed = metrics.boundingRect(QRectF(label->contentsRect()),
+                                               Qt::AlignLeft | Qt::TextWordWrap, label->text());
+    QVERIFY2(needed.height() > metrics.lineSpacing(), name);
+    QVERIFY2(metrics.horizontalAdvance(label->text()) > label->contentsRect().width(), name);
+  }
 }
 
-void LayoutTest::textsFit() {
+void LayoutTest::tabOrderHoldsEveryControlThatTakesTheFocus_data() {
+  using namespace names;
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QStringList>("order");
+  QTest::newRow("main window")
+      << Name(kMainWindow)
+      << Names({kLastYearBox, kThisYearBox, kImportButton}) + Names(kScoreBoxes) +
+             Names({kConvertButton, kClearScoresButton, kLeaveButton, kGroupBox}) +
+             Names({kLastYearTopBoxes[4], kLastYearTopBoxes[3], kLastYearTopBoxes[2],
+                    kLastYearTopBoxes[1], kLastYearTopBoxes[0], kThisYearTopBoxes[4],
+                    kThisYearTopBoxes[3], kThisYearTopBoxes[2], kThisYearTopBoxes[1],
+                    kThisYearTopBoxes[0]}) +
+             Names({kClearTopScoresButton, kGradePointButton});
+  QTest::newRow("instructions window")
+      << Name(kInstructionsWindow) << Names({kStartButton, kEndButton});
+}
+
+// The Tab key visits every control that can take the focus, each once, in
+// the written order (whether disabled buttons are passed over is seen by
+// pressing Tab in the workflow test).
+void LayoutTest::tabOrderHoldsEveryControlThatTakesTheFocus() {
   QFETCH(QString, window);
-  QFETCH(QString, control);
-  QFETCH(QString, text);
-  QWidget* widget = FindControl(Window(window), control);
-  QVERIFY(widget != nullptr);
-  QRect room = widget->contentsRect();
-  if (auto* label = qobject_cast<QLabel*>(widget)) {
-    if (text.isEmpty()) {
-      text = label->text();
-    } else {
-      // Set as the window sets it.
-      tesselin::ui::SetFittedText(*label, text);
+  QFETCH(QStringList, order);
+  QWidget& form = Window(window);
+  QWidget* first = Control<QWidget>(form, order.front());
+  QVERIFY(first != nullptr);
+  QStringList seen;
+  QWidget* widget = first;
+  do {
+    QWidget* control = widget;
+    if (qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr) {
+      control = widget->parentWidget();  // the text field of the group box
     }
-  } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
-    text = frame->title();
-    room = QRect(0, 0, widget->width() / 2, widget->height());
-  }
-  QVERIFY(!text.isEmpty());
-  const QFontMetricsF metrics(widget->font());
-  int flags = Qt::AlignLeft | Qt::AlignTop;
-  auto* label = qobject_cast<QLabel*>(widget);
-  if (label != nullptr && label->wordWrap()) {
-    flags |= Qt::TextWordWrap;
-  }
-  const QRectF needed = metrics.boundingRect(QRectF(room), flags, text);
-  QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
-           qPrintable(QStringLiteral("%1 needs %2 x %3, has %4 x %5")
-                          .arg(text)
-                          .arg(needed.width())
-                          .arg(needed.height())
-                          .arg(room.width())
-                          .arg(room.height())));
-  if (label != nullptr && label->wordWrap()) {
-    // The wrapped caption takes more than one line: one character a line.
-    QVERIFY(needed.height() > metrics.lineSpacing());
-    QVERIFY(metrics.horizontalAdvance(text) > room.width());
-  }
+    if ((widget->focusPolicy() & Qt::TabFocus) != 0 && Controls(form).contains(control) &&
+        (seen.isEmpty() || seen.back() != control->objectName())) {
+      seen << control->objectName();
+    }
+    widget = widget->nextInFocusChain();
+  } while (widget != first && seen.size() <= order.size());
+  QCOMPARE(seen, order);
 }
 
 void LayoutTest::wideTextIsDrawnSmallerToFit_data() {
@@ -531,7 +619,7 @@ void LayoutTest::wideTextIsDrawnSmallerToFit_data() {
 void LayoutTest::wideTextIsDrawnSmallerToFit() {
   QFETCH(QString, text);
   QFETCH(bool, smaller);
-  auto* label = Control<QLabel>(form2_->MainWindow(), "Label64");
+  auto* label = Control<QLabel>(form2_->MainWindow(), Name(names::kGradePointSummary));
   const QFont written = tesselin::ui::FaceFont(tesselin::ui::kMingFace, 15.75, true);
   tesselin::ui::SetFittedText(*label, text);
   QCOMPARE(label->text(), text);
@@ -559,27 +647,24 @@ void LayoutTest::wideTextIsDrawnSmallerToFit() {
 void LayoutTest::textBoxesHaveCaptionNames_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("name");
-  QTest::newRow("Text1") << "Text1"
-                         << "去年：";
-  QTest::newRow("Text2") << "Text2"
-                         << "今年：";
-  QTest::newRow("Combo1") << "Combo1"
-                          << "學群";
+  QTest::newRow("last year") << Name(names::kLastYearBox) << "去年：";
+  QTest::newRow("this year") << Name(names::kThisYearBox) << "今年：";
+  QTest::newRow("group") << Name(names::kGroupBox) << "學群";
   const char* subjects[] = {"國文", "英文", "數學", "專一", "專二"};
-  for (int k = 0; k < 5; ++k) {
+  for (std::size_t k = 0; k < 5; ++k) {
     const QString subject = QString::fromUtf8(subjects[k]);
-    QTest::addRow("t%d", k + 1) << QStringLiteral("t%1").arg(k + 1) << subject;
-    QTest::addRow("tt%d", k + 1) << QStringLiteral("tt%1").arg(k + 1)
-                                 << QStringLiteral("去年 ") + subject;
-    QTest::addRow("tt%d", k + 6) << QStringLiteral("tt%1").arg(k + 6)
-                                 << QStringLiteral("今年 ") + subject;
+    QTest::addRow("score %zu", k + 1) << Name(names::kScoreBoxes[k]) << subject;
+    QTest::addRow("last year's top %zu", k + 1)
+        << Name(names::kLastYearTopBoxes[k]) << QStringLiteral("去年 ") + subject;
+    QTest::addRow("this year's top %zu", k + 1)
+        << Name(names::kThisYearTopBoxes[k]) << QStringLiteral("今年 ") + subject;
   }
 }
 
 void LayoutTest::textBoxesHaveCaptionNames() {
   QFETCH(QString, control);
   QFETCH(QString, name);
-  QWidget* widget = FindControl(form2_->MainWindow(), control);
+  QWidget* widget = Control<QWidget>(form2_->MainWindow(), control);
   QVERIFY(widget != nullptr);
   if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     widget = combo->lineEdit();  // the part that takes the focus
@@ -589,8 +674,57 @@ void LayoutTest::textBoxesHaveCaptionNames() {
   QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
+// Each result cell tells a screen reader which frame, row and column it
+// belongs to, with the captions the window shows.
+void LayoutTest::resultCellsNameTheirFrameRowAndColumn() {
+  using namespace names;
+  struct Grid {
+    const char* frame;
+    std::vector<const char*> captions;
+    std::vector<const char*> lower;
+    std::vector<const char*> upper;
+  };
+  const auto subjects = [](const SubjectNames& cells, std::vector<const char*> extra) {
+    std::vector<const char*> all(cells.begin(), cells.end());
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+  };
+  const Grid grids[] = {
+      {kBoundFrame,
+       {kBoundColumnCaptions.begin(), kBoundColumnCaptions.end()},
+       subjects(kLowerBoundCells, {kLowerTotalCell, kWeightedLowerTotalCell}),
+       subjects(kUpperBoundCells, {kUpperTotalCell, kWeightedUpperTotalCell})},
+      {kGradePointFrame,
+       {kGradePointColumnCaptions.begin(), kGradePointColumnCaptions.end()},
+       subjects(kLowerGradePointCells, {kLowerGradePointTotalCell}),
+       subjects(kUpperGradePointCells, {kUpperGradePointTotalCell})},
+  };
+  QWidget& form1 = form2_->MainWindow();
+  for (const Grid& grid : grids) {
+    const QString frame = Control<QGroupBox>(form1, Name(grid.frame))->title();
+    QCOMPARE(grid.captions.size(), grid.lower.size());
+    for (std::size_t c = 0; c < grid.captions.size(); ++c) {
+      const QString column = Control<QLabel>(form1, Name(grid.captions[c]))->text();
+      const std::pair<const char*, const char*> rows[] = {{grid.lower[c], "下限"},
+                                                          {grid.upper[c], "上限"}};
+      for (const auto& [cell, row] : rows) {
+        QWidget* widget = Control<QLabel>(form1, Name(cell));
+        QVERIFY(widget != nullptr);
+        QCOMPARE(widget->parentWidget()->objectName(), Name(grid.frame));
+        // The cell stands under its column's caption.
+        QWidget* caption = Control<QLabel>(form1, Name(grid.captions[c]));
+        QVERIFY2(
+            widget->x() < caption->geometry().right() && caption->x() < widget->geometry().right(),
+            cell);
+        QCOMPARE(widget->accessibleDescription(),
+                 frame + QLatin1Char(' ') + QString::fromUtf8(row) + QLatin1Char(' ') + column);
+      }
+    }
+  }
+}
+
 void LayoutTest::resultCellsAreReadAsTheirText() {
-  auto* cell = Control<QLabel>(form2_->MainWindow(), "Label30");
+  auto* cell = Control<QLabel>(form2_->MainWindow(), Name(names::kWeightedLowerTotalCell));
   cell->setText(QStringLiteral("398"));
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(cell);
   QVERIFY(accessible != nullptr);

@@ -4,78 +4,29 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
+#include "tests/support/process.h"
+#include "tests/support/window_driver.h"
 #include "ui/start_up.h"
-#include "ui_test_support.h"
 
 using namespace tesselin::ui::testing;
-using tesselin::ui::Form1;
-using tesselin::ui::Form2;
 
 namespace {
 
-// Last year, 100 examinees: 2 scored 95, 3 scored 90, 5 scored 88, 10 scored
-// 85, 30 scored 60 and 50 scored 50.
-const Counts kLastYear = {{95, 2}, {90, 3}, {88, 5}, {85, 10}, {60, 30}, {50, 50}};
-// This year, 120 examinees: 1 scored 98, 4 scored 92, 6 scored 87, 9 scored
-// 80, 30 scored 70, 50 scored 40 and 20 scored 10.
-const Counts kThisYear = {{98, 1}, {92, 4}, {87, 6}, {80, 9}, {70, 30}, {40, 50}, {10, 20}};
+// The hand-made distribution files of tests/fixtures.
+QByteArray Fixture(const char* name) {
+  return QByteArray::fromStdString(tesselin::testing::ReadBytes(
+      tesselin::PathFromUtf8(TESSELIN_FIXTURES) / tesselin::PathFromUtf8(name)));
+}
 
-const QStringList kScoreBoxes = {"t1", "t2", "t3", "t4", "t5"};
-const QStringList kTopBoxes = {"tt1", "tt2", "tt3", "tt4", "tt5",
-                               "tt6", "tt7", "tt8", "tt9", "tt10"};
-const QStringList kRankCells = {"Label16", "Label17", "Label18", "Label19", "Label20", "Label21",
-                                "Label30", "Label22", "Label23", "Label24", "Label25", "Label26",
-                                "Label27", "Label31", "Label32", "Label28"};
-const QStringList kGradeCells = {"Label55", "Label54", "Label53", "Label52", "Label51",
-                                 "Label50", "Label49", "Label48", "Label47", "Label46",
-                                 "Label45", "Label44", "Label64"};
+const QStringList kScoreBoxes = ScoreBoxNames();
+const QStringList kTopBoxes = TopScoreBoxNames();
+const QStringList kRankCells = RankCellNames();
+const QStringList kGradeCells = GradePointCellNames();
 
 const QString kImportFailed = QStringLiteral("請輸入正確學群及年度");
-
-// One run of the program: the instructions window (which builds the main
-// window) on the test's data folder, with the ends of the program counted.
-struct Session {
-  explicit Session(const std::filesystem::path& folder)
-      : form2(std::make_unique<Form2>(std::vector{folder}, [this] { ++ends; })),
-        form1(form2->MainWindow()) {}
-
-  // Shows the instructions window and presses 開始執行.
-  bool Start() {
-    form2->show();
-    if (!QTest::qWaitForWindowExposed(form2.get())) {
-      return false;
-    }
-    QTest::mouseClick(Button(*form2, "Command2"), Qt::LeftButton);
-    return QTest::qWaitForWindowActive(&form1);
-  }
-
-  static QPushButton* Button(QWidget& window, const char* name) {
-    return Control<QPushButton>(window, QString::fromLatin1(name));
-  }
-  QLineEdit* Box(const QString& name) { return Control<QLineEdit>(form1, name); }
-  QString Text(const QString& name) { return ControlText(form1, name); }
-  QStringList Texts(const QStringList& names) { return ControlTexts(form1, names); }
-  void Click(const char* name) { QTest::mouseClick(Button(form1, name), Qt::LeftButton); }
-
-  void TypeImport(const QString& group, const QString& last, const QString& now) {
-    Retype(Control<QComboBox>(form1, "Combo1"), group);
-    Retype(Box("Text1"), last);
-    Retype(Box("Text2"), now);
-  }
-  void TypeScores(const QStringList& scores) {
-    for (int k = 0; k < kScoreBoxes.size(); ++k) {
-      Retype(Box(kScoreBoxes[k]), scores[k]);
-    }
-  }
-
-  int ends = 0;
-  std::unique_ptr<Form2> form2;
-  Form1& form1;
-};
 
 QColor Colour(QWidget* widget) {
   return widget->palette().color(QPalette::WindowText);
@@ -121,33 +72,25 @@ class WorkflowTest : public QObject {
   void programWithoutDisplaySaysSoAndFails();
 
  private:
-  QTemporaryDir dir_;
+  tesselin::testing::ScratchFolder dir_{"tesselin-workflow"};
   std::filesystem::path folder_;
 };
 
 void WorkflowTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
-  QVERIFY(dir_.isValid());
-  const QString dir = dir_.path();
-  WriteFile(dir, QStringLiteral("1學年度原始成績(例題群).txt"), DistributionText(kLastYear));
-  WriteFile(dir, QStringLiteral("2學年度原始成績(例題群).txt"), DistributionText(kThisYear));
+  // Last year of 例題群, 100 examinees: 2 scored 95, 3 scored 90, 5 scored
+  // 88, 10 scored 85, 30 scored 60 and 50 scored 50 in every subject. This
+  // year, 120 examinees: 1 scored 98, 4 scored 92, 6 scored 87, 9 scored 80,
+  // 30 scored 70, 50 scored 40 and 20 scored 10.
+  const QByteArray last_year = Fixture("1學年度原始成績(例題群).txt");
+  const QByteArray this_year = Fixture("2學年度原始成績(例題群).txt");
+  QVERIFY(!last_year.isEmpty() && !this_year.isEmpty());
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(例題群).txt"), last_year);
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(例題群).txt"), this_year);
   // A last-year file whose Specialty1 counts are all 0 (its top score does
   // not exist) and whose Specialty2 count is at score 0 only.
-  QByteArray sparse;
-  for (int score = 100; score >= 0; --score) {
-    if (score == 99) {
-      sparse += "2,1,0,0,0\n";
-    } else if (score == 98) {
-      sparse += "0,3,0,0,0\n";
-    } else if (score == 97) {
-      sparse += "3,0,4,0,0\n";
-    } else if (score == 0) {
-      sparse += "0,0,0,0,7\n";
-    } else {
-      sparse += "0,0,0,0,0\n";
-    }
-  }
-  WriteFile(dir, QStringLiteral("1學年度原始成績(匯入例題群).txt"), sparse);
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(匯入例題群).txt"),
+            Fixture("1學年度原始成績(匯入例題群).txt"));
   // A this-year file whose subjects top at 91, 92, 93 and 94; Specialty2
   // has no examinee at all.
   QByteArray tops;
@@ -157,28 +100,28 @@ void WorkflowTest::initTestCase() {
       tops += k < 4 ? "," : "\n";
     }
   }
-  WriteFile(dir, QStringLiteral("2學年度原始成績(匯入例題群).txt"), tops);
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(匯入例題群).txt"), tops);
   // The last-year file ends one field short of the 505.
-  QByteArray short_text = DistributionText(kLastYear);
-  short_text.chop(QByteArrayLiteral(",0\r\n").size());
-  short_text += "\r\n";
-  WriteFile(dir, QStringLiteral("1學年度原始成績(短檔群).txt"), short_text);
-  WriteFile(dir, QStringLiteral("2學年度原始成績(短檔群).txt"), DistributionText(kThisYear));
+  QByteArray short_text = last_year;
+  short_text.chop(QByteArrayLiteral(",0\n").size());
+  short_text += "\n";
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(短檔群).txt"), short_text);
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(短檔群).txt"), this_year);
   // The this-year file has a word where a count should be.
-  QByteArray bad = DistributionText(kThisYear);
+  QByteArray bad = this_year;
   bad.replace(0, 1, "x");
-  WriteFile(dir, QStringLiteral("1學年度原始成績(錯字群).txt"), DistributionText(kLastYear));
-  WriteFile(dir, QStringLiteral("2學年度原始成績(錯字群).txt"), bad);
-  folder_ = FolderPath(dir_);
+  WriteFile(dir_, QStringLiteral("1學年度原始成績(錯字群).txt"), last_year);
+  WriteFile(dir_, QStringLiteral("2學年度原始成績(錯字群).txt"), bad);
+  folder_ = dir_.Path();
 }
 
 void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {
-  Session session(folder_);
-  session.form2->show();
-  QVERIFY(QTest::qWaitForWindowActive(session.form2.get()));
-  QVERIFY(session.form2->isVisible());
-  QVERIFY(!session.form1.isVisible());
-  auto* combo = Control<QComboBox>(session.form1, "Combo1");
+  ProgramDriver program(folder_);
+  program.instructions->show();
+  QVERIFY(QTest::qWaitForWindowActive(program.instructions.get()));
+  QVERIFY(program.instructions->isVisible());
+  QVERIFY(!program.main.isVisible());
+  auto* combo = Control<QComboBox>(program.main, names::kGroupBox);
   QStringList groups;
   for (int i = 0; i < combo->count(); ++i) {
     groups << combo->itemText(i);
@@ -190,17 +133,18 @@ void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {
   QCOMPARE(groups, expected);
   QCOMPARE(combo->currentText(), QStringLiteral("商管群"));
   QCOMPARE(combo->currentIndex(), -1);
-  QCOMPARE(FocusName(), QStringLiteral("Command2"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kStartButton));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  QCOMPARE(FocusName(), QStringLiteral("Command1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kEndButton));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  QCOMPARE(FocusName(), QStringLiteral("Command2"));
-  QCOMPARE(session.ends, 0);
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kStartButton));
+  QCOMPARE(program.ends, 0);
 }
 
 void WorkflowTest::instructionTextsHaveTheirLines() {
-  Session session(folder_);
-  const QStringList label1 = Control<QLabel>(*session.form2, "Label1")->text().split('\n');
+  ProgramDriver program(folder_);
+  const QStringList label1 =
+      Control<QLabel>(*program.instructions, names::kInstructionText)->text().split('\n');
   const QStringList expected1 = {"使用前請確認：",
                                  "",
                                  "　　＊文字檔檔名為ＸＸＸ學年度原始成績(類群).txt",
@@ -221,66 +165,68 @@ void WorkflowTest::instructionTextsHaveTheirLines() {
                                  "　　　４.結果將出現於下方"};
   QCOMPARE(label1.size(), 18);
   QCOMPARE(label1, expected1);
-  const QStringList label4 = Control<QLabel>(*session.form2, "Label4")->text().split('\n');
+  const QStringList label4 =
+      Control<QLabel>(*program.instructions, names::kSpecialtyNote)->text().split('\n');
   const QStringList expected4 = {"　專一專二請輸入", "　加權前分數", "　（滿分１００）"};
   QCOMPARE(label4, expected4);
 }
 
 void WorkflowTest::enterOnStartButtonOpensMainWindow() {
-  Session session(folder_);
-  session.form2->show();
-  QVERIFY(QTest::qWaitForWindowActive(session.form2.get()));
+  ProgramDriver program(folder_);
+  program.instructions->show();
+  QVERIFY(QTest::qWaitForWindowActive(program.instructions.get()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QVERIFY(QTest::qWaitForWindowActive(&session.form1));
-  QVERIFY(!session.form2->isVisible());
-  QCOMPARE(FocusName(), QStringLiteral("Text1"));
-  QCOMPARE(session.ends, 0);
+  QVERIFY(QTest::qWaitForWindowActive(&program.main));
+  QVERIFY(!program.instructions->isVisible());
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
+  QCOMPARE(program.ends, 0);
 }
 
 void WorkflowTest::endProgramEndsWithoutMessageOrMainWindow() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  session.form2->show();
-  QVERIFY(QTest::qWaitForWindowExposed(session.form2.get()));
-  QTest::mouseClick(Session::Button(*session.form2, "Command1"), Qt::LeftButton);
-  QCOMPARE(session.ends, 1);
+  program.instructions->show();
+  QVERIFY(QTest::qWaitForWindowExposed(program.instructions.get()));
+  QTest::mouseClick(ProgramDriver::Button(*program.instructions, names::kEndButton),
+                    Qt::LeftButton);
+  QCOMPARE(program.ends, 1);
   QVERIFY(answerer.Seen().empty());
-  QVERIFY(!session.form1.isVisible());
+  QVERIFY(!program.main.isVisible());
 }
 
 void WorkflowTest::closingInstructionsWindowEndsProgram() {
-  Session session(folder_);
-  session.form2->show();
-  QVERIFY(QTest::qWaitForWindowExposed(session.form2.get()));
-  QVERIFY(session.form2->close());
-  QCOMPARE(session.ends, 1);
-  QVERIFY(!session.form1.isVisible());
+  ProgramDriver program(folder_);
+  program.instructions->show();
+  QVERIFY(QTest::qWaitForWindowExposed(program.instructions.get()));
+  QVERIFY(program.instructions->close());
+  QCOMPARE(program.ends, 1);
+  QVERIFY(!program.main.isVisible());
 }
 
 void WorkflowTest::startClosesInstructionsForGood() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  QVERIFY(session.form1.isVisible());
-  QVERIFY(!session.form2->isVisible());
-  QCOMPARE(FocusName(), QStringLiteral("Text1"));
-  QCOMPARE(session.ends, 0);
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  QVERIFY(program.main.isVisible());
+  QVERIFY(!program.instructions->isVisible());
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
+  QCOMPARE(program.ends, 0);
 }
 
 void WorkflowTest::wholeWorkflowFillsEveryCell() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
-  QCOMPARE(Colour(Control<QLabel>(session.form1, "Label33")), QColor(0, 192, 0));
-  QCOMPARE(session.Texts(kTopBoxes),
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+  QCOMPARE(Colour(Control<QLabel>(program.main, names::kImportStatus)), QColor(0, 192, 0));
+  QCOMPARE(program.Texts(kTopBoxes),
            QStringList({"95", "95", "95", "95", "95", "98", "98", "98", "98", "98"}));
-  QCOMPARE(FocusName(), QStringLiteral("t1"));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
 
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  QCOMPARE(session.Texts(kRankCells),
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  QCOMPARE(program.Texts(kRankCells),
            QStringList({"88", "90", "100", "0", "60", "338", "398", "89", "94", "99", "0", "84",
                         "366", "450", "加權總分：429", "今年分數 429分，約為去年 398 ~ 450"}));
 
@@ -288,32 +234,33 @@ void WorkflowTest::wholeWorkflowFillsEveryCell() {
   // 88, 90, 100, 0, 60 get 14, 15, 15, 0, 10; the upper bounds 89, 94, 99, 0,
   // 84 get 15, 15, 15, 0, 14; this year's 87, 92, 100, 5, 70 get 14, 15, 15,
   // 1, 11.
-  session.Click("Command6");
-  QCOMPARE(session.Texts(kGradeCells),
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Texts(kGradeCells),
            QStringList({"14", "15", "15", "0", "10", "54", "15", "15", "15", "0", "14", "59",
                         "今年級分： 56級分，約為去年 54 ~ 59 級分"}));
   QVERIFY(answerer.Seen().empty());
 
   // A second press with the same inputs writes the same texts.
-  session.Click("Command2");
-  session.Click("Command6");
-  QCOMPARE(session.Text("Label28"), QStringLiteral("今年分數 429分，約為去年 398 ~ 450"));
-  QCOMPARE(session.Text("Label64"), QStringLiteral("今年級分： 56級分，約為去年 54 ~ 59 級分"));
-  QCOMPARE(session.ends, 0);
+  program.Click(names::kConvertButton);
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Text(names::kRankSummary), QStringLiteral("今年分數 429分，約為去年 398 ~ 450"));
+  QCOMPARE(program.Text(names::kGradePointSummary),
+           QStringLiteral("今年級分： 56級分，約為去年 54 ~ 59 級分"));
+  QCOMPARE(program.ends, 0);
 }
 
 void WorkflowTest::importWritesOnlyTopScoresThatExist() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  Retype(session.Box("tt4"), QStringLiteral("舊"));
-  Retype(session.Box("tt10"), QStringLiteral("12"));
-  session.TypeImport(QStringLiteral("匯入例題群"), "0001", "2");
-  session.Click("Command1");
-  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
-  QCOMPARE(session.Texts(kTopBoxes),
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  Retype(program.Box(names::kLastYearTopBoxes[3]), QStringLiteral("舊"));
+  Retype(program.Box(names::kThisYearTopBoxes[4]), QStringLiteral("12"));
+  program.TypeImport(QStringLiteral("匯入例題群"), "0001", "2");
+  program.Click(names::kImportButton);
+  QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+  QCOMPARE(program.Texts(kTopBoxes),
            QStringList({"99", "99", "97", "舊", "0", "91", "92", "93", "94", "12"}));
   const tesselin::CumulativeTable& chinese =
-      session.form1.Tables().Table(tesselin::ExamYear::LastYear, tesselin::Subject::Chinese);
+      program.main.Tables().Table(tesselin::ExamYear::LastYear, tesselin::Subject::Chinese);
   QVERIFY(chinese[100] == 0.0);
   QVERIFY(chinese[99] == 2.0);
   QVERIFY(chinese[97] == 5.0);
@@ -347,23 +294,23 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   QFETCH(QString, last);
   QFETCH(QString, now);
   QFETCH(bool, imported_before);
-  Session session(folder_);
-  auto* label33 = Control<QLabel>(session.form1, "Label33");
+  ProgramDriver program(folder_);
+  auto* label33 = Control<QLabel>(program.main, names::kImportStatus);
   BoxAnswerer answerer([&](SeenBox& seen) {
     seen.label33_text = label33->text();
     seen.label33_colour = Colour(label33);
   });
-  QVERIFY(session.Start());
+  QVERIFY(program.Start());
   if (imported_before) {
-    session.TypeImport(QStringLiteral("例題群"), "1", "2");
-    session.Click("Command1");
-    QCOMPARE(session.Text("Label33"), QStringLiteral("匯入成功"));
-    Retype(session.Box("tt3"), "77");
+    program.TypeImport(QStringLiteral("例題群"), "1", "2");
+    program.Click(names::kImportButton);
+    QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+    Retype(program.Box(names::kLastYearTopBoxes[2]), "77");
   }
-  const tesselin::ScoreTables tables_before = session.form1.Tables();
-  const QStringList tops_before = session.Texts(kTopBoxes);
-  session.TypeImport(group, last, now);
-  session.Click("Command1");
+  const tesselin::ScoreTables tables_before = program.main.Tables();
+  const QStringList tops_before = program.Texts(kTopBoxes);
+  program.TypeImport(group, last, now);
+  program.Click(names::kImportButton);
 
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   const SeenBox& seen = answerer.Seen().front();
@@ -376,48 +323,48 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   // The status was red before the box was shown.
   QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
   QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
-  QCOMPARE(session.Text("Label33"), QStringLiteral("匯入失敗"));
+  QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入失敗"));
 
-  QVERIFY(session.form1.Tables() == tables_before);
-  QCOMPARE(session.Texts(kTopBoxes), tops_before);
-  QCOMPARE(Session::Button(session.form1, "Command2")->isEnabled(), imported_before);
-  QVERIFY(Reactivate(session.form1));
-  QCOMPARE(FocusName(), QStringLiteral("Text1"));
+  QVERIFY(program.main.Tables() == tables_before);
+  QCOMPARE(program.Texts(kTopBoxes), tops_before);
+  QCOMPARE(program.Button(names::kConvertButton)->isEnabled(), imported_before);
+  QVERIFY(Reactivate(program.main));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
 }
 
 void WorkflowTest::failedImportKeepsConversionEnabled() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  const QStringList results = session.Texts(kRankCells);
-  session.TypeImport(QStringLiteral("例題群"), "9", "2");
-  session.Click("Command1");
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  const QStringList results = program.Texts(kRankCells);
+  program.TypeImport(QStringLiteral("例題群"), "9", "2");
+  program.Click(names::kImportButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
-  QVERIFY(Session::Button(session.form1, "Command2")->isEnabled());
-  QVERIFY(Session::Button(session.form1, "Command6")->isEnabled());
-  QCOMPARE(session.Texts(kRankCells), results);
+  QVERIFY(program.Button(names::kConvertButton)->isEnabled());
+  QVERIFY(program.Button(names::kGradePointButton)->isEnabled());
+  QCOMPARE(program.Texts(kRankCells), results);
   // The tables of the earlier import still convert.
-  session.Click("Command2");
-  QCOMPARE(session.Texts(kRankCells), results);
+  program.Click(names::kConvertButton);
+  QCOMPARE(program.Texts(kRankCells), results);
 }
 
 void WorkflowTest::emptyScoresBecomeZero() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
   // "85分" counts as 85 and keeps its text; the empty boxes become "0".
-  session.TypeScores({"", "85分", "", "", ""});
-  session.Click("Command2");
-  QCOMPARE(session.Texts(kScoreBoxes), QStringList({"0", "85分", "0", "0", "0"}));
+  program.TypeScores({"", "85分", "", "", ""});
+  program.Click(names::kConvertButton);
+  QCOMPARE(program.Texts(kScoreBoxes), QStringList({"0", "85分", "0", "0", "0"}));
   // 0: this year's 120 examinees at 0 or more exceed last year's 100, so
   // nothing is found. 85: T[85] = 11 gives 88 (as 87 does), T[86] = 11 gives
   // 88 - 1.
-  QCOMPARE(session.Texts(kRankCells),
+  QCOMPARE(program.Texts(kRankCells),
            QStringList({"0", "88", "0", "0", "0", "88", "88", "0", "87", "0", "0", "0", "87", "87",
                         "加權總分：85", "今年分數 85分，約為去年 88 ~ 87"}));
 }
@@ -429,30 +376,32 @@ void WorkflowTest::scoreOutsideTablesIsRefused_data() {
   QTest::newRow("國文 100.5") << QStringList({"100.5", "1", "1", "1", "1"})
                               << QStringLiteral(
                                      "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
-                              << "t1";
+                              << names::kScoreBoxes[0];
   QTest::newRow("數學 -0.6") << QStringList({"1", "1", "-0.6", "1", "1"})
                              << QStringLiteral(
                                     "數學成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
-                             << "t3";
+                             << names::kScoreBoxes[2];
   QTest::newRow("專二 huge, 專一 empty")
       << QStringList({"1", "1", "1", "", "1e999"})
-      << QStringLiteral("專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數") << "t5";
+      << QStringLiteral("專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
+      << names::kScoreBoxes[4];
   QTest::newRow("英文 and 專一 both out")
       << QStringList({"1", "101", "1", "-7", "1"})
-      << QStringLiteral("英文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數") << "t2";
+      << QStringLiteral("英文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數")
+      << names::kScoreBoxes[1];
 }
 
 void WorkflowTest::scoreOutsideTablesIsRefused() {
   QFETCH(QStringList, scores);
   QFETCH(QString, message);
   QFETCH(QString, box);
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  session.TypeScores(scores);
-  session.Click("Command2");
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores(scores);
+  program.Click(names::kConvertButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   QCOMPARE(answerer.Seen().front().text, message);
   QCOMPARE(answerer.Seen().front().title, QStringLiteral("提示訊息"));
@@ -463,24 +412,24 @@ void WorkflowTest::scoreOutsideTablesIsRefused() {
   for (int i = 0; i < kRankCells.size(); ++i) {
     empty << QString();
   }
-  QCOMPARE(session.Texts(kRankCells), empty);
-  QVERIFY(!Session::Button(session.form1, "Command6")->isEnabled());
-  QVERIFY(Reactivate(session.form1));
+  QCOMPARE(program.Texts(kRankCells), empty);
+  QVERIFY(!program.Button(names::kGradePointButton)->isEnabled());
+  QVERIFY(Reactivate(program.main));
   QCOMPARE(FocusName(), box);
   // Empty boxes were set to "0" before the scores were read.
   for (int k = 0; k < kScoreBoxes.size(); ++k) {
-    QCOMPARE(session.Text(kScoreBoxes[k]), scores[k].isEmpty() ? QStringLiteral("0") : scores[k]);
+    QCOMPARE(program.Text(kScoreBoxes[k]), scores[k].isEmpty() ? QStringLiteral("0") : scores[k]);
   }
 
   // After a good run, a refused one leaves its results on screen.
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  const QStringList results = session.Texts(kRankCells);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  const QStringList results = program.Texts(kRankCells);
   QCOMPARE(results.first(), QStringLiteral("88"));
-  session.TypeScores(scores);
-  session.Click("Command2");
+  program.TypeScores(scores);
+  program.Click(names::kConvertButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{2});
-  QCOMPARE(session.Texts(kRankCells), results);
+  QCOMPARE(program.Texts(kRankCells), results);
 }
 
 void WorkflowTest::gradePointsReadEachSubjectsTopScore_data() {
@@ -504,16 +453,16 @@ void WorkflowTest::gradePointsReadEachSubjectsTopScore() {
   QFETCH(int, lower);
   QFETCH(int, upper);
   QFETCH(int, now);
-  Session session(folder_);
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
   for (int k = 0; k < kTopBoxes.size(); ++k) {
-    Retype(session.Box(kTopBoxes[k]), k % 5 == subject ? "100" : "0");
+    Retype(program.Box(kTopBoxes[k]), k % 5 == subject ? "100" : "0");
   }
-  session.Click("Command6");
+  program.Click(names::kGradePointButton);
   QStringList expected;
   for (const int grade : {lower, upper}) {
     for (int k = 0; k < 5; ++k) {
@@ -525,160 +474,184 @@ void WorkflowTest::gradePointsReadEachSubjectsTopScore() {
                   .arg(60 + now)
                   .arg(60 + lower)
                   .arg(60 + upper);
-  QCOMPARE(session.Texts(kGradeCells), expected);
+  QCOMPARE(program.Texts(kGradeCells), expected);
 }
 
 void WorkflowTest::clearScoresKeepsResults() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  session.Click("Command6");
-  const QStringList rank = session.Texts(kRankCells);
-  const QStringList grade = session.Texts(kGradeCells);
-  const QStringList tops = session.Texts(kTopBoxes);
-  session.Click("Command3");
-  QCOMPARE(session.Texts(kScoreBoxes), QStringList({"", "", "", "", ""}));
-  QCOMPARE(FocusName(), QStringLiteral("t1"));
-  QCOMPARE(session.Texts(kRankCells), rank);
-  QCOMPARE(session.Texts(kGradeCells), grade);
-  QCOMPARE(session.Texts(kTopBoxes), tops);
-  QCOMPARE(Control<QLineEdit>(session.form1, "Text1")->text(), QStringLiteral("1"));
-  QVERIFY(Session::Button(session.form1, "Command2")->isEnabled());
-  QVERIFY(Session::Button(session.form1, "Command6")->isEnabled());
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  program.Click(names::kGradePointButton);
+  const QStringList rank = program.Texts(kRankCells);
+  const QStringList grade = program.Texts(kGradeCells);
+  const QStringList tops = program.Texts(kTopBoxes);
+  program.Click(names::kClearScoresButton);
+  QCOMPARE(program.Texts(kScoreBoxes), QStringList({"", "", "", "", ""}));
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
+  QCOMPARE(program.Texts(kRankCells), rank);
+  QCOMPARE(program.Texts(kGradeCells), grade);
+  QCOMPARE(program.Texts(kTopBoxes), tops);
+  QCOMPARE(Control<QLineEdit>(program.main, names::kLastYearBox)->text(), QStringLiteral("1"));
+  QVERIFY(program.Button(names::kConvertButton)->isEnabled());
+  QVERIFY(program.Button(names::kGradePointButton)->isEnabled());
 }
 
 void WorkflowTest::clearTopScoresThenGradePointsGiveFifteen() {
-  Session session(folder_);
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  session.Click("Command6");
-  const QStringList rank = session.Texts(kRankCells);
-  const QStringList grade = session.Texts(kGradeCells);
-  const tesselin::ScoreTables tables = session.form1.Tables();
-  session.Click("Command5");
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  program.Click(names::kGradePointButton);
+  const QStringList rank = program.Texts(kRankCells);
+  const QStringList grade = program.Texts(kGradeCells);
+  const tesselin::ScoreTables tables = program.main.Tables();
+  program.Click(names::kClearTopScoresButton);
   QStringList empty;
   for (int i = 0; i < kTopBoxes.size(); ++i) {
     empty << QString();
   }
-  QCOMPARE(session.Texts(kTopBoxes), empty);
-  QCOMPARE(FocusName(), QStringLiteral("tt1"));
-  QCOMPARE(session.Texts(kGradeCells), grade);
-  QCOMPARE(session.Texts(kRankCells), rank);
-  QVERIFY(session.form1.Tables() == tables);
-  auto* command6 = Session::Button(session.form1, "Command6");
+  QCOMPARE(program.Texts(kTopBoxes), empty);
+  QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearTopBoxes[0]));
+  QCOMPARE(program.Texts(kGradeCells), grade);
+  QCOMPARE(program.Texts(kRankCells), rank);
+  QVERIFY(program.main.Tables() == tables);
+  auto* command6 = program.Button(names::kGradePointButton);
   QVERIFY(command6->isEnabled());
   // Empty top scores read as 0: every score of 0 or more gets 15.
-  session.Click("Command6");
-  QCOMPARE(session.Texts(kGradeCells),
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Texts(kGradeCells),
            QStringList({"15", "15", "15", "15", "15", "75", "15", "15", "15", "15", "15", "75",
                         "今年級分： 75級分，約為去年 75 ~ 75 級分"}));
   // Edited top scores take effect at the next press: top 100 puts 88 in 14.
-  Retype(session.Box("tt1"), "100");
-  session.Click("Command6");
-  QCOMPARE(session.Text("Label55"), QStringLiteral("14"));
-  QCOMPARE(session.Text("Label50"), QStringLiteral("74"));
+  Retype(program.Box(names::kLastYearTopBoxes[0]), "100");
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Text(names::kLowerGradePointCells[0]), QStringLiteral("14"));
+  QCOMPARE(program.Text(names::kLowerGradePointTotalCell), QStringLiteral("74"));
 }
 
 void WorkflowTest::enterInTextBoxStartsNothing() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  QTest::keyClick(session.Box("Text2"), Qt::Key_Return);
-  QTest::keyClick(session.Box("Text2"), Qt::Key_Enter);
-  QCOMPARE(session.Text("Label33"), QString());
-  QVERIFY(!Session::Button(session.form1, "Command2")->isEnabled());
-  QTest::keyClick(Control<QComboBox>(session.form1, "Combo1")->lineEdit(), Qt::Key_Return);
-  QCOMPARE(Control<QComboBox>(session.form1, "Combo1")->count(), 21);
-  session.Click("Command1");
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  QTest::keyClick(session.Box("t5"), Qt::Key_Return);
-  QCOMPARE(session.Text("Label32"), QString());
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  QTest::keyClick(program.Box(names::kThisYearBox), Qt::Key_Return);
+  QTest::keyClick(program.Box(names::kThisYearBox), Qt::Key_Enter);
+  QCOMPARE(program.Text(names::kImportStatus), QString());
+  QVERIFY(!program.Button(names::kConvertButton)->isEnabled());
+  QTest::keyClick(Control<QComboBox>(program.main, names::kGroupBox)->lineEdit(), Qt::Key_Return);
+  QCOMPARE(Control<QComboBox>(program.main, names::kGroupBox)->count(), 21);
+  program.Click(names::kImportButton);
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  QTest::keyClick(program.Box(names::kScoreBoxes[4]), Qt::Key_Return);
+  QCOMPARE(program.Text(names::kWeightedTotal), QString());
   QVERIFY(answerer.Seen().empty());
-  for (QPushButton* button : session.form1.findChildren<QPushButton*>()) {
+  for (QPushButton* button : program.main.findChildren<QPushButton*>()) {
     QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
   }
   // Enter on a button that has the focus presses that button.
-  auto* command2 = Session::Button(session.form1, "Command2");
+  auto* command2 = program.Button(names::kConvertButton);
   command2->setFocus();
   QTest::keyClick(command2, Qt::Key_Return);
-  QCOMPARE(session.Text("Label32"), QStringLiteral("加權總分：429"));
+  QCOMPARE(program.Text(names::kWeightedTotal), QStringLiteral("加權總分：429"));
 }
 
 void WorkflowTest::buttonsBecomeEnabledInOrder() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
+  QVERIFY(program.Start());
   const auto enabled = [&] {
     QStringList names;
     for (const char* name :
-         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"}) {
-      if (Session::Button(session.form1, name)->isEnabled()) {
+         {names::kImportButton, names::kConvertButton, names::kClearScoresButton,
+          names::kLeaveButton, names::kClearTopScoresButton, names::kGradePointButton}) {
+      if (program.Button(name)->isEnabled()) {
         names << QString::fromLatin1(name);
       }
     }
     return names;
   };
-  const QStringList always = {"Command1", "Command3", "Command4", "Command5"};
+  const QStringList always = {names::kImportButton, names::kClearScoresButton, names::kLeaveButton,
+                              names::kClearTopScoresButton};
   QCOMPARE(enabled(), always);
-  session.TypeImport(QStringLiteral("例題群"), "1", "");
-  session.Click("Command1");
+  program.TypeImport(QStringLiteral("例題群"), "1", "");
+  program.Click(names::kImportButton);
   QCOMPARE(enabled(), always);
-  session.Click("Command3");
-  session.Click("Command5");
+  program.Click(names::kClearScoresButton);
+  program.Click(names::kClearTopScoresButton);
   QCOMPARE(enabled(), always);
-  session.TypeImport(QStringLiteral("例題群"), "1", "2");
-  session.Click("Command1");
-  QCOMPARE(enabled(), QStringList({"Command1", "Command2", "Command3", "Command4", "Command5"}));
-  session.TypeScores({"87", "92", "100", "5", "70"});
-  session.Click("Command2");
-  const QStringList all = {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"};
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  QCOMPARE(enabled(),
+           QStringList({names::kImportButton, names::kConvertButton, names::kClearScoresButton,
+                        names::kLeaveButton, names::kClearTopScoresButton}));
+  program.TypeScores({"87", "92", "100", "5", "70"});
+  program.Click(names::kConvertButton);
+  const QStringList all = {names::kImportButton,         names::kConvertButton,
+                           names::kClearScoresButton,    names::kLeaveButton,
+                           names::kClearTopScoresButton, names::kGradePointButton};
   QCOMPARE(enabled(), all);
-  session.TypeImport(QStringLiteral("例題群"), "", "2");
-  session.Click("Command1");
-  session.Click("Command3");
-  session.Click("Command5");
-  session.Click("Command6");
+  program.TypeImport(QStringLiteral("例題群"), "", "2");
+  program.Click(names::kImportButton);
+  program.Click(names::kClearScoresButton);
+  program.Click(names::kClearTopScoresButton);
+  program.Click(names::kGradePointButton);
   QCOMPARE(enabled(), all);
 }
 
 void WorkflowTest::tabOrder_data() {
   QTest::addColumn<int>("stage");
   QTest::addColumn<QStringList>("order");
-  const QStringList head = {"Text1", "Text2", "Command1", "t1", "t2", "t3", "t4", "t5"};
-  const QStringList tail = {"Combo1", "tt5", "tt4", "tt3", "tt2", "tt1",
-                            "tt10",   "tt9", "tt8", "tt7", "tt6", "Command5"};
+  const QStringList head = {names::kLastYearBox,   names::kThisYearBox,   names::kImportButton,
+                            names::kScoreBoxes[0], names::kScoreBoxes[1], names::kScoreBoxes[2],
+                            names::kScoreBoxes[3], names::kScoreBoxes[4]};
+  const QStringList tail = {names::kGroupBox,
+                            names::kLastYearTopBoxes[4],
+                            names::kLastYearTopBoxes[3],
+                            names::kLastYearTopBoxes[2],
+                            names::kLastYearTopBoxes[1],
+                            names::kLastYearTopBoxes[0],
+                            names::kThisYearTopBoxes[4],
+                            names::kThisYearTopBoxes[3],
+                            names::kThisYearTopBoxes[2],
+                            names::kThisYearTopBoxes[1],
+                            names::kThisYearTopBoxes[0],
+                            names::kClearTopScoresButton};
   QTest::newRow("at start") << 0
-                            << head + QStringList({"Command3", "Command4"}) + tail +
-                                   QStringList({"Text1"});
+                            << head +
+                                   QStringList({names::kClearScoresButton, names::kLeaveButton}) +
+                                   tail + QStringList({names::kLastYearBox});
   QTest::newRow("after import") << 1
-                                << head + QStringList({"Command2", "Command3", "Command4"}) + tail +
-                                       QStringList({"Text1"});
-  QTest::newRow("after conversion") << 2
-                                    << head + QStringList({"Command2", "Command3", "Command4"}) +
-                                           tail + QStringList({"Command6", "Text1"});
+                                << head +
+                                       QStringList({names::kConvertButton,
+                                                    names::kClearScoresButton,
+                                                    names::kLeaveButton}) +
+                                       tail + QStringList({names::kLastYearBox});
+  QTest::newRow("after conversion")
+      << 2
+      << head +
+             QStringList({names::kConvertButton, names::kClearScoresButton, names::kLeaveButton}) +
+             tail + QStringList({names::kGradePointButton, names::kLastYearBox});
 }
 
 void WorkflowTest::tabOrder() {
   QFETCH(int, stage);
   QFETCH(QStringList, order);
-  Session session(folder_);
-  QVERIFY(session.Start());
+  ProgramDriver program(folder_);
+  QVERIFY(program.Start());
   if (stage >= 1) {
-    session.TypeImport(QStringLiteral("例題群"), "1", "2");
-    session.Click("Command1");
+    program.TypeImport(QStringLiteral("例題群"), "1", "2");
+    program.Click(names::kImportButton);
   }
   if (stage >= 2) {
-    session.TypeScores({"87", "92", "100", "5", "70"});
-    session.Click("Command2");
+    program.TypeScores({"87", "92", "100", "5", "70"});
+    program.Click(names::kConvertButton);
   }
-  session.Box("Text1")->setFocus();
+  program.Box(names::kLastYearBox)->setFocus();
   QStringList seen = {FocusName()};
   for (int i = 1; i < order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -688,10 +661,10 @@ void WorkflowTest::tabOrder() {
 }
 
 void WorkflowTest::leaveShowsFarewellThenEnds() {
-  Session session(folder_);
-  BoxAnswerer answerer([&](SeenBox& seen) { seen.ends_while_open = session.ends; });
-  QVERIFY(session.Start());
-  session.Click("Command4");
+  ProgramDriver program(folder_);
+  BoxAnswerer answerer([&](SeenBox& seen) { seen.ends_while_open = program.ends; });
+  QVERIFY(program.Start());
+  program.Click(names::kLeaveButton);
   QCOMPARE(answerer.Seen().size(), std::size_t{1});
   const SeenBox& seen = answerer.Seen().front();
   QCOMPARE(seen.text, QStringLiteral("試算結果，僅供參考\n感謝您的使用！"));
@@ -701,15 +674,15 @@ void WorkflowTest::leaveShowsFarewellThenEnds() {
   QVERIFY(seen.modal);
   QVERIFY(seen.has_focus);
   QCOMPARE(seen.ends_while_open, 0);
-  QCOMPARE(session.ends, 1);
+  QCOMPARE(program.ends, 1);
 }
 
 void WorkflowTest::closingMainWindowEndsWithoutFarewell() {
-  Session session(folder_);
+  ProgramDriver program(folder_);
   BoxAnswerer answerer;
-  QVERIFY(session.Start());
-  QVERIFY(session.form1.close());
-  QCOMPARE(session.ends, 1);
+  QVERIFY(program.Start());
+  QVERIFY(program.main.close());
+  QCOMPARE(program.ends, 1);
   QVERIFY(answerer.Seen().empty());
 }
 
@@ -761,21 +734,15 @@ void WorkflowTest::missingDisplayIsTold() {
 void WorkflowTest::programWithoutDisplaySaysSoAndFails() {
 #if defined(_WIN32) || defined(__APPLE__)
   QSKIP("Windows and macOS always have a display");
-#endif
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    environment.remove(QString::fromLatin1(name));
-  }
-  program.setProcessEnvironment(environment);
-  program.start(QString::fromUtf8(TESSELIN_PROGRAM), {});
-  QVERIFY(program.waitForFinished(30000));
-  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(program.exitCode(), 1);
-  QCOMPARE(program.readAllStandardOutput(), QByteArray());
-  const QByteArray error = program.readAllStandardError();
+#else
+  const tesselin::testing::ProcessResult run = tesselin::testing::RunProcess(
+      TESSELIN_PROGRAM, {}, "", {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+  QCOMPARE(run.exit_code, 1);  // -1 when it did not exit normally
+  QCOMPARE(run.out, std::string());
+  const QByteArray error = QByteArray::fromStdString(run.err);
   QVERIFY2(error.startsWith("tesselin: ") && error.endsWith('\n') && error.count('\n') == 1,
            error.constData());
+#endif
 }
 
 QTEST_MAIN(WorkflowTest)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/paths.h"
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 namespace tesselin::testing {
 namespace {
@@ -69,7 +69,7 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& bytes) {
 // The format comes from --format when given, else from the extension of -o
 // (any case), else SVG; every one is an upright A4 page.
 TEST(PlotFormats, TableOfOutputNames) {
-  const std::filesystem::path folder = TempFolder("plot-formats");
+  const std::filesystem::path folder = TestFolder("plot-formats");
   const std::string pdfinfo = FindTool({"pdfinfo"});
   struct Case {
     std::string file;
@@ -92,7 +92,7 @@ TEST(PlotFormats, TableOfOutputNames) {
     const ProcessResult result = RunPlot(kSampleGroup, kScoresText, output, c.more);
     ASSERT_EQ(result.exit_code, 0) << c.file << ": " << result.err;
     EXPECT_EQ(result.out, "") << c.file;
-    const std::string bytes = ReadFile(output);
+    const std::string bytes = ReadBytes(output);
     EXPECT_TRUE(HasKind(bytes, c.kind)) << c.file << " is not " << KindName(c.kind);
     if (c.kind == Kind::kPng) {
       // A4 at 144 dpi.
@@ -123,7 +123,7 @@ TEST(PlotFormats, DashIsStandardOutput) {
 // The command line never needs a display, whatever platform the environment
 // names for Qt programs (a desktop's QT_QPA_PLATFORM over ssh, for instance).
 TEST(PlotFormats, NeedsNoDisplayWhateverTheEnvironmentSays) {
-  const std::filesystem::path folder = TempFolder("plot-environment");
+  const std::filesystem::path folder = TestFolder("plot-environment");
   const std::vector<std::vector<std::string>> environments = {
       {"QT_QPA_PLATFORM=xcb", "DISPLAY="},
       {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY="},
@@ -138,7 +138,7 @@ TEST(PlotFormats, NeedsNoDisplayWhateverTheEnvironmentSays) {
                              "--scores", kScoresText, "-o", output.string()});
     const ProcessResult result = RunProcess("/usr/bin/env", args);
     EXPECT_EQ(result.exit_code, 0) << environment[0] << ": " << result.err;
-    EXPECT_TRUE(HasKind(ReadFile(output), Kind::kPng)) << environment[0];
+    EXPECT_TRUE(HasKind(ReadBytes(output), Kind::kPng)) << environment[0];
     std::filesystem::remove(output);
   }
 }
@@ -184,7 +184,7 @@ TEST_P(PlotTexts, SvgElementsHoldWhatConvertGives) {
   if (python.empty()) {
     GTEST_SKIP() << "python3 is not installed";
   }
-  const std::filesystem::path folder = TempFolder("plot-svg-" + GetParam().label);
+  const std::filesystem::path folder = TestFolder("plot-svg-" + GetParam().label);
   std::vector<std::string> more;
   if (!GetParam().name.empty()) {
     more = {"--name", GetParam().name};
@@ -222,7 +222,7 @@ TEST_P(PlotTexts, PdfTextHoldsWhatConvertGives) {
   if (pdftotext.empty()) {
     GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   }
-  const std::filesystem::path folder = TempFolder("plot-pdf-" + GetParam().label);
+  const std::filesystem::path folder = TestFolder("plot-pdf-" + GetParam().label);
   std::vector<std::string> more;
   if (!GetParam().name.empty()) {
     more = {"--name", GetParam().name};
@@ -254,7 +254,7 @@ TEST(Plot, EscapesTheGroupName) {
   if (python.empty()) {
     GTEST_SKIP() << "python3 is not installed";
   }
-  const std::filesystem::path folder = TempFolder("plot-escape");
+  const std::filesystem::path folder = TestFolder("plot-escape");
 #ifdef _WIN32
   // Windows allows no < or > in a file name.
   const std::string group = "A&B群";
@@ -270,7 +270,7 @@ TEST(Plot, EscapesTheGroupName) {
       RunPlot({"--group", group, "--last", "114", "--this", "115", "--data-dir", folder.string()},
               "50,50,50,50,50", folder / "a.svg");
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(ReadFile(folder / "a.svg").find("A&B"), std::string::npos);
+  EXPECT_EQ(ReadBytes(folder / "a.svg").find("A&B"), std::string::npos);
   const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
   ASSERT_FALSE(svg.is_null());
   const std::string heading = group + "：今年（115 學年度）成績在去年（114 學年度）的位置";
@@ -284,7 +284,7 @@ TEST(Plot, EscapesTheGroupName) {
 }
 
 TEST(PlotExitStatus, TableOfCommandLines) {
-  const std::filesystem::path folder = TempFolder("plot-status");
+  const std::filesystem::path folder = TestFolder("plot-status");
   struct Case {
     std::vector<std::string> group;
     std::string scores;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 namespace tesselin::testing {
 namespace {

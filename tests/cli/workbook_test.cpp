@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 namespace tesselin::testing {
 namespace {
@@ -66,17 +66,17 @@ TEST_P(Workbook, HoldsTheCsvCellsWithNumbersBoldHeaderAndFrozenFirstRow) {
   if (python.empty()) {
     GTEST_SKIP() << "python3-openpyxl is not installed";
   }
-  const std::filesystem::path folder = TempFolder("workbook-" + GetParam().name);
+  const std::filesystem::path folder = TestFolder("workbook-" + GetParam().name);
   const std::string list =
       GetParam().header ? kClassList : kClassList.substr(kClassList.find('\n') + 1);
-  WriteFile(folder / "class-utf8.csv", list);
-  WriteFile(folder / "class.csv", GetParam().big5 ? Utf8ToBig5(list) : list);
+  WriteBytes(folder / "class-utf8.csv", list);
+  WriteBytes(folder / "class.csv", GetParam().big5 ? Utf8ToBig5(list) : list);
   // The CSV of the UTF-8 list is what every workbook must hold.
   const ProcessResult csv_run = RunBatch(folder / "class-utf8.csv", folder / "out.csv");
   const ProcessResult xlsx_run = RunBatch(folder / "class.csv", folder / "out.xlsx");
   EXPECT_EQ(xlsx_run.exit_code, csv_run.exit_code) << xlsx_run.err;
   EXPECT_EQ(xlsx_run.err, csv_run.err);
-  EXPECT_TRUE(ReadFile(folder / "out.xlsx").starts_with("PK\x03\x04")) << "not a zip archive";
+  EXPECT_TRUE(ReadBytes(folder / "out.xlsx").starts_with("PK\x03\x04")) << "not a zip archive";
 
   const nlohmann::json csv = ReadBack(python, "csv", folder / "out.csv");
   const nlohmann::json book = ReadBack(python, "xlsx", folder / "out.xlsx");
@@ -166,8 +166,8 @@ TEST(Workbook, StartsAgainWhenTheListTurnsOutBig5) {
     list += "C" + std::to_string(rows++) + ",50,50,50,50,50\n";
   }
   list += "許功蓋,60,60,60,60,60\n";
-  const std::filesystem::path folder = TempFolder("workbook-late-big5");
-  WriteFile(folder / "class.csv", Utf8ToBig5(list));
+  const std::filesystem::path folder = TestFolder("workbook-late-big5");
+  WriteBytes(folder / "class.csv", Utf8ToBig5(list));
   const ProcessResult result = RunBatch(folder / "class.csv", folder / "out.xlsx");
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const nlohmann::json book = ReadBack(python, "xlsx-ends", folder / "out.xlsx");
@@ -181,7 +181,7 @@ TEST(Workbook, StartsAgainWhenTheListTurnsOutBig5) {
 
 // A run that fails leaves an existing workbook as it was, and no other file.
 TEST(WorkbookFailure, TargetKeepsItsBytes) {
-  const std::filesystem::path folder = TempFolder("workbook-failure");
+  const std::filesystem::path folder = TestFolder("workbook-failure");
   struct Case {
     std::string label;
     std::string input;
@@ -193,13 +193,13 @@ TEST(WorkbookFailure, TargetKeepsItsBytes) {
        "輸入檔沒有考生資料"},
       {"missing folder", kClassList, folder / "missing" / "out.xlsx", "無法寫入輸出檔"},
   };
-  WriteFile(folder / "out.xlsx", "the teacher's old workbook");
+  WriteBytes(folder / "out.xlsx", "the teacher's old workbook");
   for (const Case& c : cases) {
-    WriteFile(folder / "class.csv", c.input);
+    WriteBytes(folder / "class.csv", c.input);
     const ProcessResult result = RunBatch(folder / "class.csv", c.output);
     EXPECT_EQ(result.exit_code, 1) << c.label << ": " << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.label << ": " << result.err;
-    EXPECT_EQ(ReadFile(folder / "out.xlsx"), "the teacher's old workbook") << c.label;
+    EXPECT_EQ(ReadBytes(folder / "out.xlsx"), "the teacher's old workbook") << c.label;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       names.push_back(entry.path().filename().string());

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/equivalence_table.h"
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 namespace tesselin::testing {
 namespace {
@@ -68,7 +68,7 @@ std::vector<std::string> ExpectedResults(const nlohmann::json& convert) {
 void ExpectBatchEqualsConvert(const std::vector<std::string>& group_args,
                               const std::vector<std::vector<std::string>>& rows,
                               const std::string& name) {
-  const std::filesystem::path folder = TempFolder(name);
+  const std::filesystem::path folder = TestFolder(name);
   std::string input = kHeader + "\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     input += 'C';
@@ -79,7 +79,7 @@ void ExpectBatchEqualsConvert(const std::vector<std::string>& group_args,
     }
     input += "\n";
   }
-  WriteFile(folder / "in.csv", input);
+  WriteBytes(folder / "in.csv", input);
   const ProcessResult batch = RunBatch(group_args, folder / "in.csv");
   ASSERT_EQ(batch.exit_code, 0) << batch.err;
   const std::vector<std::string> lines = CsvOutputLines(batch.out);
@@ -198,13 +198,13 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
       {"辛,101,abc,50,50,50", "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
       {"壬,50,50,50,50,+", "專二成績不是數字"},
   };
-  const std::filesystem::path folder = TempFolder("errors");
+  const std::filesystem::path folder = TestFolder("errors");
   std::string input = kHeader + "\n好,87,92,100,5,70\n";
   for (const Case& c : cases) {
     input += c.row + "\n";
   }
   input += "尾,50,50,50,50,50\n";
-  WriteFile(folder / "in.csv", input);
+  WriteBytes(folder / "in.csv", input);
   const ProcessResult batch = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(batch.exit_code, 1);
   EXPECT_NE(batch.err.find("8"), std::string::npos) << batch.err;
@@ -233,8 +233,8 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
 }
 
 TEST(BatchExitStatus, TableOfCommandLines) {
-  const std::filesystem::path folder = TempFolder("status");
-  WriteFile(folder / "good.csv", "王,87,92,100,5,70\n");
+  const std::filesystem::path folder = TestFolder("status");
+  WriteBytes(folder / "good.csv", "王,87,92,100,5,70\n");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -267,18 +267,18 @@ TEST(BatchExitStatus, TableOfCommandLines) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
   // The input was not touched by the refused run that named it as output.
-  EXPECT_EQ(ReadFile(folder / "good.csv"), "王,87,92,100,5,70\n");
+  EXPECT_EQ(ReadBytes(folder / "good.csv"), "王,87,92,100,5,70\n");
 }
 
 TEST(BatchOutput, WritesTheFileGivenByDashO) {
-  const std::filesystem::path folder = TempFolder("dash-o");
-  WriteFile(folder / "in.csv", "王,87,92,100,5,70\n");
+  const std::filesystem::path folder = TestFolder("dash-o");
+  WriteBytes(folder / "in.csv", "王,87,92,100,5,70\n");
   const ProcessResult result =
       RunBatch(kSampleGroup, folder / "in.csv", {"-o", (folder / "out.csv").string()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, "");
   // Without a header row there is none in the output either.
-  const std::string out = ReadFile(folder / "out.csv");
+  const std::string out = ReadBytes(folder / "out.csv");
   const std::vector<std::string> lines = CsvOutputLines(out);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("王,87,92,100,5,70,429,")) << lines[0];
@@ -290,8 +290,8 @@ TEST(BatchOutput, WritesTheFileGivenByDashO) {
 // results are the same.
 TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   const std::string utf8_input = kHeader + "\r\n王小明,87,92,100,5,70\r\n林美麗,abc,0,0,0,0\r\n";
-  const std::filesystem::path folder = TempFolder("encodings");
-  WriteFile(folder / "utf8.csv", utf8_input);
+  const std::filesystem::path folder = TestFolder("encodings");
+  WriteBytes(folder / "utf8.csv", utf8_input);
   const ProcessResult reference = RunBatch(kSampleGroup, folder / "utf8.csv");
   EXPECT_EQ(reference.exit_code, 1);
   const std::vector<std::string> lines = CsvOutputLines(reference.out);
@@ -308,7 +308,7 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
       {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out.substr(3))},
   };
   for (const Case& c : cases) {
-    WriteFile(folder / c.name, c.input);
+    WriteBytes(folder / c.name, c.input);
     const ProcessResult result = RunBatch(kSampleGroup, folder / c.name);
     EXPECT_EQ(result.exit_code, 1) << c.name;
     EXPECT_EQ(result.out, c.expected) << c.name;
@@ -323,8 +323,8 @@ TEST(BatchEncodings, Big5IsRecognisedWhereverItsFirstCharacterIs) {
     input += std::to_string(i) + ",50,50,50,50,50\n";
   }
   input += Utf8ToBig5("許功蓋,abc,50,50,50,50") + "\n";
-  const std::filesystem::path folder = TempFolder("late-big5");
-  WriteFile(folder / "in.csv", input);
+  const std::filesystem::path folder = TestFolder("late-big5");
+  WriteBytes(folder / "in.csv", input);
   const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
   // Big5 has no byte-order mark.
@@ -343,8 +343,8 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
       "  陳大文 ,87,92,100,5,70,\n"
       ",,,,,,\n"
       "李,87,92,100,5,70,三丙,多一欄\n";
-  const std::filesystem::path folder = TempFolder("quotes");
-  WriteFile(folder / "in.csv", input);
+  const std::filesystem::path folder = TestFolder("quotes");
+  WriteBytes(folder / "in.csv", input);
   const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1) << result.err;
   const std::string results = "429,89,93,100,0,68,418,88,92,99,0,68,415,55,55,55,";
@@ -369,8 +369,8 @@ namespace {
 // the line with the open quote is reported with its line number, and the
 // rows after it are converted.
 TEST(BatchCsv, UnclosedQuoteIsReportedOnItsOwnLine) {
-  const std::filesystem::path folder = TempFolder("unclosed");
-  WriteFile(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
+  const std::filesystem::path folder = TestFolder("unclosed");
+  WriteBytes(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
   const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
   EXPECT_EQ(result.exit_code, 1);
   const std::vector<std::string> lines = CsvOutputLines(result.out);

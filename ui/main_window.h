@@ -8,6 +8,7 @@
 
 #include "core/score_tables.h"
 #include "core/subjects.h"
+#include "ui/controls.h"
 
 class QComboBox;
 class QLabel;
@@ -23,9 +24,9 @@ using EndProgram = std::function<void()>;
 // The main window: the group, the years and the import; the raw scores and
 // the rank-equivalent conversion; the top scores and the grade-point
 // conversion; both result grids; clearing and leaving. Every control carries
-// its name as object name. The handlers only read control texts, call the
-// core and write texts back.
-class Form1 : public QWidget {
+// its written name (ui/control_names.h) as object name. The handlers only
+// read control texts, call the core and write texts back.
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -33,8 +34,8 @@ class Form1 : public QWidget {
   // each distribution file in `data_folders`, in order (the program's own
   // folder, the user's data folder and the shared samples in the real
   // program). `end_program` is called to end the program.
-  Form1(std::vector<std::filesystem::path> data_folders, EndProgram end_program);
-  ~Form1() override;
+  MainWindow(std::vector<std::filesystem::path> data_folders, EndProgram end_program);
+  ~MainWindow() override;
 
   // The tables of the last successful import (all 0 before any).
   const ScoreTables& Tables() const { return tables_; }
@@ -55,42 +56,42 @@ class Form1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void BuildControls();
-  void SetTabOrder();
+  // Keeps the controls that the handlers read and write.
+  void FindControls(const ControlMap& controls);
   void AlignNotice();
 
   std::vector<std::filesystem::path> data_folders_;
   EndProgram end_program_;
   ScoreTables tables_;
 
-  QComboBox* combo1_ = nullptr;
-  QLineEdit* text1_ = nullptr;
-  QLineEdit* text2_ = nullptr;
-  QPushButton* command1_ = nullptr;
-  QLabel* label33_ = nullptr;
-  std::array<QLineEdit*, kSubjectCount> scores_{};  // t1..t5
-  QLabel* label32_ = nullptr;
-  QPushButton* command2_ = nullptr;
-  QPushButton* command3_ = nullptr;
-  std::array<QLineEdit*, kSubjectCount> last_tops_{};  // tt1..tt5
-  std::array<QLineEdit*, kSubjectCount> this_tops_{};  // tt6..tt10
-  QPushButton* command6_ = nullptr;
-  QPushButton* command5_ = nullptr;
-  std::array<QLabel*, kSubjectCount> lower_{};  // Label16..Label20
-  std::array<QLabel*, kSubjectCount> upper_{};  // Label22..Label26
-  QLabel* label21_ = nullptr;
-  QLabel* label30_ = nullptr;
-  QLabel* label27_ = nullptr;
-  QLabel* label31_ = nullptr;
-  QLabel* label28_ = nullptr;
-  std::array<QLabel*, kSubjectCount> lower_points_{};  // Label55..Label51
-  std::array<QLabel*, kSubjectCount> upper_points_{};  // Label49..Label45
-  QLabel* label50_ = nullptr;
-  QLabel* label44_ = nullptr;
-  QLabel* label64_ = nullptr;
-  QPushButton* command4_ = nullptr;
-  QLabel* label41_ = nullptr;
-  QLabel* label43_ = nullptr;
+  QComboBox* group_list_ = nullptr;
+  QLineEdit* last_year_box_ = nullptr;
+  QLineEdit* this_year_box_ = nullptr;
+  QPushButton* import_button_ = nullptr;
+  QLabel* import_status_ = nullptr;
+  std::array<QLineEdit*, kSubjectCount> score_boxes_{};
+  QLabel* weighted_total_ = nullptr;
+  QPushButton* convert_button_ = nullptr;
+  QPushButton* clear_scores_button_ = nullptr;
+  std::array<QLineEdit*, kSubjectCount> last_year_top_boxes_{};
+  std::array<QLineEdit*, kSubjectCount> this_year_top_boxes_{};
+  QPushButton* grade_point_button_ = nullptr;
+  QPushButton* clear_top_scores_button_ = nullptr;
+  std::array<QLabel*, kSubjectCount> lower_bound_cells_{};
+  std::array<QLabel*, kSubjectCount> upper_bound_cells_{};
+  QLabel* lower_total_cell_ = nullptr;
+  QLabel* weighted_lower_total_cell_ = nullptr;
+  QLabel* upper_total_cell_ = nullptr;
+  QLabel* weighted_upper_total_cell_ = nullptr;
+  QLabel* rank_summary_ = nullptr;
+  std::array<QLabel*, kSubjectCount> lower_grade_point_cells_{};
+  std::array<QLabel*, kSubjectCount> upper_grade_point_cells_{};
+  QLabel* lower_grade_point_total_cell_ = nullptr;
+  QLabel* upper_grade_point_total_cell_ = nullptr;
+  QLabel* grade_point_summary_ = nullptr;
+  QPushButton* leave_button_ = nullptr;
+  QLabel* notice_ = nullptr;
+  QLabel* notice_word_ = nullptr;
   bool notice_aligned_ = false;
 };
 

@@ -13,7 +13,7 @@
 #include "core/rank_conversion.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 namespace tesselin::testing {
 namespace {

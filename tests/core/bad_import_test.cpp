@@ -1,10 +1,10 @@
-// Bad input, end to end: one table of bad files and one of bad texts, run
-// through the import (ImportAction onto tables that hold an earlier import)
-// and, for the files, through `tesselin-cli check`. Every case gets its one
-// failure and leaves the tables exactly as they were, or imports where a file
-// in another form is still a good file. The table itself lies in
-// tests/support/bad_inputs.h; tests/ui/bad_input_test.cpp runs it through the
-// window's import.
+// Bad input through the import: one table of bad files and one of bad texts,
+// run through ImportAction onto tables that hold an earlier import. Every
+// case gets its one failure and leaves the tables exactly as they were, or
+// imports where a file in another form is still a good file. The table
+// itself lies in tests/support/bad_inputs.h; tests/cli/bad_file_check_test.cpp
+// runs the files through `tesselin-cli check`, tests/ui/bad_input_test.cpp
+// through the window's import.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +16,6 @@
 #include "core/score_tables.h"
 #include "runtime/paths.h"
 #include "tests/support/bad_inputs.h"
-#include "tests/support/process.h"
 
 namespace tesselin::testing {
 
@@ -38,7 +37,7 @@ namespace fs = std::filesystem;
 using testing::FileCase;
 using testing::FileCases;
 using testing::GoodText;
-using testing::TempFolder;
+using testing::ScratchFolder;
 using testing::TextCase;
 using testing::TextCases;
 
@@ -90,7 +89,7 @@ TEST_P(BadFileImport, FailsWithItsFailureOrImports) {
   if (c.needs_non_root && !testing::PermissionsBindThisProcess()) {
     GTEST_SKIP() << "file permissions do not bind this process (root, or Windows)";
   }
-  TempFolder temp;
+  ScratchFolder temp;
   ImportFixture fixture(temp.Path());
   const ScoreTables before = fixture.Tables();
   const std::string group = "壞檔群";
@@ -136,7 +135,7 @@ class BadTextImport : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(BadTextImport, FailsWithItsFailureOrImports) {
   const TextCase& c = GetParam();
-  TempFolder temp;
+  ScratchFolder temp;
   ImportFixture fixture(temp.Path());
   const ScoreTables before = fixture.Tables();
   // Where no file of the case can lie, the group is refused before any file
@@ -164,35 +163,6 @@ TEST_P(BadTextImport, FailsWithItsFailureOrImports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadTextImport, ::testing::ValuesIn(TextCases()),
-                         [](const auto& test_info) { return std::string(test_info.param.name); });
-
-// ---------------------------------------------------------------------------
-// The same files through `tesselin-cli check`: exit status 1 for every file
-// that would not import, 0 for one that would, and never a crash.
-
-class BadFileCheck : public ::testing::TestWithParam<FileCase> {};
-
-TEST_P(BadFileCheck, ExitsOneForABadFileAndNeverCrashes) {
-  const FileCase& c = GetParam();
-  if (c.needs_non_root && !testing::PermissionsBindThisProcess()) {
-    GTEST_SKIP() << "file permissions do not bind this process (root, or Windows)";
-  }
-  TempFolder temp;
-  const fs::path file = temp.Path() / PathFromUtf8("114學年度原始成績(壞 檔群).txt");
-  ASSERT_TRUE(c.make(file));
-
-  const testing::ProcessResult run =
-      testing::RunProcess(TESSELIN_CLI_BINARY, {"check", PathToUtf8(file)});
-
-  EXPECT_EQ(run.exit_code, c.failure ? 1 : 0) << run.out << run.err;
-  EXPECT_FALSE(run.out.empty() && run.err.empty()) << "check says nothing";
-  for (const std::string* text : {&run.out, &run.err}) {
-    EXPECT_EQ(text->find("Sanitizer"), std::string::npos) << *text;
-    EXPECT_EQ(text->find("runtime error"), std::string::npos) << *text;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, BadFileCheck, ::testing::ValuesIn(FileCases()),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,32 +25,6 @@ std::string SampleDir() {
 }
 std::string FixturesDir() {
   return TESSELIN_FIXTURES;
-}
-
-ProcessResult RunCli(const std::vector<std::string>& args) {
-  return RunProcess(CliBinary(), args);
-}
-
-std::filesystem::path TempFolder(std::string_view name) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("tesselin-teacher-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "-" + std::string(name));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::vector<std::string> SplitLines(const std::string& text, std::string_view line_end) {

@@ -3,15 +3,25 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace tesselin::testing {
 
 // Counts per score (0 to 100) and subject; scores not named count 0.
 using Counts = std::map<int, std::array<double, 5>>;
 
+// The same counts in every subject.
+inline Counts SameInEverySubject(const std::map<int, int>& counts) {
+  Counts all;
+  for (const auto& [score, count] : counts) {
+    all[score].fill(count);
+  }
+  return all;
+}
+
 // The text of a distribution file of 101 lines, score 100 first, five
-// comma-separated counts per line.
-inline std::string DistributionText(const Counts& counts) {
+// comma-separated counts per line, each line ended by `line_end`.
+inline std::string DistributionText(const Counts& counts, std::string_view line_end = "\n") {
   std::string text;
   for (int score = 100; score >= 0; --score) {
     const auto it = counts.find(score);
@@ -32,7 +42,7 @@ inline std::string DistributionText(const Counts& counts) {
       }
       text += number;
     }
-    text += '\n';
+    text += line_end;
   }
   return text;
 }

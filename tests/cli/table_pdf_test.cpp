@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/teacher/teacher_support.h"
+#include "tests/cli/teacher_support.h"
 
 namespace tesselin::testing {
 namespace {
@@ -35,7 +35,7 @@ TEST(TablePdf, EveryPageHasTitleHeaderAndFootAndTheRowsAreTheJsonNumbers) {
   ASSERT_EQ(json_run.exit_code, 0) << json_run.err;
   const nlohmann::json table = nlohmann::json::parse(json_run.out);
 
-  const std::filesystem::path folder = TempFolder("table-pdf");
+  const std::filesystem::path folder = TestFolder("table-pdf");
   for (const std::vector<std::string>& more :
        {std::vector<std::string>{"-o", (folder / "t.pdf").string()},
         std::vector<std::string>{"--pdf", "-o", (folder / "t.printout").string()}}) {
@@ -86,7 +86,7 @@ TEST(TablePdf, EveryPageHasTitleHeaderAndFootAndTheRowsAreTheJsonNumbers) {
 }
 
 TEST(TablePdfExitStatus, TableOfCommandLines) {
-  const std::filesystem::path folder = TempFolder("table-pdf-status");
+  const std::filesystem::path folder = TestFolder("table-pdf-status");
   struct Case {
     std::vector<std::string> more;
     int status;
@@ -113,11 +113,11 @@ TEST(TablePdfExitStatus, TableOfCommandLines) {
         folder / (year + "學年度原始成績(範例群).txt"));
   }
   const std::filesystem::path data_file = folder / "115學年度原始成績(範例群).txt";
-  const std::string before = ReadFile(data_file);
+  const std::string before = ReadBytes(data_file);
   const ProcessResult over =
       RunCli(TableArgs({"--pdf", "--data-dir", folder.string(), "-o", data_file.string()}));
   EXPECT_EQ(over.exit_code, 2) << over.err;
-  EXPECT_EQ(ReadFile(data_file), before);
+  EXPECT_EQ(ReadBytes(data_file), before);
 }
 
 // "-o -" is standard output.

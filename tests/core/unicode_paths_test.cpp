@@ -97,9 +97,9 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
   const std::optional<fs::path> folder = ProgramFolder();
   ASSERT_TRUE(folder.has_value());
 #ifdef _WIN32
-  const char* const kName = "hardening_path_tests.exe";
+  const char* const kName = "core_tests.exe";
 #else
-  const char* const kName = "hardening_path_tests";
+  const char* const kName = "core_tests";
 #endif
   EXPECT_TRUE(fs::is_regular_file(*folder / kName)) << PathToUtf8(*folder);
 }

@@ -7,7 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/process.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin::testing {
 
@@ -16,15 +17,6 @@ std::string CliBinary();
 std::string SampleDir();
 // The shared hand-made distribution files.
 std::string FixturesDir();
-
-// Runs tesselin-cli with `args`.
-ProcessResult RunCli(const std::vector<std::string>& args);
-
-// A fresh, empty folder for one test's files.
-std::filesystem::path TempFolder(std::string_view name);
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes);
-std::string ReadFile(const std::filesystem::path& path);
 
 // The lines of `text`, split at `line_end`; a last line end gives no empty
 // last line.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 class QPushButton;
 
@@ -14,17 +14,17 @@ namespace tesselin::ui {
 // The instructions window, shown first. Building it builds the main window
 // hidden (its group list filled), then sets the instruction texts. It owns
 // the main window for the life of the program.
-class Form2 : public QWidget {
+class InstructionsWindow : public QWidget {
   Q_OBJECT
 
  public:
   // `data_folders` and `end_program` are handed to the main window;
   // `end_program` also ends the program from this window.
-  Form2(std::vector<std::filesystem::path> data_folders, EndProgram end_program);
-  ~Form2() override;
+  InstructionsWindow(std::vector<std::filesystem::path> data_folders, EndProgram end_program);
+  ~InstructionsWindow() override;
 
   // The main window, hidden until Start.
-  Form1& MainWindow() { return *form1_; }
+  ui::MainWindow& MainWindow() { return *main_window_; }
 
   // "開始執行": shows the main window, then closes this window for good.
   void Start();
@@ -38,9 +38,9 @@ class Form2 : public QWidget {
 
  private:
   EndProgram end_program_;
-  std::unique_ptr<Form1> form1_;
-  QPushButton* command2_ = nullptr;
-  QPushButton* command1_ = nullptr;
+  std::unique_ptr<ui::MainWindow> main_window_;
+  QPushButton* start_button_ = nullptr;
+  QPushButton* end_button_ = nullptr;
   bool started_ = false;
 };
 

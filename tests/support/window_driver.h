@@ -1,27 +1,51 @@
 #pragma once
 
-// Helpers shared by the window tests: distribution files in a temporary
-// folder, typing, finding controls and answering modal message boxes.
+// The driver of the windows, for the window tests and benchmarks:
+// distribution files in a scratch folder, finding controls by their object
+// names, typing, and answering modal message boxes.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "runtime/paths.h"
-#include "ui/form2.h"
+#include "tests/support/distribution_text.h"
+#include "tests/support/scratch_folder.h"
+#include "ui/control_names.h"
+#include "ui/instructions_window.h"
 
 namespace tesselin::ui::testing {
+
+namespace names = tesselin::ui::names;
+
+// Object names as texts.
+inline QStringList Names(std::initializer_list<const char*> object_names) {
+  QStringList texts;
+  for (const char* name : object_names) {
+    texts << QString::fromLatin1(name);
+  }
+  return texts;
+}
+template <std::size_t N>
+QStringList Names(const std::array<const char*, N>& object_names) {
+  QStringList texts;
+  for (const char* name : object_names) {
+    texts << QString::fromLatin1(name);
+  }
+  return texts;
+}
 
 // Counts of examinees by score for one subject; the same counts serve all
 // five subjects of a file.
@@ -29,23 +53,16 @@ using Counts = std::map<int, int>;
 
 // The text of a distribution file: 101 lines of five counts, score 100 first.
 inline QByteArray DistributionText(const Counts& counts) {
-  QByteArray text;
-  for (int score = 100; score >= 0; --score) {
-    const auto found = counts.find(score);
-    const QByteArray count = QByteArray::number(found == counts.end() ? 0 : found->second);
-    text += count + ',' + count + ',' + count + ',' + count + ',' + count + "\r\n";
-  }
-  return text;
+  return QByteArray::fromStdString(::tesselin::testing::DistributionText(
+      ::tesselin::testing::SameInEverySubject(counts), "\r\n"));
 }
 
-inline void WriteFile(const QString& folder, const QString& name, const QByteArray& text) {
-  QFile file(folder + QLatin1Char('/') + name);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(text), text.size());
-}
-
-inline std::filesystem::path FolderPath(const QTemporaryDir& dir) {
-  return PathFromUtf8(dir.path().toStdString());
+// Writes `text` into the file `name` (UTF-8) of `folder`.
+inline void WriteFile(const ::tesselin::testing::ScratchFolder& folder, const QString& name,
+                      const QByteArray& text) {
+  QVERIFY(!folder.Path().empty());
+  QVERIFY(::tesselin::testing::WriteBytes(folder / PathFromUtf8(name.toStdString()),
+                                          std::string_view(text.constData(), text.size())));
 }
 
 template <typename Widget>
@@ -182,5 +199,81 @@ inline QString FocusName() {
   }
   return focus->objectName();
 }
+
+// The object names of the boxes and result cells, in the order tests read
+// them: the five score boxes; last year's then this year's top scores; the
+// rank conversion's cells row by row, then its two lines; the grade-point
+// conversion's cells row by row, then its line.
+inline QStringList ScoreBoxNames() {
+  return Names(names::kScoreBoxes);
+}
+inline QStringList TopScoreBoxNames() {
+  return Names(names::kLastYearTopBoxes) + Names(names::kThisYearTopBoxes);
+}
+inline QStringList RankCellNames() {
+  return Names(names::kLowerBoundCells) +
+         Names({names::kLowerTotalCell, names::kWeightedLowerTotalCell}) +
+         Names(names::kUpperBoundCells) +
+         Names({names::kUpperTotalCell, names::kWeightedUpperTotalCell, names::kWeightedTotal,
+                names::kRankSummary});
+}
+inline QStringList GradePointCellNames() {
+  return Names(names::kLowerGradePointCells) + Names({names::kLowerGradePointTotalCell}) +
+         Names(names::kUpperGradePointCells) +
+         Names({names::kUpperGradePointTotalCell, names::kGradePointSummary});
+}
+
+// One run of the program on a data folder: the instructions window (which
+// builds the main window hidden), with the ends of the program counted, and
+// the main window's controls driven by their object names.
+struct ProgramDriver {
+  explicit ProgramDriver(const std::filesystem::path& folder)
+      : instructions(std::make_unique<InstructionsWindow>(std::vector{folder}, [this] { ++ends; })),
+        main(instructions->MainWindow()) {}
+
+  // Shows the instructions window and presses 開始執行; true once the main
+  // window is the active window.
+  bool Start() {
+    instructions->show();
+    if (!QTest::qWaitForWindowExposed(instructions.get())) {
+      return false;
+    }
+    QTest::mouseClick(Button(*instructions, names::kStartButton), Qt::LeftButton);
+    return QTest::qWaitForWindowActive(&main);
+  }
+
+  static QPushButton* Button(QWidget& window, const char* name) {
+    return Control<QPushButton>(window, QString::fromLatin1(name));
+  }
+  // The main window's controls.
+  QPushButton* Button(const char* name) { return Button(main, name); }
+  QLineEdit* Box(const QString& name) { return Control<QLineEdit>(main, name); }
+  QString Text(const QString& name) { return ControlText(main, name); }
+  QStringList Texts(const QStringList& object_names) { return ControlTexts(main, object_names); }
+  void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+
+  void TypeImport(const QString& group, const QString& last, const QString& now) {
+    Retype(Control<QComboBox>(main, names::kGroupBox), group);
+    Retype(Box(names::kLastYearBox), last);
+    Retype(Box(names::kThisYearBox), now);
+  }
+  void TypeScores(const QStringList& scores) {
+    const QStringList boxes = ScoreBoxNames();
+    for (int k = 0; k < boxes.size(); ++k) {
+      Retype(Box(boxes[k]), scores[k]);
+    }
+  }
+  // Empties the rank conversion's cells, so that a conversion that writes
+  // nothing is seen.
+  void ClearRankCells() {
+    for (const QString& name : RankCellNames()) {
+      Control<QLabel>(main, name)->clear();
+    }
+  }
+
+  int ends = 0;
+  std::unique_ptr<InstructionsWindow> instructions;
+  MainWindow& main;
+};
 
 }  // namespace tesselin::ui::testing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tesselin::cli {
+
+// The folders the distribution files are looked up in, in order: `data_dir`
+// alone when it is given (UTF-8); otherwise, as the window does, the folder
+// of the executable, the user's data folder and the shared samples folder
+// (DataFolders of runtime/paths). Falls back to the current directory only
+// when the system can tell none of them.
+[[nodiscard]] std::vector<std::filesystem::path> DataFolders(const std::string& data_dir);
+
+// The folder a new distribution file is written to: `data_dir` when it is
+// given (UTF-8); otherwise the folder of the executable when the program may
+// write there (a portable folder), else the user's data folder, created when
+// it is missing (an installed program). Falls back to the current directory
+// only when the system can tell neither.
+[[nodiscard]] std::filesystem::path WritableDataFolder(const std::string& data_dir);
+
+// The paths (UTF-8) of the two distribution files of `group` for the two
+// years: each in the first of `folders` that holds it, or in the first folder
+// when none does; a year or group that names no file gives no path.
+[[nodiscard]] std::vector<std::string> DataFilePaths(
+    const std::vector<std::filesystem::path>& folders, std::string_view group,
+    std::string_view last_year, std::string_view this_year);
+
+}  // namespace tesselin::cli

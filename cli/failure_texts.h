@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/score_tables.h"
+
+namespace tesselin::cli {
+
+// Writes one line to standard error; once JSON errors are on, one JSON
+// object {"ok":false,"error":message} on a line of standard output instead,
+// unless standard output cannot be written: then the line on standard error.
+void PrintError(std::string_view message);
+
+// Turns JSON errors on or off for every later PrintError: on for a command
+// line that asks for JSON output.
+void SetJsonErrors(bool on);
+
+// Why an import from `folders` failed, in Traditional Chinese, for the text
+// after the import's message: "找不到 115學年度原始成績(範例群).txt（資料夾 …、…）"
+// naming every folder looked in, "無法開啟 …（資料夾 …）" naming the one that
+// holds it, or the file's name and where it goes wrong, as `check` says it.
+[[nodiscard]] std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
+                                           std::string_view group, std::string_view last_year,
+                                           std::string_view this_year,
+                                           const ImportFailure& failure);
+
+// Where and why one distribution file would not import, in Traditional
+// Chinese: the field's number, its line, the score and subject its record
+// holds, and the offending text, or that the file ends after N fields.
+// `failure` comes from reading a single file from its start
+// (ReadDistributionFile), so field numbers count from that file's start.
+[[nodiscard]] std::string ImportFailureText(const ImportFailure& failure);
+
+}  // namespace tesselin::cli
