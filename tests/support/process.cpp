@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <thread>
@@ -59,9 +60,40 @@ void ReadAll(HANDLE pipe, std::string& into) {
 
 }  // namespace
 
+// This process's environment block without the variables named in `unset`
+// (names compared without regard to case, as Windows does); empty when
+// nothing is to be removed.
+std::wstring EnvironmentWithout(const std::vector<std::string>& unset) {
+  std::wstring block;
+  if (unset.empty()) {
+    return block;
+  }
+  wchar_t* strings = GetEnvironmentStringsW();
+  if (strings == nullptr) {
+    return block;
+  }
+  for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    const std::wstring text(entry);
+    const std::size_t equals = text.find(L'=', 1);
+    const std::wstring name = text.substr(0, equals);
+    bool removed = false;
+    for (const std::string& variable : unset) {
+      removed = removed || _wcsicmp(name.c_str(), Widen(variable).c_str()) == 0;
+    }
+    if (!removed) {
+      block += text;
+      block += L'\0';
+    }
+  }
+  FreeEnvironmentStringsW(strings);
+  block += L'\0';
+  return block;
+}
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input) {
+                         const std::string& input, const std::vector<std::string>& unset) {
   ProcessResult result;
+  std::wstring environment = EnvironmentWithout(unset);
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr,
          err_read = nullptr, err_write = nullptr;
@@ -96,7 +128,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   // reported at once.
   for (int attempt = 0; attempt < 5; ++attempt) {
     started = CreateProcessW(wide_program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                             CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                             CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
+                             environment.empty() ? nullptr : environment.data(), nullptr, &startup,
+                             &process);
     if (started || GetLastError() != ERROR_INTERNAL_ERROR) {
       break;
     }
