@@ -28,12 +28,17 @@ std::filesystem::path WritableDataFolder(const std::string& data_dir) {
     return PathFromUtf8(data_dir);
   }
   const std::optional<std::filesystem::path> program = ProgramFolder();
+  // An installed program (its shared samples beside it) keeps no data files
+  // in its own folder, even where that folder is writable, as bin/ is for root.
+  const std::optional<std::filesystem::path> samples = SharedSamplesFolder();
+  std::error_code installed_error;
+  const bool installed = samples && std::filesystem::is_directory(*samples, installed_error);
 #ifdef _WIN32
-  if (program) {
+  if (program && !installed) {
     return *program;
   }
 #else
-  if (program && access(program->c_str(), W_OK) == 0) {
+  if (program && !installed && access(program->c_str(), W_OK) == 0) {
     return *program;
   }
 #endif

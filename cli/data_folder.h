@@ -16,9 +16,10 @@ namespace tesselin::cli {
 
 // The folder a new distribution file is written to: `data_dir` when it is
 // given (UTF-8); otherwise the folder of the executable when the program may
-// write there (a portable folder), else the user's data folder, created when
-// it is missing (an installed program). Falls back to the current directory
-// only when the system can tell neither.
+// write there and is not installed (a portable folder), else the user's data
+// folder, created when it is missing (an installed program: one with its
+// shared samples folder beside it, whose own folder is never written to). Falls back to the current
+// directory only when the system can tell neither.
 [[nodiscard]] std::filesystem::path WritableDataFolder(const std::string& data_dir);
 
 // The paths (UTF-8) of the two distribution files of `group` for the two

@@ -81,6 +81,16 @@ done
 run_cli convert --group 我的群 --last 114 --this 115 --scores 72,65,58,81,77 >"$scratch/user.out" ||
   fail "convert on files in the user's data folder"
 cmp -s "$scratch/sample.out" "$scratch/user.out" || fail "the user's copy converts differently"
+# make writes a new file into the user's data folder, never beside the
+# installed program, although this prefix's bin/ is writable (as /usr/bin is
+# for root).
+fixtures="$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures/tables" && pwd)"
+run_cli make --group 新的群 --year 116 "$fixtures/five_subjects.csv" >"$scratch/make.out" 2>&1 ||
+  fail "make on the installed program: $(cat "$scratch/make.out")"
+[ ! -e "$prefix/bin/116學年度原始成績(新的群).txt" ] || fail "make wrote beside the installed program"
+[ -f "$home/.local/share/tesselin/116學年度原始成績(新的群).txt" ] ||
+  fail "make did not write into the user's data folder: $(cat "$scratch/make.out")"
+rm -f "$home/.local/share/tesselin/116學年度原始成績(新的群).txt"
 : >"$home/.local/share/tesselin/114學年度原始成績(範例群).txt"
 if run_cli convert --group 範例群 --last 114 --this 115 --scores 72,65,58,81,77 >/dev/null 2>&1; then
   fail "an empty file of the user's was passed over for the sample"
