@@ -60,6 +60,7 @@ std::optional<std::filesystem::path> ProgramFolder() {
 #endif
 }
 
+#ifndef _WIN32
 namespace {
 
 // The value of an environment variable, or "" when it is unset.
@@ -69,6 +70,7 @@ std::string Environment(const char* name) {
 }
 
 }  // namespace
+#endif
 
 std::optional<std::filesystem::path> UserDataFolder() {
 #ifdef _WIN32
