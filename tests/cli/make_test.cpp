@@ -123,8 +123,8 @@ std::vector<Shape> Shapes() {
         t("subject_5.csv")},
        ""},
       {"OneTablePerSubjectNamedAnyOrderShuffledRows",
-       {t("named_specialty2.txt"), t("named_math.txt"), t("named_english.txt"),
-        t("named_chinese.txt"), t("named_specialty1.txt")},
+       {t("named_vocational2.txt"), t("named_math.txt"), t("named_english.txt"),
+        t("named_chinese.txt"), t("named_vocational1.txt")},
        ""},
       {"SubjectSpanningItsColumns", {t("spanning_header.csv")}, ""},
       {"NoHeaderScoreAndFiveCounts", {t("six_columns.txt")}, ""},
@@ -138,8 +138,8 @@ std::vector<Shape> Shapes() {
            TabSeparatedFiveSubjects()},
       {"StandardInput", {"-"}, ReadBytes(t("five_subjects_utf16.txt"))},
       {"StandardInputAmongFiles",
-       {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_specialty1.txt"),
-        t("named_specialty2.txt")},
+       {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_vocational1.txt"),
+        t("named_vocational2.txt")},
        ReadBytes(t("named_english.txt"))},
   };
 }
