@@ -160,12 +160,8 @@ int RunBatch(const BatchOptions& options) {
     }
     pass = std::make_unique<Pass>(table, out, rows, TextEncoding::kBig5, TextEncoding::kBig5,
                                   /*bom=*/false, options);
-    std::FILE* copy = nullptr;
-#ifdef _WIN32
-    copy = _wfopen(kept.TemporaryPath().c_str(), L"rb");
-#else
-    copy = std::fopen(kept.TemporaryPath().c_str(), "rb");
-#endif
+    InputHandle copy_file = OpenFileForReading(kept.TemporaryPath());
+    std::FILE* copy = copy_file.get();
     if (copy == nullptr) {
       return false;
     }
@@ -175,7 +171,7 @@ int RunBatch(const BatchOptions& options) {
       pass->Feed(std::string_view(piece.data(), size));
     }
     const bool ok = !std::ferror(copy);
-    std::fclose(copy);
+    copy_file.reset();
     kept.Discard();
     return ok;
   };

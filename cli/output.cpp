@@ -159,12 +159,8 @@ bool OutputTarget::Commit() {
   }
   if (hold_) {
     // Copies the held bytes, then drops the temporary file.
-    std::FILE* held = nullptr;
-#ifdef _WIN32
-    held = _wfopen(file_.TemporaryPath().c_str(), L"rb");
-#else
-    held = std::fopen(file_.TemporaryPath().c_str(), "rb");
-#endif
+    InputHandle held_file = OpenFileForReading(file_.TemporaryPath());
+    std::FILE* held = held_file.get();
     if (held == nullptr) {
       Fail(SystemErrorText(errno));
       file_.Discard();
@@ -185,7 +181,7 @@ bool OutputTarget::Commit() {
     if (ok && std::ferror(held)) {
       ok = Fail(SystemErrorText(errno));
     }
-    std::fclose(held);
+    held_file.reset();
     file_.Discard();
     if (!ok) {
       return false;
@@ -288,10 +284,14 @@ InputHandle OpenInput(std::string_view name) {
     SetBinary(stdin);
     return InputHandle(stdin);
   }
+  return OpenFileForReading(PathFromUtf8(name));
+}
+
+InputHandle OpenFileForReading(const std::filesystem::path& path) {
 #ifdef _WIN32
-  return InputHandle(_wfopen(PathFromUtf8(name).c_str(), L"rb"));
+  return InputHandle(_wfopen(path.c_str(), L"rb"));
 #else
-  return InputHandle(std::fopen(PathFromUtf8(name).c_str(), "rb"));
+  return InputHandle(std::fopen(path.c_str(), "rb"));
 #endif
 }
 

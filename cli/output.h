@@ -99,6 +99,10 @@ struct InputCloser {
 using InputHandle = std::unique_ptr<std::FILE, InputCloser>;
 [[nodiscard]] InputHandle OpenInput(std::string_view name);
 
+// Opens the file at `path` for reading bytes (a wide name on Windows, so
+// every name opens). Returns nullptr when it cannot be opened.
+[[nodiscard]] InputHandle OpenFileForReading(const std::filesystem::path& path);
+
 // Prepares the process before any command: the handlers that remove
 // temporary files on SIGINT, SIGTERM and SIGHUP, and standard streams that
 // are closed replaced, so that no file the program opens can take their
