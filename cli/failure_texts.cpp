@@ -19,6 +19,10 @@ bool json_errors = false;
 
 }  // namespace
 
+std::string OpenFailureCause(const ImportFailure& failure) {
+  return failure.error ? failure.error.message() : std::string("不是一般檔案");
+}
+
 void SetJsonErrors(bool on) {
   json_errors = on;
 }
@@ -51,17 +55,20 @@ std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
   const std::string_view year = failure.file == 2 ? this_year : last_year;
   const std::string file_name = DistributionFileName(year, group).value_or("");
   const std::string name = DisplayText(file_name);
+  if (failure.kind == ImportErrorKind::kCannotSearch) {
+    return "無法查看資料夾 " + DisplayText(PathToUtf8(failure.folder)) + " 中有沒有 " + name +
+           "（" + failure.error.message() + "）";
+  }
   if (failure.kind == ImportErrorKind::kCannotOpen) {
-    const std::optional<std::filesystem::path> found =
-        FindInFolders(folders, PathFromUtf8(file_name));
-    if (!found) {
+    if (failure.folder.empty()) {
       std::string listed;
       for (const std::filesystem::path& folder : folders) {
         listed += (listed.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
       }
       return "找不到 " + name + "（資料夾 " + listed + "）";
     }
-    return "無法開啟 " + name + "（資料夾 " + DisplayText(PathToUtf8(found->parent_path())) + "）";
+    return "無法開啟 " + name + "（資料夾 " + DisplayText(PathToUtf8(failure.folder)) + "）：" +
+           OpenFailureCause(failure);
   }
   return name + " " + ImportFailureText(failure);
 }
@@ -94,7 +101,10 @@ std::string ImportFailureText(const ImportFailure& failure) {
     case ImportErrorKind::kBadGroupText:
       return "學群名稱含有不能用在檔名中的字元";
     case ImportErrorKind::kCannotOpen:
-      return "無法開啟檔案（檔案不存在、無法讀取，或不是一般檔案）";
+      return "無法開啟檔案（" + OpenFailureCause(failure) + "）";
+    case ImportErrorKind::kCannotSearch:
+      return "無法查看資料夾 " + DisplayText(PathToUtf8(failure.folder)) + "（" +
+             failure.error.message() + "）";
     case ImportErrorKind::kEndOfFile:
       if (failure.fields_read == 0) {
         return "檔案中沒有任何欄位，資料檔需要 " +

@@ -20,12 +20,18 @@ void SetJsonErrors(bool on);
 
 // Why an import from `folders` failed, in Traditional Chinese, for the text
 // after the import's message: "找不到 115學年度原始成績(範例群).txt（資料夾 …、…）"
-// naming every folder looked in, "無法開啟 …（資料夾 …）" naming the one that
-// holds it, or the file's name and where it goes wrong, as `check` says it.
+// naming every folder looked in, "無法開啟 …（資料夾 …）：Permission denied"
+// naming the one that holds it and why, "無法查看資料夾 … 中有沒有 …（…）" for a
+// folder that could not be searched, or the file's name and where it goes
+// wrong, as `check` says it.
 [[nodiscard]] std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year,
                                            const ImportFailure& failure);
+
+// Why a file could not be opened (kCannotOpen): the system's text of its
+// error, or "不是一般檔案" for an entry that is neither a file nor a folder.
+[[nodiscard]] std::string OpenFailureCause(const ImportFailure& failure);
 
 // Where and why one distribution file would not import, in Traditional
 // Chinese: the field's number, its line, the score and subject its record

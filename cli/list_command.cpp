@@ -31,9 +31,10 @@ struct ListOptions {
 
 // Why the file would not import, or nullopt when it would.
 std::optional<std::string> ImportProblem(const DataFile& file) {
-  const std::unique_ptr<FieldReader> reader = FieldReader::Open(file.path);
+  ImportFailure cannot_open;
+  const std::unique_ptr<FieldReader> reader = FieldReader::Open(file.path, cannot_open.error);
   if (!reader) {
-    return ImportFailureText(ImportFailure{});
+    return ImportFailureText(cannot_open);
   }
   YearTables tables{};
   if (const std::optional<ImportFailure> failure = ReadDistributionFile(*reader, tables)) {
@@ -56,9 +57,10 @@ int List(const ListOptions& options) {
     if (folders.size() > 1 && !std::filesystem::exists(folder, error)) {
       continue;
     }
-    const std::optional<std::vector<DataFile>> found = ListDataFiles(folder);
+    const std::optional<std::vector<DataFile>> found = ListDataFiles(folder, error);
     if (!found) {
-      PrintError("無法讀取資料夾 " + DisplayText(PathToUtf8(folder)));
+      PrintError("無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" + error.message() +
+                 "）");
       return kExitFailure;
     }
     for (const DataFile& file : *found) {

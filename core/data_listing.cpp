@@ -34,8 +34,9 @@ std::optional<DataFile> AsDataFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& folder) {
-  std::error_code error;
+std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& folder,
+                                                   std::error_code& error) {
+  error.clear();
   std::filesystem::directory_iterator it(folder, error);
   if (error) {
     return std::nullopt;

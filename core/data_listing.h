@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tesselin {
@@ -19,8 +20,9 @@ struct DataFile {
 // year and group, so that an import of that group and year opens them
 // ("0114學年度原始成績(x).txt" is not one: no year text gives that name).
 // Sorted by group (byte order of its UTF-8), then by year as a number.
-// Returns nullopt when the folder cannot be read.
+// Returns nullopt when the folder cannot be read, with `error` set to the
+// system's error.
 [[nodiscard]] std::optional<std::vector<DataFile>> ListDataFiles(
-    const std::filesystem::path& folder);
+    const std::filesystem::path& folder, std::error_code& error);
 
 }  // namespace tesselin

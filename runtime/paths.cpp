@@ -118,19 +118,25 @@ std::vector<std::filesystem::path> DataFolders() {
   return folders;
 }
 
-std::optional<std::filesystem::path> FindInFolders(
-    const std::vector<std::filesystem::path>& folders, const std::filesystem::path& name) {
+FolderSearch FindInFolders(const std::vector<std::filesystem::path>& folders,
+                           const std::filesystem::path& name) {
+  FolderSearch search;
   for (const std::filesystem::path& folder : folders) {
     std::filesystem::path candidate = folder / name;
-    std::error_code ec;
-    if (std::filesystem::symlink_status(candidate, ec).type() !=
-        std::filesystem::file_type::not_found) {
-      if (!ec) {
-        return candidate;
-      }
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(candidate, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+      continue;  // a missing folder, or one without the entry
     }
+    if (error) {
+      search.unsearchable_folder = folder;
+      search.error = error;
+      return search;
+    }
+    search.found = std::move(candidate);
+    return search;
   }
-  return std::nullopt;
+  return search;
 }
 
 }  // namespace tesselin

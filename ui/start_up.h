@@ -1,9 +1,7 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QApplication;
 class QIcon;
@@ -21,12 +19,6 @@ std::optional<std::string> MissingDisplayReason();
 // substitute faces, the main window's font as application font (message
 // boxes use it) and Qt's own zh_TW translation (their button reads 確定).
 void PrepareApplication(QApplication& app);
-
-// The folders the window's import looks the distribution files up in, in
-// order: the folder that holds the running program, the user's data folder
-// (QStandardPaths::AppDataLocation) and the shared samples of an installed
-// program.
-std::vector<std::filesystem::path> ProgramDataFolders();
 
 // The program's icon, every size of it, from the program's resources; empty
 // when they are not linked in.

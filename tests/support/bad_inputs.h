@@ -104,7 +104,7 @@ struct TextCase {
   std::string this_file_year;
   std::string file_group;
   std::optional<ImportErrorKind> failure;
-  // For kCannotOpen: the name that was tried.
+  // For kCannotOpen and kCannotSearch: the name that was tried.
   std::string tried_name = {};
 };
 
