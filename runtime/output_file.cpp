@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -251,6 +252,85 @@ bool OutputFile::Commit() {
   if (ok && rename(temporary_.c_str(), target_.c_str()) != 0) {
     error_ = SystemErrorText(errno);
     ok = false;
+  }
+#endif
+  if (!ok) {
+    Discard();
+    return false;
+  }
+  ReleaseSlot(handle_->slot);
+  handle_.reset();
+  temporary_.clear();
+  return true;
+}
+
+bool OutputFile::FlushAndClose() {
+#ifdef _WIN32
+  bool ok = FlushFileBuffers(handle_->file) != 0;
+  if (!ok) {
+    error_ = std::system_category().message(static_cast<int>(GetLastError()));
+  }
+  CloseHandle(handle_->file);
+  handle_->file = INVALID_HANDLE_VALUE;
+#else
+  bool ok = mode_ < 0 || fchmod(handle_->fd, static_cast<mode_t>(mode_)) == 0;
+  if (!ok) {
+    error_ = SystemErrorText(errno);
+  }
+  if (ok && fsync(handle_->fd) != 0 && errno != EINVAL && errno != EROFS) {
+    error_ = SystemErrorText(errno);
+    ok = false;
+  }
+  if (close(handle_->fd) != 0 && ok) {
+    error_ = SystemErrorText(errno);
+    ok = false;
+  }
+  handle_->fd = -1;
+#endif
+  return ok;
+}
+
+bool OutputFile::CommitWithoutReplacing() {
+  target_exists_ = false;
+  if (!handle_ || failed_) {
+    if (error_.empty()) {
+      error_ = "not open";
+    }
+    Discard();
+    return false;
+  }
+  bool ok = FlushAndClose();
+#ifdef _WIN32
+  if (ok && !MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = GetLastError();
+    target_exists_ = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+    error_ = std::system_category().message(static_cast<int>(code));
+    ok = false;
+  }
+#else
+  if (ok) {
+    int code = 0;
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+      code = errno;
+    }
+    // A file system without that rename: a hard link, which never replaces
+    // either, then the temporary name goes.
+    const bool linked = code == EINVAL || code == ENOSYS || code == ENOTSUP;
+#else
+    const bool linked = true;
+#endif
+    if (linked) {
+      code = link(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+      if (code == 0) {
+        unlink(temporary_.c_str());
+      }
+    }
+    if (code != 0) {
+      target_exists_ = code == EEXIST;
+      error_ = SystemErrorText(code);
+      ok = false;
+    }
   }
 #endif
   if (!ok) {

@@ -45,6 +45,16 @@ class OutputFile {
   // temporary file is then removed and the target is untouched.
   [[nodiscard]] bool Commit();
 
+  // Like Commit(), but never replaces anything: the temporary file takes the
+  // target's name only while nothing has that name, in one step that no
+  // other writer can come between (renameat2 with RENAME_NOREPLACE, or
+  // link() on a file system without it, on POSIX; MoveFileExW without
+  // MOVEFILE_REPLACE_EXISTING on Windows). Returns false on any failure,
+  // with the temporary file removed; TargetExists() then tells whether the
+  // failure was a target that exists.
+  [[nodiscard]] bool CommitWithoutReplacing();
+  [[nodiscard]] bool TargetExists() const { return target_exists_; }
+
   // Removes the temporary file now, leaving the target untouched. Safe to
   // call at any time, also twice.
   void Discard();
@@ -63,6 +73,11 @@ class OutputFile {
   std::string error_;
   int mode_ = -1;  // the permissions of the file replaced (POSIX), -1 for a new file
   bool failed_ = false;
+  bool target_exists_ = false;  // CommitWithoutReplacing() found the target there
+
+  // Flushes, syncs and closes the temporary file (POSIX: giving it the mode
+  // of the file it replaces first). Returns false and sets error_ on failure.
+  bool FlushAndClose();
 };
 
 // Installs handlers for SIGINT, SIGTERM and SIGHUP (the console's Ctrl+C and

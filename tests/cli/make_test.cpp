@@ -475,7 +475,7 @@ TEST(MakeCommand, CommandLineMistakes) {
        1,
        "學群名稱含有不能用在檔名中的字元\n"},
       {MakeArgs(folder, {Table("no_such_table.csv")}), 1,
-       Table("no_such_table.csv") + "：無法開啟表格（檔案不存在、無法讀取，或不是一般檔案）\n"},
+       Table("no_such_table.csv") + "：無法開啟表格（No such file or directory）\n"},
       {MakeArgs(folder / "missing", {Table("five_subjects.csv")}), 1,
        "資料夾 " + (folder / "missing").string() + " 不存在或不是資料夾，沒有寫入資料檔\n"},
       {MakeArgs(fs::path(Table("five_subjects.csv")), {Table("five_subjects.csv")}), 1,
