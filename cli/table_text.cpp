@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +21,12 @@ int OnlySpace(unsigned char c) {
   return c == ' ' ? 1 : 0;
 }
 
+// libcsv holds a cell whole while it reads it: a cell longer than
+// kLongestTableCell gets no more memory, and the reading stops there.
+void* LimitedRealloc(void* block, std::size_t size) {
+  return size > kLongestTableCell + 1 ? nullptr : std::realloc(block, size);
+}
+
 // One reading of the text with one separator: libcsv and the rows it gives.
 struct Splitter {
   csv_parser parser{};
@@ -29,7 +36,9 @@ struct Splitter {
   TableRow row;
   bool row_started = false;
   std::size_t kept_cells = 0;
-  bool too_many_cells = false;
+  std::size_t kept_text = 0;
+  bool too_much = false;                // more cells or text than a table holds
+  std::int64_t too_long_cell_line = 0;  // the line where a cell grew too long
 };
 
 void OnCell(void* data, std::size_t size, void* self) {
@@ -38,24 +47,28 @@ void OnCell(void* data, std::size_t size, void* self) {
     splitter->row_started = true;
     splitter->row.line = *splitter->line;
   }
-  if (splitter->too_many_cells) {
+  if (splitter->too_much) {
     ++splitter->row.width;
     return;
   }
   const std::size_t before = splitter->row.cells.size();
   splitter->row.Append(data == nullptr ? std::string_view()
                                        : std::string_view(static_cast<const char*>(data), size));
-  if (splitter->row.cells.size() > before && ++splitter->kept_cells > kMostTableCells) {
-    // Nothing more is kept: the table is refused if this reading is the one.
-    splitter->too_many_cells = true;
-    splitter->table.rows.clear();
-    splitter->row.cells.clear();
+  if (splitter->row.cells.size() > before) {
+    splitter->kept_text += size;
+    if (++splitter->kept_cells > kMostTableCells || splitter->kept_text > kMostTableText) {
+      // Nothing more is kept: the table is refused if this reading is the one.
+      splitter->too_much = true;
+      splitter->table.rows.clear();
+      splitter->table.rows.shrink_to_fit();
+      splitter->row.cells.clear();
+    }
   }
 }
 
 void OnRowEnd(int, void* self) {
   auto* splitter = static_cast<Splitter*>(self);
-  if (!splitter->too_many_cells) {
+  if (!splitter->too_much) {
     splitter->table.Append(std::move(splitter->row));
   }
   splitter->row = TableRow{};
@@ -122,8 +135,10 @@ void TableReader::State::Decide() {
 
 void TableReader::State::Parse(std::string_view text) {
   for (Splitter& splitter : splitters) {
-    if (splitter.ready) {
-      csv_parse(&splitter.parser, text.data(), text.size(), OnCell, OnRowEnd, &splitter);
+    if (splitter.ready && splitter.too_long_cell_line == 0 &&
+        csv_parse(&splitter.parser, text.data(), text.size(), OnCell, OnRowEnd, &splitter) <
+            text.size()) {
+      splitter.too_long_cell_line = line;
     }
   }
 }
@@ -183,6 +198,7 @@ TableReader::TableReader(std::string name) : state_(std::make_unique<State>()) {
     if (csv_init(&splitter.parser, 0) == 0) {
       splitter.ready = true;
       csv_set_space_func(&splitter.parser, OnlySpace);
+      csv_set_realloc_func(&splitter.parser, LimitedRealloc);
       csv_set_delim(&splitter.parser, static_cast<unsigned char>(separators[i]));
     }
   }
@@ -228,7 +244,7 @@ TableFile TableReader::Finish() {
   }
   s.EndLine();
   for (Splitter& splitter : s.splitters) {
-    if (splitter.ready) {
+    if (splitter.ready && splitter.too_long_cell_line == 0) {
       csv_fini(&splitter.parser, OnCell, OnRowEnd, &splitter);
     }
   }
@@ -245,6 +261,17 @@ TableFile TableReader::Finish() {
     result.error = DisplayText(s.name) + "：無法讀取表格（libcsv 無法啟動）";
     return result;
   }
+  if (chosen.too_long_cell_line > 0) {
+    result.error = DisplayText(s.name) + " 第 " + std::to_string(chosen.too_long_cell_line) +
+                   " 行：有一格超過 64 KiB，不像是成績人數表（是不是少了結尾的引號？）";
+    return result;
+  }
+  if (chosen.too_much) {
+    result.error = DisplayText(s.name) + "：表格中有字的格子超過 " +
+                   std::to_string(kMostTableCells) +
+                   " 個，或它們的文字超過 1 MiB，不像是成績人數表";
+    return result;
+  }
   if (s.encoding == Encoding::kUtf8OrBig5 && !s.validator.Complete()) {
     for (TableRow& row : chosen.table.rows) {
       for (TableCell& cell : row.cells) {
@@ -256,11 +283,6 @@ TableFile TableReader::Finish() {
         cell.text = std::move(*text);
       }
     }
-  }
-  if (chosen.too_many_cells) {
-    result.error = DisplayText(s.name) + "：表格中有字的格子超過 " +
-                   std::to_string(kMostTableCells) + " 個，不像是成績人數表";
-    return result;
   }
   result.table = std::move(chosen.table);
   return result;

@@ -13,9 +13,12 @@ namespace tesselin::cli {
 // The largest table file read, in bytes.
 inline constexpr std::size_t kLargestTable = std::size_t{16} << 20;
 
-// The most cells that hold anything a table may have: many times any
-// published table, so that the rows kept stay small whatever a file holds.
-inline constexpr std::size_t kMostTableCells = 100'000;
+// What a table may hold, many times any published table, so that the rows
+// kept stay small whatever a file holds: cells that hold anything, the bytes
+// of their text, and the bytes of one cell.
+inline constexpr std::size_t kMostTableCells = 20'000;
+inline constexpr std::size_t kMostTableText = std::size_t{1} << 20;
+inline constexpr std::size_t kLongestTableCell = std::size_t{64} << 10;
 
 struct TableFile {
   std::optional<PublishedTable> table;
@@ -51,7 +54,8 @@ class TableReader {
 
   // Ends the input: the table, or why there is none (UTF-16 with a broken
   // character, text that is neither UTF-8 nor Big5, more than
-  // kMostTableCells cells that hold anything).
+  // kMostTableCells cells that hold anything or kMostTableText bytes of
+  // their text, a cell of more than kLongestTableCell bytes).
   [[nodiscard]] TableFile Finish();
 
  private:
