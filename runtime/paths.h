@@ -26,10 +26,12 @@ namespace tesselin {
 inline constexpr std::string_view kApplicationName = "tesselin";
 
 // The user's own data folder of the program, the same folder Qt's
-// QStandardPaths::AppDataLocation gives for kApplicationName: on Linux
-// $XDG_DATA_HOME/tesselin, or $HOME/.local/share/tesselin when XDG_DATA_HOME
-// is unset or empty ("/" stands in for an unset or empty HOME); on Windows
-// the roaming application data folder (%APPDATA%) plus tesselin. The folder
+// QStandardPaths::AppDataLocation gives for kApplicationName, in the same
+// text on Linux: $XDG_DATA_HOME/tesselin (the variable as it is), or
+// $HOME/.local/share/tesselin when XDG_DATA_HOME is unset or empty (HOME
+// cleaned as QDir::cleanPath cleans it, "/" standing in for an unset or
+// empty HOME); on Windows the roaming application data folder (%APPDATA%)
+// plus tesselin. The window and the CLI both take it from here. The folder
 // need not exist. Returns nullopt when the system cannot tell.
 std::optional<std::filesystem::path> UserDataFolder();
 
