@@ -54,7 +54,8 @@ int List(const ListOptions& options) {
   for (const std::filesystem::path& folder : folders) {
     folder_text += (folder_text.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
     std::error_code error;
-    if (folders.size() > 1 && !std::filesystem::exists(folder, error)) {
+    if (folders.size() > 1 &&
+        std::filesystem::status(folder, error).type() == std::filesystem::file_type::not_found) {
       continue;
     }
     const std::optional<std::vector<DataFile>> found = ListDataFiles(folder, error);
