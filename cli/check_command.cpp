@@ -3,7 +3,9 @@
 // Reads each distribution file exactly as the import reads each of its files
 // and tells, per subject, how many examinees it counts and its top score, or
 // where and why the file would not import; then what else the file holds that
-// the import takes without a word (warnings).
+// the import takes without a word (warnings). A regular file is read where it
+// is; standard input, a pipe, /dev/stdin or <(…) is read once into memory, up
+// to 64 MiB.
 
 #include <algorithm>
 #include <cerrno>

@@ -2,8 +2,10 @@
 //                   [--cumulative | --per-score] TABLE...
 //
 // Builds the distribution file of one group and year from the per-score
-// tables users have of the exam centre's published counts, and writes it
-// whole or not at all.
+// tables users have of the exam centre's published counts (each read once,
+// from a file, standard input or a pipe), and writes it whole or not at all:
+// without --force never over a file that is there, even one that appears
+// while the tables are read, and never over one of its own tables.
 
 #include <iostream>
 #include <memory>
