@@ -282,12 +282,30 @@ TEST(FailureCauses, EveryFailureNamesItsRealCause) {
        1, "無法開啟輸入檔：" + dir + "（Is a directory）\n"},
       {"check, a folder as the data file", ShellLine({"check", dir}) + " 1>&2", 1,
        dir + "：無法匯入，無法開啟檔案（Is a directory）\n"},
+      {"convert, a folder as a data file",
+       ShellLine({"convert", "--group", "夾群", "--last", "1", "--this", "2", "--scores",
+                  "1,2,3,4,5", "--data-dir", dir}),
+       1,
+       "請輸入正確學群及年度：無法開啟 1學年度原始成績(夾群).txt（資料夾 " + dir +
+           "）：Is a directory\n"},
+      {"convert, a FIFO as a data file",
+       ShellLine({"convert", "--group", "管群", "--last", "1", "--this", "2", "--scores",
+                  "1,2,3,4,5", "--data-dir", dir}),
+       1,
+       "請輸入正確學群及年度：無法開啟 1學年度原始成績(管群).txt（資料夾 " + dir +
+           "）：不是一般檔案\n"},
   };
+  fs::create_directories(folder / PathFromUtf8("1學年度原始成績(夾群).txt"));
+  ASSERT_EQ(
+      Shell("mkfifo " + Quoted(PathToUtf8(folder / PathFromUtf8("1學年度原始成績(管群).txt"))))
+          .exit_code,
+      0);
   fs::create_directories(folder / "data");
   for (const Case& c : cases) {
     const ProcessResult result = Shell(c.line);
     EXPECT_EQ(result.exit_code, c.status) << c.name << ": " << result.err;
-    EXPECT_EQ(result.err, c.err) << c.name;
+    // The first line says the cause (an import adds a hint after it).
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.err) << c.name;
   }
   fs::permissions(locked, fs::perms::owner_all);
   EXPECT_TRUE(fs::is_empty(locked));

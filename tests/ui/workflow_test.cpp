@@ -344,7 +344,9 @@ void WorkflowTest::importStopsAtADataFolderThatCannotBeSearched() {
   const std::filesystem::path loop = dir_ / "loop";
   std::error_code error;
   std::filesystem::create_directory_symlink(loop, loop, error);
-  QVERIFY(!error);
+  if (error) {
+    QSKIP("no symbolic link can be made here (Windows without the right to make one)");
+  }
   ProgramDriver program(std::vector{loop, folder_});
   auto* label33 = Control<QLabel>(program.main, names::kImportStatus);
   BoxAnswerer answerer([&](SeenBox& seen) {
