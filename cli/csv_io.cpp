@@ -6,8 +6,14 @@
 #include <charconv>
 #include <cstring>
 
+#include "runtime/numbers.h"
+
 namespace tesselin::cli {
 namespace {
+
+bool IsFormulaStart(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@';
+}
 
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) {
@@ -27,6 +33,30 @@ bool NeedsQuotes(std::string_view text) {
 constexpr std::size_t kFlushSize = 1 << 20;
 
 }  // namespace
+
+bool CouldBeFormula(std::string_view cell) {
+  if (cell.empty() || IsNumericText(cell)) {
+    return false;
+  }
+  if (cell.front() == '\t' || cell.front() == '\r') {
+    return true;
+  }
+  const std::size_t first = cell.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && IsFormulaStart(cell[first]);
+}
+
+std::string_view TextCellMark(TextEncoding encoding) {
+  return encoding == TextEncoding::kBig5 ? "'" : "\xE2\x80\x8B";  // U+200B
+}
+
+std::string SpreadsheetCell(std::string_view cell, TextEncoding encoding) {
+  if (!CouldBeFormula(cell)) {
+    return std::string(cell);
+  }
+  std::string out(TextCellMark(encoding));
+  out.append(cell);
+  return out;
+}
 
 CsvReader::CsvReader(RecordHandler on_record) : on_record_(std::move(on_record)) {}
 
@@ -153,18 +183,18 @@ CsvProblem CsvReader::SplitQuoted(std::string_view text) {
   }
 }
 
-CsvWriter::CsvWriter(ByteSink sink, std::string line_end)
-    : sink_(std::move(sink)), line_end_(std::move(line_end)) {
+CsvWriter::CsvWriter(ByteSink sink, std::string line_end, TextEncoding encoding)
+    : sink_(std::move(sink)), line_end_(std::move(line_end)), encoding_(encoding) {
   buffer_.resize(kFlushSize + 4096);
 }
 
-CsvWriter::CsvWriter(std::ostream& out, std::string line_end)
+CsvWriter::CsvWriter(std::ostream& out, std::string line_end, TextEncoding encoding)
     : CsvWriter(
           [&out](std::string_view bytes) {
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             return static_cast<bool>(out);
           },
-          std::move(line_end)) {
+          std::move(line_end), encoding) {
   stream_ = &out;
 }
 
@@ -179,7 +209,13 @@ char* CsvWriter::Room(std::size_t size) {
   return buffer_.data() + used_;
 }
 
-void CsvWriter::Field(std::string_view text) {
+void CsvWriter::Field(std::string_view cell) {
+  std::string marked;
+  std::string_view text = cell;
+  if (CouldBeFormula(cell)) {
+    marked = SpreadsheetCell(cell, encoding_);
+    text = marked;
+  }
   if (!NeedsQuotes(text)) {
     PlainField(text);
     return;

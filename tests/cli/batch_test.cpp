@@ -187,6 +187,7 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   struct Case {
     std::string row;
     std::string note;
+    std::string written = {};  // the row's cells as written, when not as read
   };
   const std::vector<Case> cases = {
       {"甲,abc,50,50,50,50", "國文成績不是數字"},
@@ -196,7 +197,8 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
       {"戊,50,50,50,50,-0.6", "專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
       {"己,1e400,50,50,50,50", "國文成績不是數字"},
       {"辛,101,abc,50,50,50", "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
-      {"壬,50,50,50,50,+", "專二成績不是數字"},
+      // A text that a spreadsheet could take for a formula is marked.
+      {"壬,50,50,50,50,+", "專二成績不是數字", "壬,50,50,50,50,\u200B+"},
   };
   const std::filesystem::path folder = TestFolder("errors");
   std::string input = kHeader + "\n好,87,92,100,5,70\n";
@@ -219,7 +221,8 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::vector<std::string> fields = SplitCommas(lines[i + 2]);
     ASSERT_EQ(fields.size(), 6 + kResultColumns) << lines[i + 2];
-    const std::vector<std::string> input_fields = SplitCommas(cases[i].row);
+    const std::vector<std::string> input_fields =
+        SplitCommas(cases[i].written.empty() ? cases[i].row : cases[i].written);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), input_fields);
     for (std::size_t column = 6; column + 1 < fields.size(); ++column) {
       EXPECT_EQ(fields[column], "") << lines[i + 2];
