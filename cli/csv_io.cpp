@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/numbers.h"
@@ -13,6 +14,18 @@ namespace {
 
 bool IsFormulaStart(char c) {
   return c == '=' || c == '+' || c == '-' || c == '@';
+}
+
+// True when a cell that begins with `c` may be taken for a formula: `c` is
+// one of = + - @, a blank or a line break. Most cells begin with a letter or a
+// digit, and are told apart here at one test.
+bool MayBeginFormula(char c) {
+  constexpr std::uint64_t kBelowAt = std::uint64_t{1} << '\t' | std::uint64_t{1} << '\n' |
+                                     std::uint64_t{1} << '\r' | std::uint64_t{1} << ' ' |
+                                     std::uint64_t{1} << '+' | std::uint64_t{1} << '-' |
+                                     std::uint64_t{1} << '=';
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 64 ? ((kBelowAt >> byte) & 1) != 0 : byte == '@';
 }
 
 bool NeedsQuotes(std::string_view text) {
@@ -35,14 +48,21 @@ constexpr std::size_t kFlushSize = 1 << 20;
 }  // namespace
 
 bool CouldBeFormula(std::string_view cell) {
-  if (cell.empty() || IsNumericText(cell)) {
+  if (cell.empty() || !MayBeginFormula(cell.front())) {
     return false;
   }
-  if (cell.front() == '\t' || cell.front() == '\r') {
-    return true;
+  // Only a cell that may be a formula is read as a number, which costs more.
+  const char first = cell.front();
+  bool starts_like_one = first == '\t' || first == '\r' || IsFormulaStart(first);
+  if (!starts_like_one) {  // a blank or a line feed
+    std::size_t at = 1;
+    while (at < cell.size() &&
+           (cell[at] == ' ' || cell[at] == '\t' || cell[at] == '\r' || cell[at] == '\n')) {
+      ++at;
+    }
+    starts_like_one = at < cell.size() && IsFormulaStart(cell[at]);
   }
-  const std::size_t first = cell.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && IsFormulaStart(cell[first]);
+  return starts_like_one && !IsNumericText(cell);
 }
 
 std::string_view TextCellMark(TextEncoding encoding) {
@@ -210,12 +230,14 @@ char* CsvWriter::Room(std::size_t size) {
 }
 
 void CsvWriter::Field(std::string_view cell) {
-  std::string marked;
-  std::string_view text = cell;
   if (CouldBeFormula(cell)) {
-    marked = SpreadsheetCell(cell, encoding_);
-    text = marked;
+    QuotedIfNeeded(SpreadsheetCell(cell, encoding_));
+  } else {
+    QuotedIfNeeded(cell);
   }
+}
+
+void CsvWriter::QuotedIfNeeded(std::string_view text) {
   if (!NeedsQuotes(text)) {
     PlainField(text);
     return;

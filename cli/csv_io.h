@@ -145,6 +145,8 @@ class CsvWriter {
  private:
   // Room for `size` more bytes at the end of the buffer.
   char* Room(std::size_t size);
+  // Appends `text` as one field, quoted when it needs quotes.
+  void QuotedIfNeeded(std::string_view text);
 
   ByteSink sink_;
   std::ostream* stream_ = nullptr;
