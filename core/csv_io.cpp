@@ -1,4 +1,4 @@
-#include "cli/csv_io.h"
+#include "core/csv_io.h"
 
 #include <csv.h>
 
@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace tesselin::cli {
+namespace tesselin {
 namespace {
 
 bool NeedsQuotes(std::string_view text) {
@@ -266,4 +266,4 @@ bool CsvWriter::Flush() {
   return !failed_;
 }
 
-}  // namespace tesselin::cli
+}  // namespace tesselin

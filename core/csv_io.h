@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tesselin::cli {
+namespace tesselin {
 
 // How a line breaks the quoting rules, when it does.
 enum class CsvProblem {
@@ -130,4 +130,4 @@ class CsvWriter {
   bool failed_ = false;
 };
 
-}  // namespace tesselin::cli
+}  // namespace tesselin
