@@ -65,4 +65,11 @@ std::string ImportFailureText(const ImportFailure& failure) {
   return "無法匯入";
 }
 
+std::string ImportFailureLine(const ImportFailure& failure) {
+  if (failure.file == 0 || failure.file_name.empty()) {
+    return ImportFailureText(failure);
+  }
+  return DisplayText(failure.file_name) + "：無法匯入，" + ImportFailureText(failure);
+}
+
 }  // namespace tesselin

@@ -13,4 +13,11 @@ namespace tesselin {
 // (ReadDistributionFile), so field numbers count from that file's start.
 [[nodiscard]] std::string ImportFailureText(const ImportFailure& failure);
 
+// Why an import failed, in one line: ImportFailureText alone for a failure
+// before any file (a year that is not a number, a group text that no file
+// name may hold); otherwise the name of the file it failed on, made safe to
+// show, then "：無法匯入，" and ImportFailureText, as check says it of that
+// file.
+[[nodiscard]] std::string ImportFailureLine(const ImportFailure& failure);
+
 }  // namespace tesselin
