@@ -75,21 +75,27 @@
     controls.message.showModal();
     controls.messageOk.focus();
   }
-  controls.messageOk.addEventListener('click', () => controls.message.close());
-  controls.message.addEventListener('close', () => {
+  function messageClosed() {
     const then = afterMessage;
     afterMessage = null;
     if (then) {
       then();
     }
+  }
+  controls.messageOk.addEventListener('click', () => {
+    controls.message.close();
+    messageClosed();
   });
+  // Escape closes it too.
+  controls.message.addEventListener('close', messageClosed);
 
   // The Tab key follows the window's order (data-tab) through its controls,
   // then the page's own controls in the order they stand; it leaves the page
   // at either end, as a page should.
   const focusable = 'input, button, summary, select, textarea, a[href], [tabindex="0"]';
   function tabSequence() {
-    const usable = (element) => !element.disabled && element.offsetParent !== null;
+    const usable = (element) =>
+      !element.disabled && (element.checkVisibility ? element.checkVisibility() : element.offsetParent !== null);
     const ordered = [...document.querySelectorAll('[data-tab]')]
       .filter(usable)
       .sort((a, b) => Number(a.dataset.tab) - Number(b.dataset.tab));
