@@ -80,7 +80,8 @@ std::string PlainText(const std::string& title, const EquivalenceRows& rows) {
   while (!header.empty() && header.back() == ' ') {
     header.pop_back();
   }
-  header += "\n分數";
+  header += "\n";
+  header += kEquivalenceScoreCaption;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     header += "  下限 上限 級分";
   }
@@ -130,7 +131,7 @@ std::optional<std::string> PdfBytes(const std::string& title, const EquivalenceR
   PrintedTable printed;
   printed.title = title;
   printed.notes = {std::string(kEquivalenceNote)};
-  printed.first_caption = "分數";
+  printed.first_caption = kEquivalenceScoreCaption;
   for (const Subject subject : kSubjects) {
     printed.group_captions.emplace_back(SubjectCaption(subject));
   }

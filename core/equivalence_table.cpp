@@ -140,7 +140,7 @@ std::string EquivalenceCsv(const EquivalenceRows& rows) {
         },
         "\r\n");
     writer.Raw(kUtf8Bom);
-    writer.Field("分數");
+    writer.Field(kEquivalenceScoreCaption);
     for (const Subject subject : kSubjects) {
       const std::string caption(SubjectCaption(subject));
       for (const char* column : kEquivalenceColumnCaptions) {

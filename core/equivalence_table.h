@@ -105,7 +105,9 @@ using EquivalenceRows = std::array<EquivalenceRow, kTopPossibleScore + 1>;
 [[nodiscard]] std::string EquivalenceTitle(std::string_view group, std::string_view last_year_part,
                                            std::string_view this_year_part);
 
-// The line under the title, and the three columns of each subject.
+// The caption of the scores' column, the line under the title, and the
+// three columns of each subject.
+inline constexpr char kEquivalenceScoreCaption[] = "分數";
 inline constexpr char kEquivalenceNote[] =
     "下限、上限：去年同名次的分數（找不到時為 0）；級分：今年的級分（無級距時為 -）";
 inline constexpr std::array<const char*, 3> kEquivalenceColumnCaptions = {"下限", "上限", "級分"};

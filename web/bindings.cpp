@@ -269,6 +269,7 @@ class Page {
     out.set("title", Text(EquivalenceTitle(session_.Group(), session_.LastYearPart(),
                                            session_.ThisYearPart())));
     out.set("note", Text(kEquivalenceNote));
+    out.set("scoreCaption", Text(kEquivalenceScoreCaption));
     out.set("subjects",
             ArrayOf(kSubjects, [](Subject subject) { return Text(SubjectCaption(subject)); }));
     out.set("columns",

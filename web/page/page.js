@@ -383,8 +383,11 @@
         line.append(cell);
       });
     });
-    first.textContent = table.rows.length > 0 ? '分數' : '';
-    controls.table.replaceChildren(head, body);
+    first.textContent = table.scoreCaption;
+    const foot = document.createElement('tfoot');
+    foot.insertRow().insertCell().colSpan = 1 + table.subjects.length * table.columns.length;
+    foot.setAttribute('aria-hidden', 'true');
+    controls.table.replaceChildren(head, body, foot);
     tableCsv = { bytes: table.csv, name: table.csvName };
     controls.downloadTable.disabled = false;
   }
