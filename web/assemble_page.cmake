@@ -29,7 +29,9 @@ file(READ "${PAGE_DIR}/index.html" page)
 # The class list joins the page with the batch library; until then it is
 # left out.
 string(REPLACE "  <!--class-list-->\n" "" page "${page}")
-write_whole("${SITE_DIR}/index.html" "${page}")
+set(site_page "${page}")
+string(REPLACE "<!--inline-scripts-->\n" "" site_page "${site_page}")
+write_whole("${SITE_DIR}/index.html" "${site_page}")
 
 # The cache name: the version and a digest of every file the site serves.
 set(digest_input "")
@@ -75,11 +77,16 @@ string(REPLACE "<link rel=\"apple-touch-icon\" href=\"tesselin-256.png\">\n" "" 
 string(REPLACE "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n" "" single "${single}")
 string(REPLACE "<link rel=\"stylesheet\" href=\"tesselin.css\">" "<style>\n${style}</style>" single
                "${single}")
-string(REPLACE "<script src=\"tesselin.js\"></script>" "<script>\n${core_script}\n</script>" single
+# The scripts run at the end of the body, where the page above them is
+# there already, and the wasm needs no fetching.
+string(REPLACE "<link rel=\"preload\" href=\"tesselin.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n"
+               "" single "${single}")
+string(REPLACE "<script defer src=\"tesselin.js\"></script>\n" "" single "${single}")
+string(REPLACE "<script defer src=\"page.js\"></script>\n" "" single "${single}")
+string(REPLACE "<!--inline-scripts-->"
+               "<script>\n${core_script}\n</script>\n<script>\n${page_script}</script>" single
                "${single}")
-string(REPLACE "<script src=\"page.js\"></script>" "<script>\n${page_script}</script>" single
-               "${single}")
-foreach(left tesselin.css tesselin.js page.js manifest.webmanifest)
+foreach(left tesselin.css tesselin.js page.js tesselin.wasm manifest.webmanifest)
   string(FIND "${single}" "\"${left}\"" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the single file still names ${left}")

@@ -67,8 +67,10 @@ val Bytes(const std::string& bytes) {
   return val::global("Uint8Array").new_(view);
 }
 
+// Numbers as a Float64Array of their own (a copy), handed over at once.
 val Numbers(const std::vector<double>& values) {
-  return ArrayOf(values, [](double value) { return val(value); });
+  const val view(emscripten::typed_memory_view(values.size(), values.data()));
+  return val::global("Float64Array").new_(view);
 }
 
 val PanelObject(const PlacePanel& panel) {
@@ -255,6 +257,16 @@ class Page {
     return out;
   }
 
+  // The title of the whole table of the last successful import; null before
+  // any import has succeeded.
+  [[nodiscard]] val TableTitle() const {
+    if (!session_.Imported()) {
+      return val::null();
+    }
+    return Text(
+        EquivalenceTitle(session_.Group(), session_.LastYearPart(), session_.ThisYearPart()));
+  }
+
   // The whole table of the last successful import, with its CSV; null
   // before any import has succeeded.
   [[nodiscard]] val Table() const {
@@ -314,6 +326,7 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("importData", &Page::Import)
       .function("convertRanks", &Page::ConvertRanks)
       .function("convertGradePoints", &Page::ConvertGradePoints)
+      .function("tableTitle", &Page::TableTitle)
       .function("table", &Page::Table);
   emscripten::function("trialNotice", &tesselin::web::TrialNotice);
   emscripten::function("version", &tesselin::ProgramVersion);

@@ -52,6 +52,12 @@ test('the table and its CSV are what table gives', async () => {
     await web.press(page, '匯入資料');
     assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功', data.group);
     const json = JSON.parse(web.cli([...args, '--json']).stdout);
+    // The table is made when it is opened, and again at each import while it
+    // is open.
+    if (!(await page.$eval('#table-details', (details) => details.open))) {
+      await web.press(page, '顯示整張分數對照表');
+      await page.waitForSelector('#equivalence tbody tr');
+    }
     const rows = await page.$$eval('#equivalence tbody tr', (lines) =>
       lines.map((line) => [...line.children].map((cell) => cell.textContent)));
     const expected = json.rows.map((row) => {

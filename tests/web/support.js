@@ -237,12 +237,9 @@ async function focusedName(page) {
 // Adds data files to the page through the file input 資料檔.
 async function addDataFiles(page, paths) {
   const input = await control(page, '資料檔');
+  const before = await page.$eval('#file-list', (list) => Number(list.dataset.added || 0));
   await input.uploadFile(...paths);
-  await page.waitForFunction(
-    (count) => document.getElementById('file-list').children.length + document.getElementById('file-problems').children.length >= count,
-    {},
-    1,
-  );
+  await page.waitForFunction((count) => Number(document.getElementById('file-list').dataset.added || 0) > count, {}, before);
 }
 
 // Runs tesselin-cli with `args`; its standard output, standard error and

@@ -39,6 +39,7 @@
     tableTitle: byId('table-title'),
     tableNote: byId('table-note'),
     table: byId('equivalence'),
+    tableDetails: byId('table-details'),
     downloadTable: byId('download-table'),
     dataFiles: byId('data-files'),
     dropZone: byId('drop-zone'),
@@ -55,7 +56,6 @@
   let core = null;
   let page = null;
   let groups = [];
-  let tableCsv = null;
   // The data files the user added, for keeping them when asked to.
   const added = new Map();
 
@@ -184,6 +184,8 @@
     if (controls.keepFiles.checked) {
       await keepAddedFiles();
     }
+    // How many times files were added, for whoever waits for them.
+    controls.fileList.dataset.added = String(Number(controls.fileList.dataset.added || 0) + 1);
   }
 
   controls.dataFiles.addEventListener('change', async () => {
@@ -285,7 +287,12 @@
       }
     });
     controls.convert.disabled = false;
-    showTable();
+    tableShown = false;
+    setText(controls.tableTitle, page.tableTitle());
+    controls.downloadTable.disabled = false;
+    if (controls.tableDetails.open) {
+      showTable();
+    }
     controls.scores[0].focus();
   });
 
@@ -343,12 +350,15 @@
     controls.topsLast[0].focus();
   });
 
-  // The whole table of the last successful import.
+  // The whole table of the last successful import, made when it is first
+  // opened after an import.
+  let tableShown = false;
   function showTable() {
     const table = page.table();
     if (!table) {
       return;
     }
+    tableShown = true;
     setText(controls.tableTitle, table.title);
     setText(controls.tableNote, table.note);
     const head = document.createElement('thead');
@@ -388,9 +398,12 @@
     foot.insertRow().insertCell().colSpan = 1 + table.subjects.length * table.columns.length;
     foot.setAttribute('aria-hidden', 'true');
     controls.table.replaceChildren(head, body, foot);
-    tableCsv = { bytes: table.csv, name: table.csvName };
-    controls.downloadTable.disabled = false;
   }
+  controls.tableDetails.addEventListener('toggle', () => {
+    if (controls.tableDetails.open && !tableShown) {
+      showTable();
+    }
+  });
 
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], { type }));
@@ -403,8 +416,9 @@
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
   controls.downloadTable.addEventListener('click', () => {
-    if (tableCsv) {
-      download(tableCsv.bytes, tableCsv.name, 'text/csv');
+    const table = page.table();
+    if (table) {
+      download(table.csv, table.csvName, 'text/csv');
     }
   });
 
@@ -481,7 +495,7 @@
         svg.append(svgElement('text', { x: s.left + plotWidth / 2, y: s.top + plotHeight / 2, 'text-anchor': 'middle', 'font-size': 11, fill: colour }, picture.noData));
         continue;
       }
-      const points = shares.map((share, score) => `${x(score).toFixed(2)},${y(share).toFixed(2)}`).join(' ');
+      const points = Array.from(shares, (share, score) => `${x(score).toFixed(2)},${y(share).toFixed(2)}`).join(' ');
       svg.append(svgElement('polyline', { points, fill: 'none', stroke: colour, 'stroke-width': 1.8, 'stroke-linejoin': 'round' }));
     }
     svg.append(svgElement('line', { x1: x(panel.markerScore), y1: s.top - 4, x2: x(panel.markerScore), y2: s.top + plotHeight, stroke: '#222222', 'stroke-width': 1.3 }));
@@ -537,18 +551,22 @@
     page = new core.Page();
     setText(byId('trial-notice'), core.trialNotice());
     setText(byId('version'), core.version());
+    refreshFiles(true);
+    document.documentElement.dataset.ready = 'true';
+    // The files kept from an earlier visit join the listing as soon as the
+    // browser's storage gives them.
     try {
       await restoreKeptFiles();
+      refreshFiles(true);
     } catch (error) {
       controls.keepFiles.checked = false;
     }
-    refreshFiles(true);
+    document.documentElement.dataset.restored = 'true';
     if (location.protocol === 'http:' || location.protocol === 'https:') {
       if ('serviceWorker' in navigator) {
         navigator.serviceWorker.register('sw.js').catch(() => {});
       }
     }
-    document.documentElement.dataset.ready = 'true';
   }
   start();
 })();
