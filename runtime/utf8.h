@@ -6,6 +6,13 @@
 
 namespace tesselin {
 
+// The text encodings a candidate file may come in.
+enum class TextEncoding {
+  kUtf8,         // UTF-8 without a byte-order mark
+  kUtf8WithBom,  // UTF-8 that starts with EF BB BF
+  kBig5,         // Big5, as Excel on Traditional Chinese Windows saves CSV
+};
+
 // The UTF-8 byte-order mark.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 

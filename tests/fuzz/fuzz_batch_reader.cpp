@@ -7,7 +7,8 @@
 // - No row is lost: every line that is not empty is handed to the sink once,
 //   as the header, a converted row, a reported row or a blank row.
 // - Memory stays bounded by the longest line, whatever the quotes do.
-// - Records written by the CSV writer read back field for field.
+// - Records written by the CSV writer read back field for field, a text that
+//   a spreadsheet could take for a formula after its mark.
 // - Text converted from Big5 is well-formed UTF-8, and so is decoded UTF-16.
 #include <algorithm>
 #include <cstdint>
@@ -176,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const cli::HeaderRule rule : {cli::HeaderRule::kByCaptions, cli::HeaderRule::kNoHeader}) {
     CountingSink sink;
-    cli::BatchRun run(Table(), sink, rule, cli::TextEncoding::kUtf8);
+    cli::BatchRun run(Table(), sink, rule, TextEncoding::kUtf8);
     CsvReader reader([&run](const CsvRecord& record) { run.Record(record); });
     InPieces(text, sizes, [&](std::string_view piece) { reader.Feed(piece); });
     reader.Finish();
@@ -209,11 +210,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(back.size() == records.size(), "written records read back one for one");
     for (std::size_t i = 0; i < back.size(); ++i) {
       Check(back[i].problem == CsvProblem::kNone, "written records read without a problem");
-      Check(back[i].fields == records[i], "written records read back field for field");
+      // A text that a spreadsheet could take for a formula comes back after
+      // its mark, and only then.
+      std::vector<std::string> expected;
+      for (const std::string& field : records[i]) {
+        expected.push_back(SpreadsheetCell(field, TextEncoding::kUtf8));
+        Check(expected.back().ends_with(field), "a text cell keeps its text");
+      }
+      Check(back[i].fields == expected, "written records read back field for field");
     }
   }
 
-  if (const std::optional<std::string> utf8 = cli::ToUtf8(text, cli::TextEncoding::kBig5)) {
+  if (const std::optional<std::string> utf8 = cli::ToUtf8(text, TextEncoding::kBig5)) {
     Check(Validate(*utf8, {}), "Big5 converts to well-formed UTF-8");
   }
   return 0;
