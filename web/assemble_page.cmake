@@ -26,9 +26,20 @@ foreach(icon IN LISTS ICONS)
 endforeach()
 
 file(READ "${PAGE_DIR}/index.html" page)
-# The class list joins the page with the batch library; until then it is
-# left out.
-string(REPLACE "  <!--class-list-->\n" "" page "${page}")
+# The class list (class_list.html and class_list.js) joins the page when
+# CLASS_LIST is on, which needs the batch library in the binding; otherwise
+# it is left out.
+if(CLASS_LIST)
+  file(READ "${PAGE_DIR}/class_list.html" class_section)
+  string(REPLACE "  <!--class-list-->\n" "${class_section}" page "${page}")
+  string(REPLACE "<script defer src=\"page.js\"></script>\n"
+                 "<script defer src=\"page.js\"></script>\n<script defer src=\"class_list.js\"></script>\n"
+                 page "${page}")
+  file(COPY_FILE "${PAGE_DIR}/class_list.js" "${SITE_DIR}/class_list.js" ONLY_IF_DIFFERENT)
+  list(APPEND site_files class_list.js)
+else()
+  string(REPLACE "  <!--class-list-->\n" "" page "${page}")
+endif()
 set(site_page "${page}")
 string(REPLACE "<!--inline-scripts-->\n" "" site_page "${site_page}")
 write_whole("${SITE_DIR}/index.html" "${site_page}")
@@ -54,6 +65,10 @@ write_whole("${SITE_DIR}/sw.js" "${worker}")
 file(READ "${PAGE_DIR}/tesselin.css" style)
 file(READ "${SINGLE_JS}" core_script)
 file(READ "${PAGE_DIR}/page.js" page_script)
+if(CLASS_LIST)
+  file(READ "${PAGE_DIR}/class_list.js" class_script)
+  string(APPEND page_script "${class_script}")
+endif()
 foreach(script core_script page_script)
   string(TOLOWER "${${script}}" lower)
   string(FIND "${lower}" "</script" at)
@@ -83,10 +98,11 @@ string(REPLACE "<link rel=\"preload\" href=\"tesselin.wasm\" as=\"fetch\" type=\
                "" single "${single}")
 string(REPLACE "<script defer src=\"tesselin.js\"></script>\n" "" single "${single}")
 string(REPLACE "<script defer src=\"page.js\"></script>\n" "" single "${single}")
+string(REPLACE "<script defer src=\"class_list.js\"></script>\n" "" single "${single}")
 string(REPLACE "<!--inline-scripts-->"
                "<script>\n${core_script}\n</script>\n<script>\n${page_script}</script>" single
                "${single}")
-foreach(left tesselin.css tesselin.js page.js tesselin.wasm manifest.webmanifest)
+foreach(left tesselin.css tesselin.js page.js class_list.js tesselin.wasm manifest.webmanifest)
   string(FIND "${single}" "\"${left}\"" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the single file still names ${left}")

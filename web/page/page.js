@@ -553,6 +553,7 @@
     setText(byId('version'), core.version());
     refreshFiles(true);
     document.documentElement.dataset.ready = 'true';
+    document.dispatchEvent(new CustomEvent('tesselin-ready', { detail: page }));
     // The files kept from an earlier visit join the listing as soon as the
     // browser's storage gives them.
     try {
