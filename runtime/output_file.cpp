@@ -194,6 +194,13 @@ Resolved Resolve(const std::filesystem::path& target) {
       continue;
     }
     const std::string next = done + "/" + part;
+    if (rest.empty()) {
+      if (const std::optional<DescriptorEntry> entry = DescriptorEntryOf(next)) {
+        resolved.path = next;
+        resolved.entry = entry;
+        return resolved;
+      }
+    }
     struct stat info {};
     if (lstat(next.c_str(), &info) != 0) {
       // A last part that does not exist is a new file; a folder on the way
@@ -203,13 +210,6 @@ Resolved Resolve(const std::filesystem::path& target) {
       return resolved;
     }
     if (S_ISLNK(info.st_mode)) {
-      if (rest.empty()) {
-        if (const std::optional<DescriptorEntry> entry = DescriptorEntryOf(next)) {
-          resolved.path = next;
-          resolved.entry = entry;
-          return resolved;
-        }
-      }
       if (++links > 40) {
         resolved.error = ELOOP;
         return resolved;
