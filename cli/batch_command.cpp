@@ -99,7 +99,7 @@ std::string ErrnoText() {
 void PrintBig5RestartFailure(const TemporaryFile& kept, WorkbookRowSink* rows,
                              const OutputTarget& out) {
   if (!kept.Error().empty()) {
-    PrintError("無法讀取暫存檔：" + DisplayText(PathToUtf8(kept.Path())) + "（" + kept.Error() +
+    PrintError("無法讀取暫存檔：" + DisplayText(PathToUtf8(kept.Name())) + "（" + kept.Error() +
                "）");
   } else if (const std::string failure = rows != nullptr ? rows->Error() : out.FailureText();
              !failure.empty()) {
@@ -150,10 +150,10 @@ int RunBatch(const BatchOptions& options) {
   std::string decoded;
   Utf8Validator validator;
   // The kept copy of an input whose encoding is not known yet, in the
-  // system's temporary folder, private to its owner.
+  // system's temporary folder, private to this process: it has no name.
   TemporaryFile kept;
-  if (undecided && !kept.Create({}, "tesselin-input")) {
-    PrintError(TemporaryFileText(kept.Path(), kept.Error()));
+  if (undecided && !kept.Create({}, "tesselin-input", /*unnamed=*/true)) {
+    PrintError(TemporaryFileText(kept.Name(), kept.Error()));
     return kExitFailure;
   }
   const TextEncoding utf8 = TextEncoding::kUtf8WithBom;
@@ -194,7 +194,7 @@ int RunBatch(const BatchOptions& options) {
     }
     if (undecided) {
       if (!kept.Write(bytes)) {
-        PrintError(TemporaryFileText(kept.Path(), kept.Error()));
+        PrintError(TemporaryFileText(kept.Name(), kept.Error()));
         return kExitFailure;
       }
       if (!validator.Feed(bytes)) {

@@ -343,6 +343,7 @@ struct TemporaryFile::Handle {
   int fd = -1;
 #endif
   std::size_t slot = kSlotCount;
+  bool unnamed = false;
 };
 
 TemporaryFile::TemporaryFile() = default;
@@ -351,10 +352,12 @@ TemporaryFile::~TemporaryFile() {
   Discard();
 }
 
-bool TemporaryFile::Create(const std::filesystem::path& folder, const std::filesystem::path& name) {
+bool TemporaryFile::Create(const std::filesystem::path& folder, const std::filesystem::path& name,
+                           bool unnamed) {
   Discard();
   error_.clear();
   path_.clear();
+  name_.clear();
   std::error_code ec;
   std::filesystem::path where = folder;
   if (where.empty()) {
@@ -370,6 +373,7 @@ bool TemporaryFile::Create(const std::filesystem::path& folder, const std::files
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::filesystem::path candidate = TemporaryName(where, name, random);
     path_ = candidate;
+    name_ = candidate;
     handle->slot = ClaimSlot(candidate);
 #ifdef _WIN32
     // Shared for reading and writing: a writer that names the file itself
@@ -392,6 +396,14 @@ bool TemporaryFile::Create(const std::filesystem::path& folder, const std::files
     // scores.
     handle->fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle->fd >= 0) {
+      const std::string reopen = "/proc/self/fd/" + std::to_string(handle->fd);
+      if (unnamed && access(reopen.c_str(), F_OK) == 0 && unlink(candidate.c_str()) == 0) {
+        // Only this process holds it now, by its descriptor.
+        ReleaseSlot(handle->slot);
+        handle->slot = kSlotCount;
+        handle->unnamed = true;
+        path_ = reopen;
+      }
       handle_ = std::move(handle);
       return true;
     }
@@ -481,7 +493,9 @@ void TemporaryFile::Discard() {
   if (handle_->fd >= 0) {
     close(handle_->fd);
   }
-  unlink(path_.c_str());
+  if (!handle_->unnamed) {
+    unlink(path_.c_str());
+  }
 #endif
   ReleaseSlot(handle_->slot);
   handle_.reset();
@@ -506,10 +520,10 @@ bool OutputFile::Fail(std::string error, const std::filesystem::path& file) {
 }
 
 bool OutputFile::CreateTemporary() {
-  const bool ok = straight_ ? temporary_.Create({}, "tesselin-output")
+  const bool ok = straight_ ? temporary_.Create({}, "tesselin-output", /*unnamed=*/true)
                             : temporary_.Create(target_.parent_path(), target_.filename());
   if (!ok) {
-    Fail(temporary_.Error(), temporary_.Path());
+    Fail(temporary_.Error(), temporary_.Name());
   }
   return ok;
 }
@@ -656,7 +670,7 @@ bool OutputFile::Write(std::string_view bytes) {
     return WriteStraight(bytes);
   }
   if (!temporary_.Write(bytes)) {
-    return Fail(temporary_.Error(), temporary_.Path());
+    return Fail(temporary_.Error(), temporary_.Name());
   }
   return true;
 }
@@ -678,7 +692,7 @@ bool OutputFile::CopyHeldBytes() {
   for (;;) {
     const long long got = temporary_.ReadAt(offset, chunk.data(), chunk.size());
     if (got < 0) {
-      return Fail(temporary_.Error(), temporary_.Path());
+      return Fail(temporary_.Error(), temporary_.Name());
     }
     if (got == 0) {
       return true;

@@ -61,9 +61,13 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   // Creates the file in `folder` (the system's temporary folder when empty).
-  // Returns false (and sets Error() and Path() to the file that could not be
-  // made) when the folder does not exist or takes no new file.
-  [[nodiscard]] bool Create(const std::filesystem::path& folder, const std::filesystem::path& name);
+  // With `unnamed` (Linux, where /proc/self/fd reopens it) its name is
+  // removed as soon as it is open: no other process can open it, and it
+  // goes with the process, even one ended by SIGKILL. Returns false (and
+  // sets Error() and Name() to the file that could not be made) when the
+  // folder does not exist or takes no new file.
+  [[nodiscard]] bool Create(const std::filesystem::path& folder, const std::filesystem::path& name,
+                            bool unnamed = false);
   // Appends `bytes`. Returns false (and sets Error()) on a write error: a
   // full disk, a file-size limit (EFBIG; SIGXFSZ must then be ignored).
   [[nodiscard]] bool Write(std::string_view bytes);
@@ -73,8 +77,12 @@ class TemporaryFile {
   // Removes the file now. Safe at any time, also twice.
   void Discard();
 
-  // The file while it exists; after a failed Create() the one that failed.
+  // A path that opens the file while it exists (/proc/self/fd/N for an
+  // unnamed one); empty otherwise.
   [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+  // The name the file was made under, for messages; after a failed
+  // Create() the one that could not be made.
+  [[nodiscard]] const std::filesystem::path& Name() const { return name_; }
   [[nodiscard]] bool IsOpen() const { return handle_ != nullptr; }
   // The system's own text of the last failure.
   [[nodiscard]] const std::string& Error() const { return error_; }
@@ -84,6 +92,7 @@ class TemporaryFile {
   struct Handle;
   std::unique_ptr<Handle> handle_;
   std::filesystem::path path_;
+  std::filesystem::path name_;
   std::string error_;
 };
 
@@ -103,9 +112,9 @@ class TemporaryFile {
 //
 // A target written straight (kStraight, standard output included): Write()
 // writes through to it, unless Open() is asked to `hold` the output: then
-// the bytes wait in a private temporary file of the system's temporary
-// folder and reach the target only at Commit(), so that a run that fails
-// writes nothing to it.
+// the bytes wait in a private, unnamed temporary file of the system's
+// temporary folder and reach the target only at Commit(), so that a run
+// that fails writes nothing to it.
 //
 // An OutputFile destroyed before Commit(), a failed Commit(), and a process
 // ended by SIGINT, SIGTERM or SIGHUP (see InstallOutputFileSignalHandlers)
@@ -158,8 +167,8 @@ class OutputFile {
 
   // A short description of the last failure (the system's own error text).
   [[nodiscard]] const std::string& Error() const { return error_; }
-  // The temporary file the last failure concerns; empty when it concerns
-  // the target itself.
+  // The temporary file the last failure concerns (the name it was made
+  // under); empty when it concerns the target itself.
   [[nodiscard]] const std::filesystem::path& FailedFile() const { return failed_file_; }
 
  private:

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -78,6 +79,7 @@ struct Launch {
   rlim_t file_limit = RLIM_INFINITY;  // bytes
   bool as_nobody = false;
   mode_t umask_value = 022;
+  std::function<void(pid_t)> on_start;  // told the run's process id
 };
 
 // How it ended.
@@ -141,6 +143,9 @@ Outcome RunToEnd(const Launch& launch) {
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
+  }
+  if (launch.on_start) {
+    launch.on_start(pid);
   }
   close(err_pipe[1]);
   close(in_pipe[0]);
@@ -560,18 +565,41 @@ int ModeOfFileAppearing(const fs::path& folder, const std::string& prefix) {
   return -1;
 }
 
-// While a batch runs, the kept copy of its input, the held standard output
-// and the file beside the target are their owner's alone, whatever the
-// umask; the finished target then gets 0666 less the umask.
+// Waits until process `pid` holds open a file whose name began with `prefix`
+// and has since been removed; returns its permissions, or -1.
+int ModeOfUnnamedFile(pid_t pid, const std::string& prefix) {
+  const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  for (int i = 0; i < 2000; ++i) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+      const std::string text = fs::read_symlink(entry.path(), error).string();
+      struct stat info {};
+      if (text.starts_with(prefix) && text.ends_with(" (deleted)") &&
+          stat(entry.path().c_str(), &info) == 0) {
+        return static_cast<int>(info.st_mode & 07777);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return -1;
+}
+
+// While a batch runs, the kept copy of its input and the held standard
+// output are its own alone: 0600 whatever the umask, and without a name in
+// the temporary folder, so that even SIGKILL leaves nothing there; the file
+// beside the target is 0600 too, and the finished target gets 0666 less
+// the umask.
 TEST(TemporaryFiles, ArePrivateWhileTheRunLasts) {
   struct Case {
     std::string name;
     bool to_standard_output;
     mode_t umask_value;
+    bool killed;
   };
-  const std::vector<Case> cases = {{"-o FILE, umask 022", false, 022},
-                                   {"-o FILE, umask 0", false, 0},
-                                   {"standard output, umask 022", true, 022}};
+  const std::vector<Case> cases = {{"-o FILE, umask 022", false, 022, false},
+                                   {"-o FILE, umask 0", false, 0, false},
+                                   {"standard output, umask 022", true, 022, false},
+                                   {"standard output, SIGKILL", true, 0, true}};
   for (const Case& c : cases) {
     const Scratch scratch("private");
     const fs::path fifo = scratch.folder / "in.fifo";
@@ -579,13 +607,16 @@ TEST(TemporaryFiles, ArePrivateWhileTheRunLasts) {
     const fs::path out_folder = scratch.folder / "out";
     fs::create_directories(out_folder);
     const fs::path target = out_folder / "result.csv";
+    std::atomic<pid_t> child{-1};
     Launch launch;
     launch.args = c.to_standard_output ? Command("batch", {fifo.string()})
                                        : Command("batch", {"-o", target.string(), fifo.string()});
     launch.env = scratch.Env();
     launch.umask_value = c.umask_value;
+    launch.on_start = [&child](pid_t pid) { child = pid; };
     int kept_mode = -1;
     int output_mode = -1;
+    std::vector<std::string> names_meanwhile;
     std::thread writer([&] {
       const int fd = OpenFifoForWriting(fifo);
       if (fd < 0) {
@@ -597,18 +628,25 @@ TEST(TemporaryFiles, ArePrivateWhileTheRunLasts) {
       const std::string rows = ClassText(100000);
       const std::size_t half = rows.size() / 2;
       EXPECT_EQ(write(fd, rows.data(), half), static_cast<ssize_t>(half));
-      kept_mode = ModeOfFileAppearing(scratch.tmp, ".tesselin-input.");
-      output_mode = c.to_standard_output ? ModeOfFileAppearing(scratch.tmp, ".tesselin-output.")
+      const std::string tmp = scratch.tmp.string() + "/";
+      kept_mode = ModeOfUnnamedFile(child, tmp + ".tesselin-input.");
+      output_mode = c.to_standard_output ? ModeOfUnnamedFile(child, tmp + ".tesselin-output.")
                                          : ModeOfFileAppearing(out_folder, ".result.csv.");
-      EXPECT_EQ(write(fd, rows.data() + half, rows.size() - half),
-                static_cast<ssize_t>(rows.size() - half));
+      names_meanwhile = Names(scratch.tmp);
+      if (c.killed) {
+        kill(child, SIGKILL);
+      } else {
+        EXPECT_EQ(write(fd, rows.data() + half, rows.size() - half),
+                  static_cast<ssize_t>(rows.size() - half));
+      }
       close(fd);
     });
     const Outcome outcome = RunToEnd(launch);
     writer.join();
-    EXPECT_EQ(outcome.exit_code, 0) << c.name << ": " << Describe(outcome);
+    EXPECT_EQ(outcome.exit_code, c.killed ? -1 : 0) << c.name << ": " << Describe(outcome);
     EXPECT_EQ(kept_mode, 0600) << c.name;
     EXPECT_EQ(output_mode, 0600) << c.name;
+    EXPECT_EQ(names_meanwhile, std::vector<std::string>{}) << c.name;
     EXPECT_EQ(Names(scratch.tmp), std::vector<std::string>{}) << c.name;
     if (!c.to_standard_output) {
       EXPECT_EQ(Names(out_folder), std::vector<std::string>{"result.csv"}) << c.name;
