@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "runtime/numbers.h"
 
@@ -29,21 +30,27 @@ std::string WorkbookSheetProblem(const std::filesystem::path& path, unsigned lon
   } else {
     constexpr std::string_view kRow = "<row ";
     constexpr std::string_view kEnd = "</worksheet>";
-    std::string buffer(1 << 16, '\0');
-    std::string text;  // the bytes kept from the last piece, then a new piece
+    std::vector<char> buffer(1 << 20);
+    std::string edge;  // the last bytes of the piece before, fewer than a "<row "
     std::string tail;  // the last bytes of the sheet
     unsigned long long found = 0;
     int got = 0;
     while ((got = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) >
            0) {
-      text.append(buffer.data(), static_cast<std::size_t>(got));
-      for (std::size_t at = text.find(kRow); at != std::string::npos;
-           at = text.find(kRow, at + kRow.size())) {
+      const std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
+      // A "<row " that starts in the piece before and ends in this one.
+      const std::string joint = edge + std::string(piece.substr(0, kRow.size() - 1));
+      for (std::size_t at = joint.find(kRow); at != std::string::npos && at < edge.size();
+           at = joint.find(kRow, at + 1)) {
         ++found;
       }
-      // Fewer bytes than a whole "<row " are kept: none is counted twice.
-      text.erase(0, text.size() - std::min(text.size(), kRow.size() - 1));
-      tail.append(buffer.data(), static_cast<std::size_t>(got));
+      for (std::size_t at = piece.find(kRow); at != std::string_view::npos;
+           at = piece.find(kRow, at + kRow.size())) {
+        ++found;
+      }
+      edge += piece.substr(piece.size() - std::min(piece.size(), kRow.size() - 1));
+      edge.erase(0, edge.size() - std::min(edge.size(), kRow.size() - 1));
+      tail += piece.substr(piece.size() - std::min(piece.size(), kEnd.size() + 16));
       tail.erase(0, tail.size() - std::min(tail.size(), kEnd.size() + 16));
     }
     const int closed = unzCloseCurrentFile(zip);
