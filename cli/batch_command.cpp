@@ -13,10 +13,12 @@
 // file, and the output is written as if it were UTF-8; should a byte show
 // that it is not, the output starts again from the kept copy as Big5.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,19 @@ struct BatchOptions : ImportOptions {
 
 constexpr std::size_t kReadSize = 1 << 20;
 
+// The number of U+FFFD characters in `fields` (UTF-8).
+std::uint64_t Replacements(std::span<const std::string_view> fields) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::uint64_t count = 0;
+  for (const std::string_view field : fields) {
+    for (std::size_t at = field.find(kReplacement); at != std::string_view::npos;
+         at = field.find(kReplacement, at + kReplacement.size())) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 // One pass over the records in one encoding, from reader to output.
 class Pass {
  public:
@@ -54,10 +69,11 @@ class Pass {
   // our captions and notes are written in; `bom` starts the output with a
   // UTF-8 byte-order mark. Records end in CRLF, or with --no-bom as the
   // input's first record ends. With `workbook` the rows go there instead of
-  // to `out`.
+  // to `out`. With `utf16` (the decoder of a UTF-16 input) a row that holds a
+  // character it could not decode is noted.
   Pass(const EquivalenceTable& table, OutputTarget& out, WorkbookRowSink* workbook,
        TextEncoding bytes_encoding, TextEncoding own_encoding, bool bom,
-       const BatchOptions& options)
+       const BatchOptions& options, Utf16Decoder* utf16 = nullptr)
       : sink_([&out](std::string_view bytes) { return out.Write(bytes); }, own_encoding, bom,
               "\r\n"),
         workbook_(workbook),
@@ -66,12 +82,12 @@ class Pass {
              : options.no_header ? HeaderRule::kNoHeader
                                  : HeaderRule::kByCaptions,
              bytes_encoding),
-        reader_([this, keep_line_end = options.no_bom](const CsvRecord& record) {
+        reader_([this, keep_line_end = options.no_bom, utf16](const CsvRecord& record) {
           if (keep_line_end && !line_end_set_) {
             line_end_set_ = true;
             sink_.SetLineEnd(record.line_end.empty() ? "\r\n" : std::string(record.line_end));
           }
-          run_.Record(record);
+          run_.Record(record, utf16 != nullptr && utf16->TakeBroken(Replacements(record.fields)));
         }) {}
 
   void Feed(std::string_view bytes) { reader_.Feed(bytes); }
@@ -160,7 +176,8 @@ int RunBatch(const BatchOptions& options) {
   // UTF-8 output starts with a mark, so that Excel reads it as UTF-8, unless
   // --no-bom is given.
   const bool bom = !options.no_bom;
-  auto pass = std::make_unique<Pass>(table, out, rows, utf8, utf8, bom, options);
+  auto pass = std::make_unique<Pass>(table, out, rows, utf8, utf8, bom, options,
+                                     utf16 ? &decoder : nullptr);
 
   // The input is Big5: the output starts again, from the kept copy.
   const auto switch_to_big5 = [&]() -> bool {
@@ -261,9 +278,11 @@ int RunBatch(const BatchOptions& options) {
   }
   if (run.ReportedRows() > 0) {
     PrintError("有 " + WholeToText(run.ReportedRows()) + " 列無法換算，原因見「備註」欄");
-    return kExitFailure;
   }
-  return kExitOk;
+  if (run.UnreadableRows() > 0) {
+    PrintError("有 " + WholeToText(run.UnreadableRows()) + " 列有無法解讀的字元，見「備註」欄");
+  }
+  return run.ReportedRows() + run.UnreadableRows() > 0 ? kExitFailure : kExitOk;
 }
 
 }  // namespace

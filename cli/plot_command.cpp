@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/encoding.h"
@@ -29,6 +30,19 @@
 
 namespace tesselin::cli {
 namespace {
+
+// The longest --name, in characters: any name up to it fits the page's
+// heading at a size that can be read.
+constexpr std::size_t kLongestName = 100;
+
+// The characters of `utf8`: its bytes that do not continue a sequence.
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) {
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return count;
+}
 
 struct PlotOptions : ImportOptions {
   std::string scores;
@@ -108,7 +122,19 @@ void AddPlotCommand(CLI::App& app, int& status) {
       "畫圖：各科兩個年度該分數以上的人數比例，標出你的分數及去年相當分數（SVG、PNG 或 PDF 檔）");
   AddImportOptions(*command, *options);
   AddScoresOption(*command, options->scores);
-  command->add_option("--name", options->name, "考生姓名，印在圖的標題下（可省略）");
+  command
+      ->add_option(
+          "--name", options->name,
+          "考生姓名，印在圖的標題下（可省略；最多 " + std::to_string(kLongestName) + " 個字）")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            if (CharacterCount(value) <= kLongestName) {
+              return {};
+            }
+            return "姓名太長：最多 " + std::to_string(kLongestName) + " 個字，這裡有 " +
+                   std::to_string(CharacterCount(value)) + " 個";
+          },
+          ""));
   command
       ->add_option("--format", options->format,
                    "圖檔格式：svg、png 或 pdf（預設：依輸出檔的副檔名，其他副檔名為 svg）")

@@ -36,6 +36,67 @@ bool IsXlsxFileName(std::string_view file_name) {
   return true;
 }
 
+namespace {
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The code point of the well-formed UTF-8 sequence of `length` bytes at the
+// start of `bytes`.
+char32_t CodePoint(std::string_view bytes, std::size_t length) {
+  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (length == 1) {
+    return byte(0);
+  }
+  char32_t value = byte(0) & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    value = value << 6 | (byte(i) & 0x3F);
+  }
+  return value;
+}
+
+void AppendEscape(std::string& out, char32_t code_point) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "_x";
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    out.push_back(kDigits[(code_point >> shift) & 0xF]);
+  }
+  out.push_back('_');
+}
+
+}  // namespace
+
+std::string WorkbookText(std::string_view text) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    const char32_t code_point = CodePoint(text.substr(i), length);
+    const bool xml_holds = code_point == '\t' || code_point == '\n' ||
+                           (code_point >= 0x20 && code_point != 0xFFFE && code_point != 0xFFFF);
+    // A text that reads as an escape is one: its underscore is escaped.
+    const bool reads_as_escape = code_point == '_' && i + 6 < text.size() && text[i + 1] == 'x' &&
+                                 IsHexDigit(text[i + 2]) && IsHexDigit(text[i + 3]) &&
+                                 IsHexDigit(text[i + 4]) && IsHexDigit(text[i + 5]) &&
+                                 text[i + 6] == '_';
+    if (!xml_holds || reads_as_escape) {
+      AppendEscape(out, code_point);
+    } else {
+      out.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return out;
+}
+
 #ifdef TESSELIN_HAVE_XLSX
 
 struct WorkbookRowSink::State {
@@ -92,8 +153,10 @@ struct WorkbookRowSink::State {
     return true;
   }
 
+  // A cell of the input as UTF-8 (its bytes as they are when they are not
+  // text of the encoding).
   std::string Utf8(std::string_view cell) const {
-    return DisplayText(ToUtf8(cell, encoding).value_or(std::string(cell)));
+    return ToUtf8(cell, encoding).value_or(std::string(cell));
   }
 
   // Checks the result of one write; false (and fails) when the sheet refused.
@@ -139,7 +202,7 @@ struct WorkbookRowSink::State {
     if (utf8.empty()) {
       return format == nullptr || Written(worksheet_write_blank(sheet, row, col, format));
     }
-    return Written(worksheet_write_string(sheet, row, col, utf8.c_str(), format));
+    return Written(worksheet_write_string(sheet, row, col, WorkbookText(utf8).c_str(), format));
   }
 
   bool Number(std::size_t column, double value) {
@@ -155,14 +218,17 @@ struct WorkbookRowSink::State {
     cell_in_row = false;
   }
 
-  // The header row: `cells` of the input, then `captions` (UTF-8).
+  // The header row: `cells` of the input, then, from the column after the
+  // input's (RowWidth), `captions` (UTF-8).
   void HeaderRow(std::span<const std::string> cells, std::span<const std::string> captions) {
+    width = RowWidth(cells.size());
     std::size_t column = 0;
     for (const std::string& cell : cells) {
       if (!Text(column++, cell, bold)) {
         return;
       }
     }
+    column = width;
     for (const std::string& caption : captions) {
       if (!Text(column++, caption, bold)) {
         return;
@@ -184,6 +250,7 @@ struct WorkbookRowSink::State {
   lxw_row_t row = 0;
   unsigned long long rows_with_cells = 0;  // what the sheet must hold
   bool cell_in_row = false;
+  std::size_t width = kCandidateColumns;  // the columns of the input's rows
   bool header_written = false;
   bool finished = false;
 };
@@ -236,22 +303,24 @@ void WorkbookRowSink::Row(std::span<const std::string_view> cells, const Candida
     for (const Subject subject : kSubjects) {
       own.emplace_back(SubjectCaption(subject));
     }
-    own.resize(std::max(cells.size(), kCandidateColumns));
+    own.resize(RowWidth(cells.size()));
     s.HeaderRow(own, ResultCaptions());
     if (!s.error.empty()) {
       return;
     }
   }
-  std::size_t column = 0;
-  for (const std::string_view cell : cells) {
-    const bool score = column >= kScoreColumn && column < kCandidateColumns;
-    const std::optional<double> number = score ? StrictNumber(cell) : std::nullopt;
-    if (!(number ? s.Number(column, *number) : s.Text(column, s.Utf8(cell), nullptr))) {
+  // Every result sits under its caption and the note under 備註, whatever the
+  // row's width: the cells of a row wider than the header go after 備註.
+  const std::size_t note_column = s.width + kResultColumns;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const std::size_t column = i < s.width ? i : note_column + 1 + (i - s.width);
+    const bool score = i >= kScoreColumn && i < kCandidateColumns;
+    const std::optional<double> number = score ? StrictNumber(cells[i]) : std::nullopt;
+    if (!(number ? s.Number(column, *number) : s.Text(column, s.Utf8(cells[i]), nullptr))) {
       return;
     }
-    ++column;
   }
-  column = std::max(column, kCandidateColumns);
+  std::size_t column = s.width;
   if (result != nullptr) {
     if (!s.Number(column++, result->weighted_total)) {
       return;
@@ -261,10 +330,8 @@ void WorkbookRowSink::Row(std::span<const std::string_view> cells, const Candida
         return;
       }
     }
-  } else {
-    column += kResultColumns;
   }
-  if (!note.empty() && !s.Text(column, std::string(note), nullptr)) {
+  if (!note.empty() && !s.Text(note_column, std::string(note), nullptr)) {
     return;
   }
   s.NextRow();
