@@ -376,6 +376,7 @@ bool TemporaryFile::Create(const std::filesystem::path& folder, const std::files
     name_ = candidate;
     handle->slot = ClaimSlot(candidate);
 #ifdef _WIN32
+    (void)unnamed;  // a file without a name is Linux's
     // Shared for reading and writing: a writer that names the file itself
     // (libxlsxwriter opens the path it is given) can then write it too.
     handle->file = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE,
