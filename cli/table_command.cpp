@@ -162,12 +162,22 @@ int RunTable(const TableOptions& options) {
   const EquivalenceRows rows = EquivalenceRowsOf(table);
   const std::string title =
       EquivalenceTitle(options.group, data->last_year_part, data->this_year_part);
+  OutputTarget out;
+  if (!out.Open(options.output)) {
+    PrintError(out.FailureText());
+    return kExitFailure;
+  }
+  const bool printed = !options.json && !options.csv && IsPdf(options);
+  if (printed && out.IsTerminal()) {
+    PrintError(BinaryToTerminalText("PDF"));
+    return kExitUsage;
+  }
   std::string bytes;
   if (options.json) {
     bytes = JsonText(options, *data, rows);
   } else if (options.csv) {
     bytes = EquivalenceCsv(rows);
-  } else if (IsPdf(options)) {
+  } else if (printed) {
 #ifdef TESSELIN_HAVE_DRAW
     std::optional<std::string> pdf = PdfBytes(title, rows);
     if (!pdf) {
@@ -182,8 +192,7 @@ int RunTable(const TableOptions& options) {
   } else {
     bytes = PlainText(title, rows);
   }
-  OutputTarget out;
-  if (!out.Open(options.output) || !out.Write(bytes) || !out.Commit()) {
+  if (!out.Write(bytes) || !out.Commit()) {
     if (const std::string failure = out.FailureText(); !failure.empty()) {
       PrintError(failure);
     }
