@@ -25,12 +25,12 @@
 
 #include "cli/batch_rows.h"
 #include "cli/commands.h"
-#include "cli/csv_io.h"
 #include "cli/encoding.h"
 #include "cli/failure_texts.h"
 #include "cli/import_options.h"
 #include "cli/output.h"
 #include "cli/workbook_sink.h"
+#include "core/csv_io.h"
 #include "core/equivalence_table.h"
 #include "runtime/numbers.h"
 #include "runtime/output_file.h"
@@ -110,6 +110,19 @@ std::string ErrnoText() {
   return std::generic_category().message(errno);
 }
 
+// Why the output could not start again as Big5: the kept copy could not be
+// read, or the output could not be made again.
+void PrintBig5RestartFailure(const TemporaryFile& kept, WorkbookRowSink* rows,
+                             const OutputTarget& out) {
+  if (!kept.Error().empty()) {
+    PrintError("無法讀取暫存檔：" + DisplayText(PathToUtf8(kept.Name())) + "（" + kept.Error() +
+               "）");
+  } else if (const std::string failure = rows != nullptr ? rows->Error() : out.FailureText();
+             !failure.empty()) {
+    PrintError(failure);
+  }
+}
+
 int RunBatch(const BatchOptions& options) {
   int status = kExitOk;
   const std::optional<ImportedData> data =
@@ -132,6 +145,10 @@ int RunBatch(const BatchOptions& options) {
       PrintError(workbook->Error());
       return kExitFailure;
     }
+    if (workbook->IsTerminal()) {
+      PrintError(BinaryToTerminalText("Excel 活頁簿"));
+      return kExitUsage;
+    }
   } else if (!out.Open(options.output, /*hold=*/true)) {
     PrintError(out.FailureText());
     return kExitFailure;
@@ -148,18 +165,12 @@ int RunBatch(const BatchOptions& options) {
   Utf16Decoder decoder(mark.mark == InputMark::kUtf16Be);
   std::string decoded;
   Utf8Validator validator;
-  // The kept copy of an input whose encoding is not known yet.
-  OutputFile kept;
-  if (undecided) {
-    std::error_code error;
-    std::filesystem::path scratch = std::filesystem::temp_directory_path(error);
-    if (error) {
-      scratch = ".";
-    }
-    if (!kept.Open(scratch / "tesselin-input")) {
-      PrintError("無法建立暫存檔（" + kept.Error() + "）");
-      return kExitFailure;
-    }
+  // The kept copy of an input whose encoding is not known yet, in the
+  // system's temporary folder, private to this process: it has no name.
+  TemporaryFile kept;
+  if (undecided && !kept.Create({}, "tesselin-input", /*unnamed=*/true)) {
+    PrintError(TemporaryFileText(kept.Name(), kept.Error()));
+    return kExitFailure;
   }
   const TextEncoding utf8 = TextEncoding::kUtf8WithBom;
   // UTF-8 output starts with a mark, so that Excel reads it as UTF-8, unless
@@ -177,20 +188,18 @@ int RunBatch(const BatchOptions& options) {
     }
     pass = std::make_unique<Pass>(table, out, rows, TextEncoding::kBig5, TextEncoding::kBig5,
                                   /*bom=*/false, options);
-    InputHandle copy_file = OpenFileForReading(kept.TemporaryPath());
-    std::FILE* copy = copy_file.get();
-    if (copy == nullptr) {
+    std::string piece(kReadSize, '\0');
+    unsigned long long offset = 0;
+    long long size = 0;
+    while ((size = kept.ReadAt(offset, piece.data(), piece.size())) > 0) {
+      pass->Feed(std::string_view(piece.data(), static_cast<std::size_t>(size)));
+      offset += static_cast<unsigned long long>(size);
+    }
+    if (size < 0) {
       return false;
     }
-    std::string piece(kReadSize, '\0');
-    std::size_t size = 0;
-    while ((size = std::fread(piece.data(), 1, piece.size(), copy)) > 0) {
-      pass->Feed(std::string_view(piece.data(), size));
-    }
-    const bool ok = !std::ferror(copy);
-    copy_file.reset();
     kept.Discard();
-    return ok;
+    return true;
   };
 
   bool first = true;
@@ -202,12 +211,12 @@ int RunBatch(const BatchOptions& options) {
     }
     if (undecided) {
       if (!kept.Write(bytes)) {
-        PrintError("無法寫入暫存檔（" + kept.Error() + "）");
+        PrintError(TemporaryFileText(kept.Name(), kept.Error()));
         return kExitFailure;
       }
       if (!validator.Feed(bytes)) {
         if (!switch_to_big5()) {
-          PrintError("無法讀取暫存檔");
+          PrintBig5RestartFailure(kept, rows, out);
           return kExitFailure;
         }
       } else {
@@ -230,7 +239,7 @@ int RunBatch(const BatchOptions& options) {
     return kExitFailure;
   }
   if (undecided && !validator.Complete() && !switch_to_big5()) {
-    PrintError("無法讀取暫存檔");
+    PrintBig5RestartFailure(kept, rows, out);
     return kExitFailure;
   }
   kept.Discard();
@@ -240,7 +249,10 @@ int RunBatch(const BatchOptions& options) {
     pass->Feed(decoded);
   }
   if (!pass->Finish()) {
-    PrintError(rows != nullptr ? rows->Error() : out.FailureText());
+    if (const std::string failure = rows != nullptr ? rows->Error() : out.FailureText();
+        !failure.empty()) {
+      PrintError(failure);
+    }
     return kExitFailure;
   }
   const BatchRun& run = pass->Run();
@@ -253,7 +265,9 @@ int RunBatch(const BatchOptions& options) {
     return kExitFailure;
   }
   if (rows != nullptr && !rows->Commit()) {
-    PrintError(rows->Error());
+    if (!rows->Error().empty()) {
+      PrintError(rows->Error());
+    }
     return kExitFailure;
   }
   if (rows == nullptr && !out.Commit()) {

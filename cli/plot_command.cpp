@@ -80,15 +80,20 @@ int RunPlot(const PlotOptions& options) {
   input.tables = &data->tables;
   input.result = *outcome.result;
 
+  const PictureFormat picture = format.value_or(PictureFormat::kSvg);
   OutputTarget out;
   if (!out.Open(options.output)) {
     PrintError(out.FailureText());
     return kExitFailure;
   }
+  if (picture != PictureFormat::kSvg && out.IsTerminal()) {
+    PrintError(BinaryToTerminalText(picture == PictureFormat::kPng ? "PNG" : "PDF"));
+    return kExitUsage;
+  }
   std::optional<std::string> bytes;
   {
     const DrawingSession session;
-    bytes = RenderPlot(input, format.value_or(PictureFormat::kSvg));
+    bytes = RenderPlot(input, picture);
   }
   if (!bytes) {
     PrintError("無法產生圖檔：" + DisplayText(options.output));

@@ -1,11 +1,15 @@
 #include "cli/workbook_sink.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "cli/encoding.h"
+#include "cli/workbook_check.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
 #include "runtime/output_file.h"
@@ -144,6 +148,8 @@ struct WorkbookRowSink::State {
     }
     format_set_bold(bold);
     row = 0;
+    rows_with_cells = 0;
+    cell_in_row = false;
     return true;
   }
 
@@ -156,12 +162,23 @@ struct WorkbookRowSink::State {
   // Checks the result of one write; false (and fails) when the sheet refused.
   bool Written(lxw_error written) {
     if (written == LXW_NO_ERROR) {
+      cell_in_row = true;
       return true;
     }
     Fail(written == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
              ? TooLarge()
              : "無法寫入活頁簿：" + name + "（" + lxw_strerror(written) + "）");
     return false;
+  }
+
+  // "無法寫入輸出檔：NAME（reason）", naming the temporary file when it is to
+  // blame.
+  std::string OutputFailure() const {
+    const std::filesystem::path& temporary = out.FailedFile();
+    const std::string where =
+        temporary.empty() ? out.Error()
+                          : "暫存檔 " + DisplayText(PathToUtf8(temporary)) + "：" + out.Error();
+    return "無法寫入輸出檔：" + name + "（" + where + "）";
   }
 
   std::string TooLarge() const {
@@ -193,6 +210,14 @@ struct WorkbookRowSink::State {
                                sheet, row, static_cast<lxw_col_t>(column), value, nullptr));
   }
 
+  // Ends the current row; the sheet holds an element for each row with a
+  // cell.
+  void NextRow() {
+    ++row;
+    rows_with_cells += cell_in_row ? 1 : 0;
+    cell_in_row = false;
+  }
+
   // The header row: `cells` of the input, then, from the column after the
   // input's (RowWidth), `captions` (UTF-8).
   void HeaderRow(std::span<const std::string> cells, std::span<const std::string> captions) {
@@ -210,7 +235,7 @@ struct WorkbookRowSink::State {
       }
     }
     worksheet_freeze_panes(sheet, 1, 0);
-    ++row;
+    NextRow();
     header_written = true;
   }
 
@@ -223,6 +248,8 @@ struct WorkbookRowSink::State {
   lxw_worksheet* sheet = nullptr;
   lxw_format* bold = nullptr;
   lxw_row_t row = 0;
+  unsigned long long rows_with_cells = 0;  // what the sheet must hold
+  bool cell_in_row = false;
   std::size_t width = kCandidateColumns;  // the columns of the input's rows
   bool header_written = false;
   bool finished = false;
@@ -235,8 +262,10 @@ bool WorkbookRowSink::Open(const std::filesystem::path& target, std::string_view
                            TextEncoding encoding) {
   state_->encoding = encoding;
   state_->name = DisplayText(name);
-  if (!state_->out.Open(target)) {
-    state_->Fail("無法寫入輸出檔：" + state_->name + "（" + state_->out.Error() + "）");
+  // Held: a target written straight (a FIFO, a descriptor) gets the
+  // workbook only when it is whole.
+  if (!state_->out.Open(target, /*hold=*/true)) {
+    state_->Fail(state_->OutputFailure());
     return false;
   }
   return state_->Start();
@@ -305,7 +334,7 @@ void WorkbookRowSink::Row(std::span<const std::string_view> cells, const Candida
   if (!note.empty() && !s.Text(note_column, std::string(note), nullptr)) {
     return;
   }
-  ++s.row;
+  s.NextRow();
 }
 
 bool WorkbookRowSink::Finish() {
@@ -313,9 +342,26 @@ bool WorkbookRowSink::Finish() {
     state_->Fail("無法建立活頁簿：" + state_->name);
     return false;
   }
+  // The rows so far wait in a temporary file of the library, whose writes it
+  // does not check: a full folder or a file-size limit shows here.
+  std::FILE* rows = state_->sheet != nullptr ? state_->sheet->optimize_tmpfile : nullptr;
+  errno = 0;
+  if (rows != nullptr && (std::fflush(rows) != 0 || std::ferror(rows) != 0)) {
+    const int code = errno != 0 ? errno : EIO;
+    state_->Fail("無法寫入活頁簿：" + state_->name + "（程式庫的暫存檔：" +
+                 std::generic_category().message(code) + "）");
+  }
   const lxw_error closed = state_->Close();
   if (closed != LXW_NO_ERROR) {
     state_->Fail("無法寫入活頁簿：" + state_->name + "（" + lxw_strerror(closed) + "）");
+  }
+  if (state_->error.empty()) {
+    const std::string problem =
+        WorkbookSheetProblem(state_->out.TemporaryPath(), state_->rows_with_cells);
+    if (!problem.empty()) {
+      state_->Fail("無法寫入活頁簿：" + state_->name + "（寫完讀回來不完整：" + problem +
+                   "；暫存資料夾可能已滿，或超過檔案大小的上限）");
+    }
   }
   state_->finished = state_->error.empty();
   return state_->finished;
@@ -328,10 +374,16 @@ bool WorkbookRowSink::Commit() {
     return false;
   }
   if (!state_->out.Commit()) {
-    state_->Fail("無法寫入輸出檔：" + state_->name + "（" + state_->out.Error() + "）");
+    if (!state_->out.PipeClosed()) {
+      state_->Fail(state_->OutputFailure());
+    }
     return false;
   }
   return true;
+}
+
+bool WorkbookRowSink::IsTerminal() const {
+  return state_->out.IsTerminal();
 }
 
 void WorkbookRowSink::Discard() {
@@ -362,6 +414,9 @@ bool WorkbookRowSink::Commit() {
   return false;
 }
 void WorkbookRowSink::Discard() {}
+bool WorkbookRowSink::IsTerminal() const {
+  return false;
+}
 
 #endif
 

@@ -36,9 +36,11 @@ namespace tesselin::cli {
 // read in the encoding given to Open() or Restart(); every text is written
 // as WorkbookText gives it.
 //
-// libxlsxwriter writes the workbook to the temporary file of an OutputFile
-// beside the target, which Commit() renames over the target; until then, and
-// after any failure, the target keeps every byte it had.
+// libxlsxwriter writes the workbook to the temporary file of an OutputFile:
+// beside a regular target, which Commit() renames over it (until then, and
+// after any failure, the target keeps every byte it had); in the system's
+// temporary folder for a target written straight (a FIFO, a descriptor),
+// which Commit() copies to it.
 class WorkbookRowSink : public RowSink {
  public:
   WorkbookRowSink();
@@ -69,6 +71,8 @@ class WorkbookRowSink : public RowSink {
   [[nodiscard]] bool Commit();
   // Removes the temporary file; the target keeps its bytes.
   void Discard();
+  // True when the target is a terminal (after Open()).
+  [[nodiscard]] bool IsTerminal() const;
 
   // The message of the first failure, in Traditional Chinese, naming the
   // target.

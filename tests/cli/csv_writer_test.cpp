@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/csv_io.h"
+#include "core/csv_io.h"
 
 namespace tesselin {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 TEST(CsvWriterEmptyCells, WritesEmptyCellsAnywhereInARecord) {
   std::ostringstream out;
   {
-    cli::CsvWriter writer(out, "\r\n");
+    CsvWriter writer(out, "\r\n");
     writer.EmptyField();
     writer.Field("87");
     writer.EmptyField();
@@ -34,7 +34,7 @@ TEST(CsvWriterEmptyCells, WritesEmptyCellsAnywhereInARecord) {
 TEST(CsvWriterEmptyCells, ReadBackAsEmptyFields) {
   std::ostringstream out;
   {
-    cli::CsvWriter writer(out, "\n");
+    CsvWriter writer(out, "\n");
     writer.Field("a");
     writer.EmptyField();
     writer.Field(" b ");
@@ -42,7 +42,7 @@ TEST(CsvWriterEmptyCells, ReadBackAsEmptyFields) {
     ASSERT_TRUE(writer.Flush());
   }
   std::vector<std::vector<std::string>> records;
-  cli::CsvReader reader([&records](const cli::CsvRecord& record) {
+  CsvReader reader([&records](const CsvRecord& record) {
     records.emplace_back(record.fields.begin(), record.fields.end());
   });
   reader.Feed(out.str());
@@ -70,7 +70,7 @@ TEST(CsvReaderLineEnds, EveryLineEndEndsARecordInPiecesOfAnySize) {
                                         {{"e", "5"}, 6, "\r"}};
   for (const std::size_t piece : {text.size(), std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
     std::vector<Record> records;
-    cli::CsvReader reader([&records](const cli::CsvRecord& record) {
+    CsvReader reader([&records](const CsvRecord& record) {
       records.push_back({std::vector<std::string>(record.fields.begin(), record.fields.end()),
                          record.line, std::string(record.line_end)});
     });
