@@ -84,12 +84,14 @@ namespace {
 
 // The first line end (CR or LF) in `bytes`, or its size when there is none.
 std::size_t LineEndIn(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' || bytes[i] == '\r') {
-      return i;
-    }
-  }
-  return bytes.size();
+  const void* feed = std::memchr(bytes.data(), '\n', bytes.size());
+  const std::size_t end =
+      feed == nullptr ? bytes.size()
+                      : static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data());
+  // A carriage return alone may end a line before that.
+  const void* ret = end == 0 ? nullptr : std::memchr(bytes.data(), '\r', end);
+  return ret == nullptr ? end
+                        : static_cast<std::size_t>(static_cast<const char*>(ret) - bytes.data());
 }
 
 }  // namespace
@@ -241,16 +243,6 @@ CsvWriter::CsvWriter(ByteSink sink, std::string line_end, TextEncoding encoding)
   buffer_.resize(kFlushSize + 4096);
 }
 
-CsvWriter::CsvWriter(std::ostream& out, std::string line_end, TextEncoding encoding)
-    : CsvWriter(
-          [&out](std::string_view bytes) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            return static_cast<bool>(out);
-          },
-          std::move(line_end), encoding) {
-  stream_ = &out;
-}
-
 CsvWriter::~CsvWriter() {
   (void)Flush();
 }
@@ -327,6 +319,20 @@ void CsvWriter::Numbers(std::span<const long long> values) {
   used_ += static_cast<std::size_t>(at - start);
 }
 
+void CsvWriter::Numbers(std::span<const int> values) {
+  constexpr std::size_t kMaxDigits = 12;  // a separator, a sign and 10 digits
+  char* const start = Room(kMaxDigits * values.size());
+  char* at = start;
+  for (const int value : values) {
+    if (record_started_) {
+      *at++ = ',';
+    }
+    record_started_ = true;
+    at = std::to_chars(at, at + kMaxDigits, value).ptr;
+  }
+  used_ += static_cast<std::size_t>(at - start);
+}
+
 void CsvWriter::Raw(std::string_view bytes) {
   if (bytes.empty()) {
     return;
@@ -350,11 +356,13 @@ bool CsvWriter::Flush() {
     failed_ = !sink_(std::string_view(buffer_.data(), used_)) || failed_;
     used_ = 0;
   }
-  if (stream_ != nullptr) {
-    stream_->flush();
-    failed_ = failed_ || !*stream_;
-  }
   return !failed_;
+}
+
+void CsvWriter::Drop() {
+  used_ = 0;
+  record_started_ = false;
+  failed_ = false;
 }
 
 }  // namespace tesselin

@@ -28,6 +28,10 @@
 
 namespace tesselin {
 
+std::string ErrnoText(int code) {
+  return std::generic_category().message(code);
+}
+
 namespace {
 
 #ifdef _WIN32
@@ -82,10 +86,6 @@ void RemoveEveryTemporaryFile() {
 #endif
     }
   }
-}
-
-std::string ErrnoText(int code) {
-  return std::generic_category().message(code);
 }
 
 #ifdef _WIN32

@@ -6,16 +6,6 @@
 
 namespace tesselin {
 
-// The text encodings a candidate file may come in.
-enum class TextEncoding {
-  kUtf8,         // UTF-8 without a byte-order mark
-  kUtf8WithBom,  // UTF-8 that starts with EF BB BF
-  kBig5,         // Big5, as Excel on Traditional Chinese Windows saves CSV
-};
-
-// The UTF-8 byte-order mark.
-inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 // Appends the UTF-8 form of `code_point` (U+0000 to U+10FFFF) to `out`: one
 // to four bytes. A value above U+10FFFF is not checked for; callers decode
 // it from UTF-16, which holds none.

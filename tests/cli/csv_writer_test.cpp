@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +14,18 @@
 namespace tesselin {
 namespace {
 
+// A writer's byte sink that appends to `out`.
+CsvWriter::ByteSink Into(std::string& out) {
+  return [&out](std::string_view bytes) {
+    out.append(bytes);
+    return true;
+  };
+}
+
 TEST(CsvWriterEmptyCells, WritesEmptyCellsAnywhereInARecord) {
-  std::ostringstream out;
+  std::string out;
   {
-    CsvWriter writer(out, "\r\n");
+    CsvWriter writer(Into(out), "\r\n");
     writer.EmptyField();
     writer.Field("87");
     writer.EmptyField();
@@ -28,13 +35,13 @@ TEST(CsvWriterEmptyCells, WritesEmptyCellsAnywhereInARecord) {
     writer.EndRecord();
     ASSERT_TRUE(writer.Flush());
   }
-  EXPECT_EQ(out.str(), ",87,,\r\n\r\n");
+  EXPECT_EQ(out, ",87,,\r\n\r\n");
 }
 
 TEST(CsvWriterEmptyCells, ReadBackAsEmptyFields) {
-  std::ostringstream out;
+  std::string out;
   {
-    CsvWriter writer(out, "\n");
+    CsvWriter writer(Into(out), "\n");
     writer.Field("a");
     writer.EmptyField();
     writer.Field(" b ");
@@ -45,7 +52,7 @@ TEST(CsvWriterEmptyCells, ReadBackAsEmptyFields) {
   CsvReader reader([&records](const CsvRecord& record) {
     records.emplace_back(record.fields.begin(), record.fields.end());
   });
-  reader.Feed(out.str());
+  reader.Feed(out);
   reader.Finish();
   const std::vector<std::vector<std::string>> expected = {{"a", "", " b "}};
   EXPECT_EQ(records, expected);

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/table_text.h"
+#include "cli/io/table_text.h"
 #include "core/file_warnings.h"
 #include "core/published_table.h"
 #include "core/score_tables.h"
