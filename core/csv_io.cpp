@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -28,20 +29,46 @@ bool MayBeginFormula(char c) {
   return byte < 64 ? ((kBelowAt >> byte) & 1) != 0 : byte == '@';
 }
 
+// The bytes that a field cannot hold unquoted: the comma, the quote, the
+// line breaks and the tab.
+constexpr std::array<bool, 256> kNeedsQuotes = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {',', '"', '\r', '\n', '\t'}) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) {
     return false;
   }
-  if (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t') {
+  if (text.front() == ' ' || text.back() == ' ') {
     return true;
   }
+  // Every byte is looked at, without a branch for each.
+  bool needs = false;
   for (const char c : text) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\t') {
-      return true;
-    }
+    needs |= kNeedsQuotes[static_cast<unsigned char>(c)];
   }
-  return false;
+  return needs;
 }
+
+// The digits of 0 to 999, each in four bytes: the digits, then their count.
+constexpr std::array<std::array<char, 4>, 1000> kSmallNumbers = [] {
+  std::array<std::array<char, 4>, 1000> table{};
+  for (int n = 0; n < 1000; ++n) {
+    std::array<char, 4>& text = table[static_cast<std::size_t>(n)];
+    const int count = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    int rest = n;
+    for (int i = count - 1; i >= 0; --i) {
+      text[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    text[3] = static_cast<char>(count);
+  }
+  return table;
+}();
 
 constexpr std::size_t kFlushSize = 1 << 20;
 
@@ -182,6 +209,7 @@ void CsvReader::Line(std::string_view text, std::string_view line_end) {
       start = at + 1;
     }
   } else {
+    record.quoted = true;
     record.problem = SplitQuoted(text);
     if (record.problem != CsvProblem::kNone) {
       views_.assign(1, text);
@@ -328,7 +356,13 @@ void CsvWriter::Numbers(std::span<const int> values) {
       *at++ = ',';
     }
     record_started_ = true;
-    at = std::to_chars(at, at + kMaxDigits, value).ptr;
+    if (value >= 0 && value < 1000) {
+      const std::array<char, 4>& text = kSmallNumbers[static_cast<std::size_t>(value)];
+      std::memcpy(at, text.data(), 4);  // the room holds it; only the digits count
+      at += text[3];
+    } else {
+      at = std::to_chars(at, at + kMaxDigits, value).ptr;
+    }
   }
   used_ += static_cast<std::size_t>(at - start);
 }

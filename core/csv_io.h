@@ -26,6 +26,8 @@ struct CsvRecord {
   std::span<const std::string_view> fields;
   std::int64_t line = 0;  // 1-based line number in the input
   CsvProblem problem = CsvProblem::kNone;
+  // The line held a quote: its fields may not lie in the line as they are.
+  bool quoted = false;
   // The line end that ended it: "\r\n", "\n", "\r", or empty for a last
   // line without one.
   std::string_view line_end;

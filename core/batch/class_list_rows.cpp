@@ -175,7 +175,9 @@ void ClassListRows::Candidate(const CsvRecord& record) {
       hundredths[k] = score.value_or(0);
     }
     if (quick) {
-      Converted(fields, steps_.Convert(hundredths));
+      RowResult result = steps_.Convert(hundredths);
+      result.plain_scores = !record.quoted;
+      Converted(fields, result);
       return;
     }
   }

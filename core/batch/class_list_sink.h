@@ -46,6 +46,10 @@ struct RowResult {
   std::array<int, kResultColumns - 1> numbers{};
   std::int32_t total_hundredths = 0;
   bool exact_hundredths = false;
+  // The five score cells are digits with at most one point (as
+  // ScoreHundredths reads them), each as it lies in the input's line, after
+  // its separator: nothing in them to quote or mark.
+  bool plain_scores = false;
 };
 
 // The numbers of a converted candidate, as RowResult holds them.

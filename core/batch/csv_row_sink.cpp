@@ -49,7 +49,32 @@ void CsvRowSink::Header(std::span<const std::string_view> cells) {
 
 void CsvRowSink::Row(std::span<const std::string_view> cells, const RowResult* result,
                      std::string_view note) {
-  Cells(cells);
+  if (result != nullptr && result->plain_scores && cells.size() >= kCandidateColumns) {
+    writer_.Field(cells[0]);
+    // The score cells as they lie in the input, separated by commas: copied
+    // at once.
+    const std::string_view first = cells[kFirstScoreColumn];
+    const std::string_view last = cells[kCandidateColumns - 1];
+    const std::size_t span = static_cast<std::size_t>(last.data() - first.data()) + last.size();
+    bool together = true;
+    std::size_t sizes = 0;
+    for (std::size_t i = kFirstScoreColumn; i < kCandidateColumns; ++i) {
+      sizes += cells[i].size();
+      together = together && (i + 1 == kCandidateColumns ||
+                              (cells[i + 1].data() == cells[i].data() + cells[i].size() + 1 &&
+                               cells[i].data()[cells[i].size()] == ','));
+    }
+    if (together && span == sizes + kSubjectCount - 1) {
+      writer_.PlainField(std::string_view(first.data(), span));
+    } else {
+      for (std::size_t i = kFirstScoreColumn; i < kCandidateColumns; ++i) {
+        writer_.PlainField(cells[i]);
+      }
+    }
+    Cells(cells.subspan(kCandidateColumns));
+  } else {
+    Cells(cells);
+  }
   if (result == nullptr) {
     writer_.EmptyFields(kResultColumns);
   } else {

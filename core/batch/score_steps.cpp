@@ -9,28 +9,27 @@ std::optional<int> ScoreHundredths(std::string_view text) {
   if (size == 0 || size > 6) {
     return std::nullopt;
   }
-  const auto digit = [&text](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
-  std::size_t at = 0;
-  unsigned whole = 0;
-  while (at < size && at < 3 && digit(at) <= 9) {
-    whole = whole * 10 + digit(at);
-    ++at;
+  // One pass over the bytes, the digits gathered whatever the point's place.
+  unsigned value = 0;
+  std::size_t point = size;
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit <= 9) {
+      value = value * 10 + digit;
+    } else if (text[i] == '.' && point == size) {
+      point = i;
+    } else {
+      return std::nullopt;
+    }
   }
-  if (at == 0) {
+  if (point == size) {
+    return size <= 3 ? std::optional<int>(static_cast<int>(value * 100)) : std::nullopt;
+  }
+  const std::size_t decimals = size - point - 1;
+  if (point == 0 || point > 3 || decimals == 0 || decimals > 2) {
     return std::nullopt;
   }
-  if (at == size) {
-    return static_cast<int>(whole * 100);
-  }
-  if (text[at] != '.' || size - at < 2 || size - at > 3) {
-    return std::nullopt;
-  }
-  const unsigned tenths = digit(at + 1);
-  const unsigned hundredths = size - at == 3 ? digit(at + 2) : 0;
-  if (tenths > 9 || hundredths > 9) {
-    return std::nullopt;
-  }
-  return static_cast<int>(whole * 100 + tenths * 10 + hundredths);
+  return static_cast<int>(decimals == 1 ? value * 10 : value);
 }
 
 void AppendHundredthsText(std::int32_t hundredths, std::string& out) {
