@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/batch/class_list.h"
+#include "core/batch/csv_row_sink.h"
+#include "core/batch/shown_rows.h"
 #include "core/data_listing.h"
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
@@ -269,6 +272,54 @@ class Page {
         EquivalenceTitle(session_.Group(), session_.LastYearPart(), session_.ThisYearPart()));
   }
 
+  // A class list (the bytes of a file named `name`) converted with the
+  // last successful import, as `tesselin-cli batch` converts it: the rows
+  // to show, the summary, and the CSV batch writes (ok false, and no CSV,
+  // for a list without a candidate).
+  [[nodiscard]] val ConvertClassList(const val& bytes, const std::string& name) const {
+    val out = val::object();
+    if (!session_.Imported()) {
+      out.set("ok", false);
+      out.set("summary", Text(kClassListNeedsImport));
+      out.set("header", val::array());
+      out.set("rows", val::array());
+      return out;
+    }
+    const std::vector<unsigned char> data =
+        emscripten::convertJSArrayToNumberVector<unsigned char>(bytes);
+    const std::string input(data.begin(), data.end());
+    const EquivalenceTable table(session_.Tables(),
+                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
+                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
+    MemorySource source(input);
+    StringTarget csv;
+    CsvRowSink csv_rows(csv, CsvLayout{});
+    ShownRows shown;
+    BothSinks sinks(csv_rows, shown);
+    const ClassListOutcome outcome =
+        ::tesselin::ConvertClassList(source, table, sinks, HeaderRule::kByCaptions);
+    const bool any = outcome.counts.converted + outcome.counts.reported > 0;
+    const bool ok = any && sinks.Commit();
+    std::string summary =
+        any ? ClassListSummary(outcome.counts) : NoCandidatesText(DisplayText(name));
+    out.set("ok", ok);
+    out.set("summary", Text(summary));
+    out.set("header",
+            ArrayOf(shown.Captions(), [](const std::string& caption) { return Text(caption); }));
+    out.set("rows", ArrayOf(shown.Rows(), [](const ShownRow& row) {
+              val item = val::object();
+              item.set("cells",
+                       ArrayOf(row.cells, [](const std::string& cell) { return Text(cell); }));
+              item.set("note", row.noted);
+              return item;
+            }));
+    if (ok) {
+      out.set("csv", Bytes(csv.Bytes()));
+      out.set("csvName", Text(ClassListOutputName(name)));
+    }
+    return out;
+  }
+
   // The whole table of the last successful import, with its CSV; null
   // before any import has succeeded.
   [[nodiscard]] val Table() const {
@@ -329,7 +380,8 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("convertRanks", &Page::ConvertRanks)
       .function("convertGradePoints", &Page::ConvertGradePoints)
       .function("tableTitle", &Page::TableTitle)
-      .function("table", &Page::Table);
+      .function("table", &Page::Table)
+      .function("convertClassList", &Page::ConvertClassList);
   emscripten::function("trialNotice", &tesselin::web::TrialNotice);
   emscripten::function("version", &tesselin::ProgramVersion);
 }

@@ -174,4 +174,22 @@ std::vector<std::string> ClassListNotices(const ClassListCounts& counts) {
   return notices;
 }
 
+std::string ClassListSummary(const ClassListCounts& counts) {
+  std::string summary = "已換算 " + WholeToText(counts.converted) + " 列";
+  for (const std::string& notice : ClassListNotices(counts)) {
+    summary += "；" + notice;
+  }
+  return summary;
+}
+
+std::string ClassListOutputName(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  const std::size_t slash = name.find_last_of("/\\");
+  if (dot != std::string_view::npos && dot > 0 &&
+      (slash == std::string_view::npos || dot > slash + 1)) {
+    name = name.substr(0, dot);
+  }
+  return std::string(name) + "-換算結果.csv";
+}
+
 }  // namespace tesselin

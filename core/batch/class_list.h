@@ -84,6 +84,18 @@ struct ClassListOutcome {
 // could not be read, each naming its count; none when every row is fine.
 [[nodiscard]] std::vector<std::string> ClassListNotices(const ClassListCounts& counts);
 
+// What the page says of a converted class list: "已換算 N 列", then each of
+// ClassListNotices after "；".
+[[nodiscard]] std::string ClassListSummary(const ClassListCounts& counts);
+
+// What the page says of a class list given before any import.
+inline constexpr char kClassListNeedsImport[] = "請先匯入資料，再換算班級名單";
+
+// The name of the CSV a page offers for the class list `name`: its name
+// without the extension, then "-換算結果.csv" ("三年一班.csv" gives
+// "三年一班-換算結果.csv").
+[[nodiscard]] std::string ClassListOutputName(std::string_view name);
+
 // True when the class list had a row that is not fine (a note other than
 // for a blank row): the command's status is then a failure.
 [[nodiscard]] inline bool HasProblemRows(const ClassListCounts& counts) {

@@ -34,7 +34,7 @@ void ShownRows::Row(std::span<const std::string_view> cells, const RowResult* re
     const std::array<std::string, kCandidateColumns> own = OwnHeaderCaptions();
     SetCaptions(own);
   }
-  struct Row row;
+  ShownRow row;
   row.cells.reserve(width_ + kResultColumns + 1);
   for (std::size_t i = 0; i < cells.size() && i < width_; ++i) {
     row.cells.push_back(Shown(cells[i]));

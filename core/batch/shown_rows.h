@@ -15,13 +15,13 @@ namespace tesselin {
 // Every row has the same columns: the list's own (RowWidth of its first
 // row), the results, 備註; the cells of a row wider than that go after 備註,
 // as in the workbook.
+struct ShownRow {
+  std::vector<std::string> cells;
+  bool noted = false;  // the row has a 備註
+};
+
 class ShownRows : public ClassListSink {
  public:
-  struct Row {
-    std::vector<std::string> cells;
-    bool noted = false;  // the row has a 備註
-  };
-
   void Header(std::span<const std::string_view> cells) override;
   void Row(std::span<const std::string_view> cells, const RowResult* result,
            std::string_view note) override;
@@ -33,7 +33,7 @@ class ShownRows : public ClassListSink {
   // The captions over the columns: the list's header, or 姓名或座號 and the
   // five subjects for a list without one; then the result captions.
   [[nodiscard]] const std::vector<std::string>& Captions() const { return captions_; }
-  [[nodiscard]] const std::vector<struct Row>& Rows() const { return rows_; }
+  [[nodiscard]] const std::vector<ShownRow>& Rows() const { return rows_; }
 
  private:
   [[nodiscard]] std::string Shown(std::string_view cell) const;
@@ -42,7 +42,7 @@ class ShownRows : public ClassListSink {
   TextEncoding encoding_ = TextEncoding::kUtf8;
   std::size_t width_ = 0;  // 0 until the first row
   std::vector<std::string> captions_;
-  std::vector<struct Row> rows_;
+  std::vector<ShownRow> rows_;
 };
 
 // Sends every row to two sinks at once (the CSV and the page's rows).

@@ -97,89 +97,20 @@ void ExpectBatchEqualsConvert(const std::vector<std::string>& group_args,
   }
 }
 
-// Every score from -0.5 to 100.25 in steps of 0.25; row j gives subject k
-// the value (j + 81 k) mod n, so every subject meets every value.
-std::vector<std::vector<std::string>> QuarterStepRows() {
-  std::vector<double> values;
-  for (int k = 0; - 0.5 + 0.25 * k < 100.5; ++k) {
-    values.push_back(-0.5 + 0.25 * k);
-  }
-  std::vector<std::vector<std::string>> rows;
-  for (std::size_t j = 0; j < values.size(); ++j) {
-    std::vector<std::string> row;
-    for (std::size_t k = 0; k < 5; ++k) {
-      row.push_back(ExactText(values[(j + 81 * k) % values.size()]));
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-struct GroupCase {
-  std::string name;
-  std::vector<std::string> args;
-};
-
-void PrintTo(const GroupCase& group_case, std::ostream* out) {
-  *out << group_case.name;
-}
-
-class BatchIdentity : public ::testing::TestWithParam<GroupCase> {};
-
-TEST_P(BatchIdentity, EveryQuarterScoreEqualsConvert) {
-  ExpectBatchEqualsConvert(GetParam().args, QuarterStepRows(), "quarter-" + GetParam().name);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Groups, BatchIdentity,
-    ::testing::Values(GroupCase{"sample", kSampleGroup},
-                      GroupCase{"rank_example", FixtureGroup("例題群")},
-                      GroupCase{"import_example", FixtureGroup("匯入例題群")},
-                      GroupCase{"grade_point_example", FixtureGroup("級分例題群")}),
-    [](const ::testing::TestParamInfo<GroupCase>& param_info) { return param_info.param.name; });
-
-// Random fractional scores written with all their digits, the scores next to
-// every half (where the two table indexes part) and next to this year's
-// grade-point edges of the sample's top scores.
-TEST(BatchIdentityFractional, RandomAndBoundaryScoresEqualConvert) {
-  const nlohmann::json probe = ConvertJson(kSampleGroup, {"0", "0", "0", "0", "0"});
-  ASSERT_FALSE(probe.is_null());
-  std::mt19937_64 random(20260514);
-  std::uniform_real_distribution<double> score(-0.5, 100.5);
-  std::array<std::vector<double>, 5> values;
-  for (std::size_t k = 0; k < 5; ++k) {
-    for (int i = 0; i < 120; ++i) {
-      values[k].push_back(score(random));
-    }
-    for (int whole = -1; whole <= 100; ++whole) {
-      const double half = whole + 0.5;
-      for (const double v : {std::nextafter(half, -1e9), half, std::nextafter(half, 1e9)}) {
-        if (v >= -0.5 && v < 100.5) {
-          values[k].push_back(v);
-        }
-      }
-    }
-    const double top = probe["topScores"]["this"][k].get<double>();
-    for (const GradePointStep& step : GradePointSteps(top)) {
-      values[k].push_back(step.from);
-      values[k].push_back(std::nextafter(step.from, -1e9));
-    }
-    std::shuffle(values[k].begin(), values[k].end(), random);
-  }
-  std::size_t count = 0;
-  for (const auto& list : values) {
-    count = std::max(count, list.size());
-  }
-  std::vector<std::vector<std::string>> rows;
-  for (std::size_t j = 0; j < count; ++j) {
-    std::vector<std::string> row;
-    for (std::size_t k = 0; k < 5; ++k) {
-      const double v = values[k][j % values[k].size()];
-      row.push_back(ExactText(std::max(v, -0.5)));
-    }
-    rows.push_back(row);
-  }
-  ExpectBatchEqualsConvert(kSampleGroup, rows, "fractional");
+// The process itself: a few rows of every kind of score (whole, quarter,
+// negative, next to a half, with all their digits) give what convert gives.
+// Every quarter score in every subject, and the random and boundary scores,
+// are checked in-process against the same conversion (tests/batch).
+TEST(BatchIdentity, RowsOfEveryKindOfScoreEqualConvert) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"72", "65", "58", "81", "77"},
+      {"88.5", "91", "76.25", "90.75", "85"},
+      {"-0.5", "-0.25", "0", "100.25", "100"},
+      {"49.5", "50.5", "0.5", "99.5", "100.49"},
+      {ExactText(std::nextafter(49.5, 0.0)), ExactText(std::nextafter(49.5, 100.0)),
+       "33.333333333333336", "0.1", "66.66666666666667"}};
+  ExpectBatchEqualsConvert(kSampleGroup, rows, "identity-sample");
+  ExpectBatchEqualsConvert(FixtureGroup("級分例題群"), rows, "identity-grade-points");
 }
 
 // Rows that cannot be converted keep their columns, get empty results and say
