@@ -34,30 +34,13 @@ int List(const ListOptions& options) {
   // The files of every folder the import looks in, in its order; a file
   // that an earlier folder also holds is the earlier one's, as the import
   // takes it. A folder that does not exist holds nothing.
-  const std::vector<std::filesystem::path> folders = DataFolders(options.data_dir);
-  std::vector<DataFile> all;
-  std::set<std::filesystem::path> seen;
-  std::string folder_text;
-  for (const std::filesystem::path& folder : folders) {
-    folder_text += (folder_text.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
-    std::error_code error;
-    if (folders.size() > 1 &&
-        std::filesystem::status(folder, error).type() == std::filesystem::file_type::not_found) {
-      continue;
-    }
-    const std::optional<std::vector<DataFile>> found = ListDataFiles(folder, error);
-    if (!found) {
-      PrintError("無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" + error.message() +
-                 "）");
-      return kExitFailure;
-    }
-    for (const DataFile& file : *found) {
-      if (seen.insert(file.path.filename()).second) {
-        all.push_back(file);
-      }
-    }
+  const FolderListing listing = ListDataFolders(DataFolders(options.data_dir));
+  if (!listing.failure.empty()) {
+    PrintError(listing.failure);
+    return kExitFailure;
   }
-  const std::vector<DataFile>* files = &all;
+  const std::vector<DataFile>* files = &listing.files;
+  const std::string& folder_text = listing.folder_text;
   if (files->empty() && !options.json) {
     std::cout << "資料夾 " << folder_text
               << " 中沒有資料檔（檔名如 114學年度原始成績(商管群).txt；tesselin-cli make "

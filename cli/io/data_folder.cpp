@@ -5,10 +5,12 @@
 #endif
 
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "core/score_tables.h"
 #include "runtime/paths.h"
+#include "runtime/utf8.h"
 
 namespace tesselin::cli {
 
@@ -66,6 +68,32 @@ std::vector<std::string> DataFilePaths(const std::vector<std::filesystem::path>&
     }
   }
   return paths;
+}
+
+FolderListing ListDataFolders(const std::vector<std::filesystem::path>& folders) {
+  FolderListing listing;
+  std::set<std::filesystem::path> seen;
+  for (const std::filesystem::path& folder : folders) {
+    listing.folder_text +=
+        (listing.folder_text.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
+    std::error_code error;
+    if (folders.size() > 1 &&
+        std::filesystem::status(folder, error).type() == std::filesystem::file_type::not_found) {
+      continue;
+    }
+    const std::optional<std::vector<DataFile>> found = ListDataFiles(folder, error);
+    if (!found) {
+      listing.failure =
+          "無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" + error.message() + "）";
+      return listing;
+    }
+    for (const DataFile& file : *found) {
+      if (seen.insert(file.path.filename()).second) {
+        listing.files.push_back(file);
+      }
+    }
+  }
+  return listing;
 }
 
 }  // namespace tesselin::cli

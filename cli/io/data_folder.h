@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data_listing.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,5 +30,18 @@ namespace tesselin::cli {
 [[nodiscard]] std::vector<std::string> DataFilePaths(
     const std::vector<std::filesystem::path>& folders, std::string_view group,
     std::string_view last_year, std::string_view this_year);
+
+// The data files of `folders` as the import looks in them: in order, a file
+// that an earlier folder also holds left out (the import takes the earlier
+// one's); with more than one folder, a folder that does not exist holds
+// none. `folder_text` names the folders for a message ("A、B"); `failure`
+// is "無法讀取資料夾 X（reason）" for the first folder that could not be read,
+// where the walk stops.
+struct FolderListing {
+  std::vector<DataFile> files;
+  std::string folder_text;
+  std::string failure;
+};
+[[nodiscard]] FolderListing ListDataFolders(const std::vector<std::filesystem::path>& folders);
 
 }  // namespace tesselin::cli

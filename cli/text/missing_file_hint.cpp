@@ -1,5 +1,7 @@
 #include "cli/text/missing_file_hint.h"
 
+#include "cli/io/data_folder.h"
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -57,25 +59,16 @@ std::string MissingFileHint(const std::vector<std::filesystem::path>& folders,
   }
   // The files of every folder looked in; a folder that does not exist holds
   // none, one that cannot be read is named.
-  std::string folder_text;
+  const FolderListing listing = ListDataFolders(folders);
+  if (!listing.failure.empty()) {
+    return listing.failure + std::string(kCommands);
+  }
+  const std::string& folder_text = listing.folder_text;
   std::map<std::string, std::vector<std::string>> by_group;
-  for (const std::filesystem::path& folder : folders) {
-    folder_text += (folder_text.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
-    std::error_code error;
-    if (folders.size() > 1 &&
-        std::filesystem::status(folder, error).type() == std::filesystem::file_type::not_found) {
-      continue;
-    }
-    const std::optional<std::vector<DataFile>> files = ListDataFiles(folder, error);
-    if (!files) {
-      return "無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" + error.message() + "）" +
-             std::string(kCommands);
-    }
-    for (const DataFile& file : *files) {
-      std::vector<std::string>& years = by_group[file.group];
-      if (std::find(years.begin(), years.end(), file.year_part) == years.end()) {
-        years.push_back(file.year_part);
-      }
+  for (const DataFile& file : listing.files) {
+    std::vector<std::string>& years = by_group[file.group];
+    if (std::find(years.begin(), years.end(), file.year_part) == years.end()) {
+      years.push_back(file.year_part);
     }
   }
   const auto own = by_group.find(std::string(group));

@@ -93,6 +93,27 @@ std::vector<std::string> ConvertCells(const cli::ImportedData& data,
   return out;
 }
 
+// Converts the class list `list` whose candidates have the score texts
+// `rows`, and checks each converted row against ConvertCells.
+void ExpectRowsAreWhatConvertGives(const cli::ImportedData& data,
+                                   const std::vector<std::array<std::string, kSubjectCount>>& rows,
+                                   const std::string& list) {
+  const EquivalenceTable table = TableOf(data);
+  MemorySource source(list);
+  ShownRows shown;
+  const ClassListOutcome outcome = ConvertClassList(source, table, shown, HeaderRule::kByCaptions);
+  ASSERT_EQ(outcome.failure, ClassListFailure::kNone);
+  EXPECT_EQ(outcome.counts.converted, static_cast<std::int64_t>(rows.size()));
+  ASSERT_EQ(shown.Rows().size(), rows.size());
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    const std::vector<std::string>& cells = shown.Rows()[j].cells;
+    ASSERT_EQ(cells.size(), kCandidateColumns + kResultColumns + 1);
+    const std::vector<std::string> got(cells.begin() + kCandidateColumns, cells.end() - 1);
+    EXPECT_EQ(got, ConvertCells(data, rows[j])) << "row " << j;
+    EXPECT_EQ(cells.back(), "") << "row " << j;
+  }
+}
+
 // Every score from -0.5 to 100.25 in steps of 0.25, as a teacher types it.
 std::vector<std::string> QuarterScores() {
   std::vector<std::string> texts;
@@ -109,7 +130,6 @@ class ClassListIdentity : public ::testing::TestWithParam<GroupCase> {};
 // in the full rule's (-0.5, -0.25).
 TEST_P(ClassListIdentity, EveryQuarterScoreInEverySubjectIsWhatConvertGives) {
   const cli::ImportedData& data = Imported(GetParam());
-  const EquivalenceTable table = TableOf(data);
   const std::vector<std::string> quarters = QuarterScores();
   std::vector<std::array<std::string, kSubjectCount>> rows;
   std::string list = "姓名,國文,英文,數學,專一,專二\n";
@@ -123,19 +143,7 @@ TEST_P(ClassListIdentity, EveryQuarterScoreInEverySubjectIsWhatConvertGives) {
     list += "\n";
     rows.push_back(row);
   }
-  MemorySource source(list);
-  ShownRows shown;
-  const ClassListOutcome outcome = ConvertClassList(source, table, shown, HeaderRule::kByCaptions);
-  ASSERT_EQ(outcome.failure, ClassListFailure::kNone);
-  EXPECT_EQ(outcome.counts.converted, static_cast<std::int64_t>(rows.size()));
-  ASSERT_EQ(shown.Rows().size(), rows.size());
-  for (std::size_t j = 0; j < rows.size(); ++j) {
-    const std::vector<std::string>& cells = shown.Rows()[j].cells;
-    ASSERT_EQ(cells.size(), kCandidateColumns + kResultColumns + 1);
-    const std::vector<std::string> got(cells.begin() + kCandidateColumns, cells.end() - 1);
-    EXPECT_EQ(got, ConvertCells(data, rows[j])) << "row " << j;
-    EXPECT_EQ(cells.back(), "") << "row " << j;
-  }
+  ExpectRowsAreWhatConvertGives(data, rows, list);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +167,6 @@ std::string ExactText(double value) {
 TEST(ClassListIdentityFractional, RandomAndBoundaryScoresAreWhatConvertGives) {
   const cli::ImportedData& data =
       Imported(GroupCase{"sample", TESSELIN_SAMPLES, "範例群", "114", "115"});
-  const EquivalenceTable table = TableOf(data);
   std::mt19937_64 random(20260514);
   std::uniform_real_distribution<double> score(-0.5, 100.5);
   std::array<std::vector<double>, kSubjectCount> values;
@@ -198,17 +205,7 @@ TEST(ClassListIdentityFractional, RandomAndBoundaryScoresAreWhatConvertGives) {
     list += "\n";
     rows.push_back(row);
   }
-  MemorySource source(list);
-  ShownRows shown;
-  const ClassListOutcome outcome = ConvertClassList(source, table, shown, HeaderRule::kByCaptions);
-  ASSERT_EQ(outcome.failure, ClassListFailure::kNone);
-  ASSERT_EQ(shown.Rows().size(), rows.size());
-  for (std::size_t j = 0; j < rows.size(); ++j) {
-    const std::vector<std::string>& cells = shown.Rows()[j].cells;
-    ASSERT_EQ(cells.size(), kCandidateColumns + kResultColumns + 1);
-    const std::vector<std::string> got(cells.begin() + kCandidateColumns, cells.end() - 1);
-    EXPECT_EQ(got, ConvertCells(data, rows[j])) << "row " << j;
-  }
+  ExpectRowsAreWhatConvertGives(data, rows, list);
 }
 
 // Every text of one to three digits, with or without a point and one or two

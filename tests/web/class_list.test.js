@@ -22,17 +22,6 @@ after(async () => {
   await served.stop();
 });
 
-async function waitForFile(folder) {
-  for (let i = 0; i < 100; i += 1) {
-    const done = fs.readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
-    if (done.length > 0) {
-      return path.join(folder, done[0]);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error('no download arrived');
-}
-
 const lists = [
   {
     name: '三年一班.csv',
@@ -76,7 +65,7 @@ test('the class list shows its rows and downloads what batch writes', async () =
     const downloads = web.scratchFolder();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await web.press(page, '下載 CSV');
-    const downloaded = await waitForFile(downloads);
+    const downloaded = await web.waitForFile(downloads);
     const expected = web.cliBytes(['batch', '--group', '範例群', '--last', '114', '--this', '115',
       '--data-dir', web.samplesDir(), file]);
     assert.ok(fs.readFileSync(downloaded).equals(expected), `${list.name}: the download is what batch writes`);

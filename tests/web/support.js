@@ -242,6 +242,19 @@ async function addDataFiles(page, paths) {
   await page.waitForFunction((count) => Number(document.getElementById('file-list').dataset.added || 0) > count, {}, before);
 }
 
+// The first download that has arrived in `folder`, waiting up to five
+// seconds for one.
+async function waitForFile(folder) {
+  for (let i = 0; i < 100; i += 1) {
+    const done = fs.readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
+    if (done.length > 0) {
+      return path.join(folder, done[0]);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error('no download arrived');
+}
+
 // Runs tesselin-cli with `args`; its standard output, standard error and
 // exit status.
 function cli(args) {
@@ -288,6 +301,7 @@ function generatedDistribution(seed) {
 }
 
 module.exports = {
+  waitForFile,
   addDataFiles,
   byName,
   cli,
