@@ -42,6 +42,15 @@ struct Utf8Lead {
 // form, a surrogate, a value above U+10FFFF, or a sequence cut short).
 [[nodiscard]] std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// `text` with the ASCII letters A to Z in lower case; every other byte
+// unchanged.
+[[nodiscard]] std::string AsciiLower(std::string_view text);
+
+// The extension of a file name given as text (UTF-8): what follows its last
+// point, in ASCII lower case ("結果.XLSX" gives "xlsx", ".pdf" gives "pdf");
+// empty when the last part of the name (after its last / or \) has no point.
+[[nodiscard]] std::string FileExtension(std::string_view file_name);
+
 // `text` made safe to show, on a terminal or on a page: bytes that are not
 // valid UTF-8 and control characters each become U+FFFD; everything else is
 // kept.

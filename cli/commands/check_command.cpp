@@ -79,22 +79,10 @@ std::string WithTabsNamed(const std::string& text) {
 std::optional<std::string> ReadOnce(const std::string& file, std::size_t limit,
                                     std::error_code& error) {
   std::string text;
-  const InputHandle in = OpenInput(file);
-  if (!in) {
-    error = std::error_code(errno, std::generic_category());
-    return std::nullopt;
-  }
-  std::vector<char> block(16 * 1024);
-  while (text.size() < limit) {
-    const std::size_t want = std::min(block.size(), limit - text.size());
-    const std::size_t got = std::fread(block.data(), 1, want, in.get());
-    text.append(block.data(), got);
-    if (got < want) {
-      break;
-    }
-  }
-  if (std::ferror(in.get())) {
-    error = std::error_code(errno, std::generic_category());
+  const InputRead read =
+      ReadInput(file, limit, [&text](std::string_view piece) { text.append(piece); });
+  if (read.error) {
+    error = read.error;
     return std::nullopt;
   }
   return text;
@@ -136,8 +124,8 @@ FileCheck CheckFile(const std::string& file) {
   std::error_code error;
   const std::unique_ptr<FieldReader> reader = OpenForCheck(file, input, error);
   if (input && input->size() > kMaxReadOnceBytes) {
-    check.input_error =
-        std::string(file == kStandardInput ? "標準輸入" : "") + "超過 64 MiB，不是資料檔";
+    check.input_error = (file == kStandardInput ? InputDisplayName(file) : std::string()) +
+                        "超過 64 MiB，不是資料檔";
     return check;
   }
   if (!reader) {
@@ -203,7 +191,7 @@ void PrintJson(const std::string& file, const FileCheck& check) {
 //   注意：專一沒有考生：每個分數的人數都是 0
 // bad.txt：無法匯入，第 137 個欄位（第 28 行），即 73 分的英文人數，「十二」不是數字
 void PrintPlain(const std::string& file, const FileCheck& check) {
-  const std::string name = file == kStandardInput ? std::string("標準輸入") : DisplayText(file);
+  const std::string name = InputDisplayName(file);
   if (!check.input_error.empty()) {
     std::cout << name << "：無法匯入，" << check.input_error << '\n';
   } else if (check.failure) {

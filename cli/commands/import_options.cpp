@@ -44,14 +44,14 @@ std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::pa
   return data;
 }
 
-std::vector<std::string> DataFilePaths(const ImportOptions& options) {
-  return DataFilePaths(DataFolders(options.data_dir), options.group, options.last_year,
+std::vector<std::string> ImportedFilePaths(const ImportOptions& options) {
+  return DataFilePaths(SearchedFolders(options.data_dir), options.group, options.last_year,
                        options.this_year);
 }
 
 std::optional<ImportedData> ImportForOutput(const ImportOptions& options, std::string_view output,
                                             std::vector<std::string> inputs, int& status) {
-  for (std::string& path : DataFilePaths(options)) {
+  for (std::string& path : ImportedFilePaths(options)) {
     inputs.push_back(std::move(path));
   }
   if (const std::optional<std::string> same = SameFileAsOutput(output, inputs)) {
@@ -67,7 +67,7 @@ std::optional<ImportedData> ImportForOutput(const ImportOptions& options, std::s
 }
 
 std::optional<ImportedData> ImportOrReport(const ImportOptions& options) {
-  return ImportOrReport(DataFolders(options.data_dir), options.group, options.last_year,
+  return ImportOrReport(SearchedFolders(options.data_dir), options.group, options.last_year,
                         options.this_year);
 }
 

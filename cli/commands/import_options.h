@@ -41,13 +41,13 @@ struct ImportedData {
     const std::vector<std::filesystem::path>& folders, std::string_view group,
     std::string_view last_year, std::string_view this_year);
 
-// The same for the group and years of `options`, from DataFolders of its data
+// The same for the group and years of `options`, from SearchedFolders of its data
 // folder.
 [[nodiscard]] std::optional<ImportedData> ImportOrReport(const ImportOptions& options);
 
-// DataFilePaths of the group and years of `options` in DataFolders of its
+// DataFilePaths of the group and years of `options` in SearchedFolders of its
 // data folder: the files an import of them reads.
-[[nodiscard]] std::vector<std::string> DataFilePaths(const ImportOptions& options);
+[[nodiscard]] std::vector<std::string> ImportedFilePaths(const ImportOptions& options);
 
 // ImportOrReport(options) for a command that writes `output` (a path in
 // UTF-8; empty or "-" for standard output), after refusing an output that

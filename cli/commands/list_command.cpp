@@ -34,7 +34,7 @@ int List(const ListOptions& options) {
   // The files of every folder the import looks in, in its order; a file
   // that an earlier folder also holds is the earlier one's, as the import
   // takes it. A folder that does not exist holds nothing.
-  const FolderListing listing = ListDataFolders(DataFolders(options.data_dir));
+  const FolderListing listing = ListDataFolders(SearchedFolders(options.data_dir));
   if (!listing.failure.empty()) {
     PrintError(listing.failure);
     return kExitFailure;

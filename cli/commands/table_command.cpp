@@ -22,6 +22,7 @@
 #include "cli/commands/import_options.h"
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
+#include "cli/text/json_output.h"
 #include "core/equivalence_table.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
@@ -50,15 +51,7 @@ bool IsPdf(const TableOptions& options) {
   if (options.pdf) {
     return true;
   }
-  const std::size_t dot = options.output.rfind('.');
-  if (options.csv || options.json || dot == std::string::npos) {
-    return false;
-  }
-  std::string extension = options.output.substr(dot);
-  for (char& c : extension) {
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return extension == ".pdf";
+  return !options.csv && !options.json && FileExtension(options.output) == "pdf";
 }
 
 // `text` right-aligned in `width` columns (ASCII text only).
@@ -123,7 +116,7 @@ std::string JsonText(const TableOptions& options, const ImportedData& data,
   out["lastYear"] = data.last_year_part;
   out["thisYear"] = data.this_year_part;
   out["rows"] = json_rows;
-  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+  return JsonLine(out) + '\n';
 }
 
 #ifdef TESSELIN_HAVE_DRAW

@@ -14,11 +14,11 @@
 
 namespace tesselin::cli {
 
-std::vector<std::filesystem::path> DataFolders(const std::string& data_dir) {
+std::vector<std::filesystem::path> SearchedFolders(const std::string& data_dir) {
   if (!data_dir.empty()) {
     return {PathFromUtf8(data_dir)};
   }
-  std::vector<std::filesystem::path> folders = tesselin::DataFolders();
+  std::vector<std::filesystem::path> folders = DataFolders();
   if (folders.empty()) {
     folders.emplace_back(".");
   }

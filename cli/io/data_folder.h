@@ -14,7 +14,7 @@ namespace tesselin::cli {
 // of the executable, the user's data folder and the shared samples folder
 // (DataFolders of runtime/paths). Falls back to the current directory only
 // when the system can tell none of them.
-[[nodiscard]] std::vector<std::filesystem::path> DataFolders(const std::string& data_dir);
+[[nodiscard]] std::vector<std::filesystem::path> SearchedFolders(const std::string& data_dir);
 
 // The folder a new distribution file is written to: `data_dir` when it is
 // given (UTF-8); otherwise the folder of the executable when the program may

@@ -1,8 +1,10 @@
 #include "cli/io/inputs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -61,6 +63,31 @@ InputHandle OpenFileForReading(const std::filesystem::path& path) {
   }
   return file;
 #endif
+}
+
+InputRead ReadInput(std::string_view argument, std::size_t limit,
+                    const std::function<void(std::string_view)>& take) {
+  InputRead read;
+  const InputHandle in = OpenInput(argument);
+  if (!in) {
+    read.error = std::error_code(errno, std::generic_category());
+    return read;
+  }
+  read.opened = true;
+  std::vector<char> block(std::size_t{1} << 16);
+  while (read.bytes < limit) {
+    const std::size_t want = std::min(block.size(), limit - read.bytes);
+    const std::size_t got = std::fread(block.data(), 1, want, in.get());
+    read.bytes += got;
+    take(std::string_view(block.data(), got));
+    if (got < want) {
+      break;
+    }
+  }
+  if (std::ferror(in.get())) {
+    read.error = std::error_code(errno, std::generic_category());
+  }
+  return read;
 }
 
 InputBytes::InputBytes(InputHandle handle, std::string_view argument)

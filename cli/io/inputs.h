@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "core/batch/class_list.h"
 #include "runtime/output_file.h"
@@ -29,6 +31,21 @@ using InputHandle = std::unique_ptr<std::FILE, InputCloser>;
 // folder. Returns nullptr, with errno set, when it cannot be opened (EISDIR
 // for a folder).
 [[nodiscard]] InputHandle OpenFileForReading(const std::filesystem::path& path);
+
+// What ReadInput did: how many bytes it read, and the system's error when
+// the input could not be opened (`opened` false) or read.
+struct InputRead {
+  bool opened = false;
+  std::size_t bytes = 0;
+  std::error_code error;
+};
+
+// Reads the input named `argument` (UTF-8; "-" is standard input) from its
+// start, in pieces handed to `take` in order, until its end or until `limit`
+// bytes have come: never more, so that an input that never ends cannot use
+// up the memory.
+[[nodiscard]] InputRead ReadInput(std::string_view argument, std::size_t limit,
+                                  const std::function<void(std::string_view)>& take);
 
 // The bytes of an input named on a command line, for a class list: read in
 // order; a regular file is read again from its start on Rewind, and any

@@ -297,33 +297,21 @@ TableFile ReadTableBytes(std::string name, std::string_view bytes) {
 }
 
 TableFile ReadTableFile(const std::string& argument) {
-  const std::string name = argument == "-" ? std::string("標準輸入") : argument;
-  TableFile result;
-  const InputHandle in = OpenInput(argument);
-  if (!in) {
-    result.error = DisplayText(name) + "：無法開啟表格（" + ErrnoText(errno) + "）";
-    return result;
-  }
+  const std::string name = InputDisplayName(argument);
   TableReader reader(name);
-  std::vector<char> block(std::size_t{1} << 16);
-  std::size_t total = 0;
-  for (;;) {
-    const std::size_t got = std::fread(block.data(), 1, block.size(), in.get());
-    total += got;
-    if (total > kLargestTable) {
-      result.error = DisplayText(name) + "：表格超過 16 MiB，不像是成績人數表";
-      return result;
-    }
-    reader.Feed(std::string_view(block.data(), got));
-    if (got < block.size()) {
-      break;
-    }
+  TableFile result;
+  const InputRead read = ReadInput(argument, kLargestTable + 1,
+                                   [&reader](std::string_view piece) { reader.Feed(piece); });
+  if (!read.opened) {
+    result.error = name + "：無法開啟表格（" + read.error.message() + "）";
+  } else if (read.bytes > kLargestTable) {
+    result.error = name + "：表格超過 16 MiB，不像是成績人數表";
+  } else if (read.error) {
+    result.error = name + "：讀取表格時發生讀取錯誤（" + read.error.message() + "）";
+  } else {
+    return reader.Finish();
   }
-  if (std::ferror(in.get())) {
-    result.error = DisplayText(name) + "：讀取表格時發生讀取錯誤（" + ErrnoText(errno) + "）";
-    return result;
-  }
-  return reader.Finish();
+  return result;
 }
 
 }  // namespace tesselin::cli

@@ -9,6 +9,7 @@
 #include "core/csv_io.h"
 #include "runtime/numbers.h"
 #include "runtime/text_encoding.h"
+#include "runtime/utf8.h"
 
 namespace tesselin {
 
@@ -183,11 +184,11 @@ std::string ClassListSummary(const ClassListCounts& counts) {
 }
 
 std::string ClassListOutputName(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
+  const std::string extension = FileExtension(name);
+  const std::size_t stem = name.size() - extension.size() - 1;
   const std::size_t slash = name.find_last_of("/\\");
-  if (dot != std::string_view::npos && dot > 0 &&
-      (slash == std::string_view::npos || dot > slash + 1)) {
-    name = name.substr(0, dot);
+  if (!extension.empty() && stem > (slash == std::string_view::npos ? 0 : slash + 1)) {
+    name = name.substr(0, stem);
   }
   return std::string(name) + "-換算結果.csv";
 }

@@ -5,6 +5,7 @@
 
 #include "core/rank_conversion.h"
 #include "runtime/numbers.h"
+#include "runtime/utf8.h"
 
 namespace tesselin {
 
@@ -66,13 +67,8 @@ namespace {
 
 // ASCII letters in lower case, blanks dropped.
 std::string Folded(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') {
-      continue;
-    }
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
+  std::string out = AsciiLower(text);
+  std::erase_if(out, [](char c) { return c == ' ' || c == '\t'; });
   return out;
 }
 

@@ -31,18 +31,7 @@ std::string WorkbookLibraryText() {
 }
 
 bool IsXlsxFileName(std::string_view file_name) {
-  constexpr std::string_view kExtension = ".xlsx";
-  if (file_name.size() < kExtension.size()) {
-    return false;
-  }
-  const std::string_view end = file_name.substr(file_name.size() - kExtension.size());
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] - 'A' + 'a') : end[i];
-    if (c != kExtension[i]) {
-      return false;
-    }
-  }
-  return true;
+  return FileExtension(file_name) == "xlsx";
 }
 
 namespace {
