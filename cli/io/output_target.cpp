@@ -1,5 +1,7 @@
 #include "cli/io/output_target.h"
 
+#include "core/batch/output_texts.h"
+
 #include <iostream>
 
 #include "cli/io/standard_output.h"
@@ -42,11 +44,6 @@ std::filesystem::path OutputTarget::WritablePath() const {
   return file_.TemporaryPath();
 }
 
-std::string TemporaryFileText(const std::filesystem::path& temporary, std::string_view reason) {
-  return "無法寫入暫存檔：" + DisplayText(PathToUtf8(temporary)) + "（" + std::string(reason) +
-         "）";
-}
-
 std::string BinaryToTerminalText(std::string_view kind) {
   return "不把 " + std::string(kind) +
          " 檔寫到終端機上：請用 -o 檔名 寫入檔案，或用管線（|）交給其他程式";
@@ -62,13 +59,10 @@ std::string OutputTarget::FailureText() const {
   }
   const std::string reason =
       standard_output_ && StandardOutputWasClosed() ? std::string("標準輸出已關閉") : file_.Error();
-  const std::string where =
-      temporary.empty() ? reason : "暫存檔 " + DisplayText(PathToUtf8(temporary)) + "：" + reason;
-  const std::string detail = where.empty() ? std::string() : "（" + where + "）";
   if (standard_output_) {
-    return "無法寫入標準輸出" + detail;
+    return "無法寫入標準輸出" + OutputFailureDetail(temporary, reason);
   }
-  return "無法寫入輸出檔：" + DisplayText(name_) + detail;
+  return OutputFileText(DisplayText(name_), temporary, reason);
 }
 
 bool WriteAndCommit(OutputTarget& out, std::string_view bytes) {

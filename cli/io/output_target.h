@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/batch/csv_row_sink.h"
+#include "core/batch/output_texts.h"
 #include "runtime/output_file.h"
 
 namespace tesselin::cli {
@@ -77,9 +78,5 @@ class OutputTarget : public ByteTarget {
 // The refusal of a binary file (`kind`: "PNG", "PDF", "Excel 活頁簿") for a
 // terminal, with the hint to name a file or use a pipe.
 [[nodiscard]] std::string BinaryToTerminalText(std::string_view kind);
-
-// The message of a temporary file that failed: "無法寫入暫存檔：TEMP（reason）".
-[[nodiscard]] std::string TemporaryFileText(const std::filesystem::path& temporary,
-                                            std::string_view reason);
 
 }  // namespace tesselin::cli

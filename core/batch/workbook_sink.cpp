@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/batch/output_texts.h"
 #include "core/batch/workbook_check.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
@@ -172,11 +173,7 @@ struct WorkbookRowSink::State {
   // "無法寫入輸出檔：NAME（reason）", naming the temporary file when it is to
   // blame.
   std::string OutputFailure() const {
-    const std::filesystem::path& temporary = out.FailedFile();
-    const std::string where =
-        temporary.empty() ? out.Error()
-                          : "暫存檔 " + DisplayText(PathToUtf8(temporary)) + "：" + out.Error();
-    return "無法寫入輸出檔：" + name + "（" + where + "）";
+    return OutputFileText(name, out.FailedFile(), out.Error());
   }
 
   std::string TooLarge() const {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/equivalence_table.h"
-#include "tests/cli/teacher_support.h"
+#include "tests/cli/outputs_support.h"
 
 namespace tesselin::testing {
 namespace {
@@ -223,6 +223,9 @@ TEST(BatchOutput, WritesTheFileGivenByDashO) {
 // in the input's encoding (UTF-8 always with a byte-order mark, so that Excel
 // reads it right; Big5 without), the names pass through byte for byte and the
 // results are the same.
+// Whatever the input's encoding and separator, the output holds the same
+// rows: UTF-8 with a mark (the mark or not, commas or tabs, UTF-16 in
+// either byte order, Excel's Unicode text), or Big5 for a Big5 input.
 TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   const std::string utf8_input = kHeader + "\r\n王小明,87,92,100,5,70\r\n林美麗,abc,0,0,0,0\r\n";
   const std::filesystem::path folder = TestFolder("encodings");
@@ -232,6 +235,10 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   const std::vector<std::string> lines = CsvOutputLines(reference.out);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(lines[2].starts_with("林美麗,abc,0,0,0,0,,"));
+  std::string tabbed;
+  for (const char c : utf8_input) {
+    tabbed.push_back(c == ',' ? '\t' : c);
+  }
 
   struct Case {
     std::string name;
@@ -240,6 +247,9 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   };
   const std::vector<Case> cases = {
       {"bom.csv", "\xEF\xBB\xBF" + utf8_input, reference.out},
+      {"tabs.csv", tabbed, reference.out},
+      {"utf16le-tabs.txt", Utf8ToUtf16(tabbed, false), reference.out},
+      {"utf16be.csv", Utf8ToUtf16(utf8_input, true), reference.out},
       {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out.substr(3))},
   };
   for (const Case& c : cases) {

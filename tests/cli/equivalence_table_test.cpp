@@ -13,7 +13,7 @@
 #include "core/rank_conversion.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
-#include "tests/cli/teacher_support.h"
+#include "tests/cli/outputs_support.h"
 
 namespace tesselin::testing {
 namespace {
@@ -143,6 +143,25 @@ TEST_P(EquivalenceTableAgainstPresses, QuarterStepsHalvesAndTheirNeighbours) {
     }
     ExpectSame(*table_, imported_, scores);
   }
+}
+
+// Every row of the whole table (what `table` prints) is what the presses
+// give for that whole score in every subject.
+TEST_P(EquivalenceTableAgainstPresses, EveryRowOfTheWholeTable) {
+  const EquivalenceRows rows = EquivalenceRowsOf(*table_);
+  for (const EquivalenceRow& row : rows) {
+    Five scores{};
+    scores.fill(row.score);
+    const PressResult press = ViaPresses(imported_, scores);
+    ASSERT_TRUE(press.rank.result.has_value()) << row.score;
+    for (std::size_t k = 0; k < kSubjectCount; ++k) {
+      EXPECT_EQ(row.lower[k], press.rank.result->bounds[k].lower.value_or(0)) << row.score;
+      EXPECT_EQ(row.upper[k], press.rank.result->bounds[k].upper.value_or(0)) << row.score;
+      EXPECT_EQ(row.grade_point[k], press.points.this_year[k]) << row.score;
+    }
+  }
+  EXPECT_EQ(rows.front().score, 100);
+  EXPECT_EQ(rows.back().score, 0);
 }
 
 TEST_P(EquivalenceTableAgainstPresses, RandomFractionalScores) {

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/cli_runner.h"
+#include "tests/support/encodings.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tesselin::testing {
@@ -15,8 +17,6 @@ namespace tesselin::testing {
 // The tesselin-cli binary under test and the folder of the sample files.
 std::string CliBinary();
 std::string SampleDir();
-// The shared hand-made distribution files.
-std::string FixturesDir();
 
 // The lines of `text`, split at `line_end`; a last line end gives no empty
 // last line.
@@ -42,11 +42,6 @@ std::string ExactText(double value);
 nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
                            const std::vector<std::string>& scores);
 
-// UTF-8 text converted to Big5 (iconv; code page 950 on Windows).
-std::string Utf8ToBig5(std::string_view utf8);
-// Big5 text converted to UTF-8; fails the test when it is not Big5.
-std::string Big5ToUtf8(std::string_view big5);
-
 // The first of `candidates` that is an executable file: a path with a '/'
 // as it is, a bare name looked up on PATH. Empty when none is.
 std::string FindTool(const std::vector<std::string>& candidates);
@@ -55,7 +50,7 @@ std::string FindTool(const std::vector<std::string>& candidates);
 // /usr/bin/python3 first, then python3 on PATH.
 std::string PythonWithOpenpyxl();
 
-// tests/teacher/read_back.py's JSON for `kind` ("svg" or "xlsx") of `file`,
+// tests/cli/read_back.py's JSON for `kind` ("svg" or "xlsx") of `file`,
 // run with `python`; fails the test and returns null when it fails.
 nlohmann::json ReadBack(const std::string& python, const std::string& kind,
                         const std::filesystem::path& file);

@@ -1,4 +1,4 @@
-#include "tests/cli/teacher_support.h"
+#include "tests/cli/outputs_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,6 @@ std::string CliBinary() {
 }
 std::string SampleDir() {
   return TESSELIN_SAMPLE_DIR;
-}
-std::string FixturesDir() {
-  return TESSELIN_FIXTURES;
 }
 
 std::vector<std::string> SplitLines(const std::string& text, std::string_view line_end) {
@@ -111,67 +108,6 @@ nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
     return nlohmann::json();
   }
   return nlohmann::json::parse(result.out);
-}
-
-std::string Utf8ToBig5(std::string_view utf8) {
-#ifdef _WIN32
-  // Big5 is the Windows code page 950.
-  const int size = static_cast<int>(utf8.size());
-  const int wide_length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), wide_length);
-  BOOL lossy = FALSE;
-  const int length =
-      WideCharToMultiByte(950, 0, wide.data(), wide_length, nullptr, 0, nullptr, &lossy);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(950, 0, wide.data(), wide_length, out.data(), length, nullptr, &lossy);
-  EXPECT_TRUE(wide_length > 0 || utf8.empty()) << "not UTF-8: " << utf8;
-  EXPECT_FALSE(lossy) << "no Big5 form: " << utf8;
-  return out;
-#else
-  iconv_t converter = iconv_open("BIG5", "UTF-8");
-  std::string input(utf8);
-  std::string out(input.size() * 2 + 16, '\0');
-  char* in = input.data();
-  std::size_t in_left = input.size();
-  char* next = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t done = iconv(converter, &in, &in_left, &next, &out_left);
-  iconv_close(converter);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "no Big5 form: " << utf8;
-  out.resize(out.size() - out_left);
-  return out;
-#endif
-}
-
-std::string Big5ToUtf8(std::string_view big5) {
-#ifdef _WIN32
-  const int size = static_cast<int>(big5.size());
-  const int wide_length =
-      MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, big5.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, big5.data(), size, wide.data(), wide_length);
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), length, nullptr, nullptr);
-  EXPECT_TRUE(wide_length > 0 || big5.empty()) << "not Big5";
-  return out;
-#else
-  iconv_t converter = iconv_open("UTF-8", "BIG5");
-  std::string input(big5);
-  std::string out(input.size() * 2 + 16, '\0');
-  char* in = input.data();
-  std::size_t in_left = input.size();
-  char* next = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t done = iconv(converter, &in, &in_left, &next, &out_left);
-  iconv_close(converter);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "not Big5";
-  out.resize(out.size() - out_left);
-  return out;
-#endif
 }
 
 std::string FindTool(const std::vector<std::string>& candidates) {

@@ -1,7 +1,8 @@
-// The batch command's CSV writer with empty cells, as fuzzing the batch reader
-// found them: an empty cell written with EmptyField() once handed a null
-// pointer to memcpy, which the sanitized build reports; and the line ends
-// of its reader.
+// The class list's CSV reader and writer in-process: the reader's records
+// as a table of cases (separators, quotes, blanks, problems), its line ends
+// in pieces of any size, and the writer with empty cells, as fuzzing found
+// them: an empty cell written with EmptyField() once handed a null pointer
+// to memcpy, which the sanitized build reports.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,6 +58,56 @@ TEST(CsvWriterEmptyCells, ReadBackAsEmptyFields) {
   const std::vector<std::vector<std::string>> expected = {{"a", "", " b "}};
   EXPECT_EQ(records, expected);
 }
+
+struct ReaderCase {
+  const char* name;
+  std::string text;
+  std::vector<std::vector<std::string>> fields;
+  std::vector<CsvProblem> problems;
+};
+
+void PrintTo(const ReaderCase& reader_case, std::ostream* out) {
+  *out << reader_case.name;
+}
+
+class CsvReaderRecords : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(CsvReaderRecords, SplitEachLineByTheRules) {
+  std::vector<std::vector<std::string>> fields;
+  std::vector<CsvProblem> problems;
+  CsvReader reader([&](const CsvRecord& record) {
+    fields.emplace_back(record.fields.begin(), record.fields.end());
+    problems.push_back(record.problem);
+  });
+  reader.Feed(GetParam().text);
+  reader.Finish();
+  EXPECT_EQ(fields, GetParam().fields);
+  EXPECT_EQ(problems, GetParam().problems);
+}
+
+constexpr CsvProblem kNone = CsvProblem::kNone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvReaderRecords,
+    ::testing::Values(
+        ReaderCase{"commas", "a,1,2\n", {{"a", "1", "2"}}, {kNone}},
+        ReaderCase{"blanks_kept", " a , 1 \n", {{" a ", " 1 "}}, {kNone}},
+        ReaderCase{"empty_fields", ",,\n", {{"", "", ""}}, {kNone}},
+        ReaderCase{"tabs_when_more_than_commas", "a\t1,5\t2\n", {{"a", "1,5", "2"}}, {kNone}},
+        ReaderCase{
+            "commas_inside_quotes_do_not_count", "\"x,y,z\"\t1\n", {{"x,y,z", "1"}}, {kNone}},
+        ReaderCase{"quoted_with_doubled_quote", "\"a\"\"b\",1\n", {{"a\"b", "1"}}, {kNone}},
+        ReaderCase{"quoted_separator", "\"a,b\",1\n", {{"a,b", "1"}}, {kNone}},
+        ReaderCase{"empty_lines_are_no_records", "\n\na,1\n\n", {{"a", "1"}}, {kNone}},
+        ReaderCase{"unclosed_quote_ends_at_its_line",
+                   "\"a,1\nb,2\n",
+                   {{"\"a,1"}, {"b", "2"}},
+                   {CsvProblem::kUnclosedQuote, kNone}},
+        ReaderCase{"quote_inside_a_field", "a\"b,1\n", {{"a\"b,1"}}, {CsvProblem::kStrayQuote}},
+        ReaderCase{
+            "text_after_a_closing_quote", "\"a\"b,1\n", {{"\"a\"b,1"}}, {CsvProblem::kStrayQuote}},
+        ReaderCase{"last_line_without_a_line_end", "a,1", {{"a", "1"}}, {kNone}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A class list's lines end in LF, CR LF or a CR alone (old Mac text), in any
 // mix: fed whole or a byte at a time, each line is one record with its line
