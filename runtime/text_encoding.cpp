@@ -156,6 +156,9 @@ constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 }  // namespace
 
 void Utf16Decoder::Broken(std::string& out) {
+  if (!malformed_) {
+    first_broken_at_ = out.size();
+  }
   AppendUtf8(out, kReplacementCharacter);
   malformed_ = true;
   broken_.push_back(replacements_written_++);

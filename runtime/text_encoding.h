@@ -55,9 +55,12 @@ class Utf8Validator {
 
 // Decodes UTF-16 (little- or big-endian, without its mark) to UTF-8, fed in
 // pieces of any size: a code unit or a surrogate pair may be split between
-// two pieces. A lone surrogate becomes U+FFFD, so that no byte of the input
-// is lost without a trace; Malformed() then tells, and TakeBroken() tells
-// which U+FFFD it was.
+// two pieces. The one rule for a broken character (a lone surrogate, or an
+// odd last byte): it becomes U+FFFD, so that no byte of the input is lost
+// without a trace, and the decoder tells: Malformed(), FirstBrokenAt() for
+// where it is, TakeBroken() for which U+FFFD it was. What a broken character
+// means is the caller's to say: a class list notes the row, a distribution
+// file or a table file is refused.
 class Utf16Decoder {
  public:
   explicit Utf16Decoder(bool big_endian) : big_endian_(big_endian) {}
@@ -69,6 +72,9 @@ class Utf16Decoder {
   void Finish(std::string& out);
   // True once a broken character was replaced.
   [[nodiscard]] bool Malformed() const { return malformed_; }
+  // Where the U+FFFD of the first broken character begins in the `out` of
+  // the call (Feed or Finish) that met it; meaningful once Malformed().
+  [[nodiscard]] std::size_t FirstBrokenAt() const { return first_broken_at_; }
   // Takes the next `count` U+FFFD characters written, in order (those of the
   // input and those that replaced a broken character alike), for a reader
   // that counts them in the text it is handed. Returns true when one of them
@@ -83,6 +89,7 @@ class Utf16Decoder {
 
   bool big_endian_;
   bool malformed_ = false;
+  std::size_t first_broken_at_ = 0;
   int odd_byte_ = -1;                       // the first byte of a split code unit, or -1
   unsigned high_half_ = 0;                  // a high surrogate waiting for its low half, or 0
   std::uint64_t replacements_written_ = 0;  // U+FFFD written, of both kinds
