@@ -25,21 +25,12 @@
 #include "core/grade_points.h"
 #include "core/rank_conversion.h"
 #include "runtime/numbers.h"
+#include "tests/support/data_groups.h"
 
 namespace tesselin {
 namespace {
 
-struct GroupCase {
-  std::string name;
-  std::string folder;
-  std::string group;
-  std::string last;
-  std::string now;
-};
-
-void PrintTo(const GroupCase& group_case, std::ostream* out) {
-  *out << group_case.name;
-}
+using GroupCase = testing::DataGroup;
 
 // The data of a group, imported as every command imports it.
 const cli::ImportedData& Imported(const GroupCase& group_case) {
@@ -148,10 +139,7 @@ TEST_P(ClassListIdentity, EveryQuarterScoreInEverySubjectIsWhatConvertGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, ClassListIdentity,
-    ::testing::Values(GroupCase{"sample", TESSELIN_SAMPLES, "範例群", "114", "115"},
-                      GroupCase{"rank_example", TESSELIN_FIXTURES, "例題群", "1", "2"},
-                      GroupCase{"import_example", TESSELIN_FIXTURES, "匯入例題群", "1", "2"},
-                      GroupCase{"grade_point_example", TESSELIN_FIXTURES, "級分例題群", "1", "2"}),
+    ::testing::ValuesIn(testing::CheckedGroups(TESSELIN_SAMPLES, TESSELIN_FIXTURES)),
     [](const ::testing::TestParamInfo<GroupCase>& param_info) { return param_info.param.name; });
 
 // A double written with all its digits, as std::to_chars writes it.
@@ -166,7 +154,7 @@ std::string ExactText(double value) {
 // grade-point edges of the sample's top scores: all read by the full rule.
 TEST(ClassListIdentityFractional, RandomAndBoundaryScoresAreWhatConvertGives) {
   const cli::ImportedData& data =
-      Imported(GroupCase{"sample", TESSELIN_SAMPLES, "範例群", "114", "115"});
+      Imported(testing::CheckedGroups(TESSELIN_SAMPLES, TESSELIN_FIXTURES).front());
   std::mt19937_64 random(20260514);
   std::uniform_real_distribution<double> score(-0.5, 100.5);
   std::array<std::vector<double>, kSubjectCount> values;
@@ -261,7 +249,7 @@ TEST(HundredthsText, IsDoubleToTextOfTheNearestDouble) {
 // The rows a page shows and the CSV it offers come from one pass.
 TEST(ClassListOutputs, ThePageRowsAndTheCsvComeFromOnePass) {
   const cli::ImportedData& data =
-      Imported(GroupCase{"sample", TESSELIN_SAMPLES, "範例群", "114", "115"});
+      Imported(testing::CheckedGroups(TESSELIN_SAMPLES, TESSELIN_FIXTURES).front());
   const EquivalenceTable table = TableOf(data);
   MemorySource source("01 王小明,72,65,58,81,77\n02,缺考,1,1,1,1\n");
   StringTarget csv;

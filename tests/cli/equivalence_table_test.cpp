@@ -14,6 +14,7 @@
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 #include "tests/cli/outputs_support.h"
+#include "tests/support/data_groups.h"
 
 namespace tesselin::testing {
 namespace {
@@ -103,17 +104,7 @@ void ExpectSame(const EquivalenceTable& table, const Imported& imported, const F
   EXPECT_EQ(got.this_year_total, press.points.this_year_total) << where;
 }
 
-struct GroupCase {
-  std::string name;
-  std::string folder;
-  std::string group;
-  std::string last;
-  std::string now;
-};
-
-void PrintTo(const GroupCase& group_case, std::ostream* out) {
-  *out << group_case.name;
-}
+using GroupCase = DataGroup;
 
 class EquivalenceTableAgainstPresses : public ::testing::TestWithParam<GroupCase> {
  protected:
@@ -189,13 +180,11 @@ TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRank
   EXPECT_EQ(outcome.out_of_range->subject, Subject::English);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Groups, EquivalenceTableAgainstPresses,
-    ::testing::Values(GroupCase{"sample", SampleDir(), "範例群", "114", "115"},
-                      GroupCase{"rank_example", FixturesDir(), "例題群", "1", "2"},
-                      GroupCase{"import_example", FixturesDir(), "匯入例題群", "1", "2"},
-                      GroupCase{"grade_point_example", FixturesDir(), "級分例題群", "1", "2"}),
-    [](const ::testing::TestParamInfo<GroupCase>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Groups, EquivalenceTableAgainstPresses,
+                         ::testing::ValuesIn(CheckedGroups(SampleDir(), FixturesDir())),
+                         [](const ::testing::TestParamInfo<GroupCase>& param_info) {
+                           return param_info.param.name;
+                         });
 
 // The grade-point steps give FindGradePoint's answer on a fine grid and on
 // both sides of every step, for every whole top score and for the odd ones a

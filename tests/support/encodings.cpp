@@ -12,65 +12,65 @@
 
 namespace tesselin::testing {
 
-std::string Utf8ToBig5(std::string_view utf8) {
+namespace {
+
+// `text` converted by the system from one encoding to another: iconv's
+// names, or on Windows code pages (950 is Big5). `ok` says whether every
+// character converted.
 #ifdef _WIN32
-  // Big5 is the Windows code page 950.
-  const int size = static_cast<int>(utf8.size());
+std::string Convert(std::string_view text, UINT to, UINT from, bool& ok) {
+  const int size = static_cast<int>(text.size());
   const int wide_length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+      MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), wide_length);
+  MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), wide_length);
   BOOL lossy = FALSE;
+  BOOL* lossy_flag = to == CP_UTF8 ? nullptr : &lossy;
   const int length =
-      WideCharToMultiByte(950, 0, wide.data(), wide_length, nullptr, 0, nullptr, &lossy);
+      WideCharToMultiByte(to, 0, wide.data(), wide_length, nullptr, 0, nullptr, lossy_flag);
   std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(950, 0, wide.data(), wide_length, out.data(), length, nullptr, &lossy);
-  EXPECT_TRUE(wide_length > 0 || utf8.empty()) << "not UTF-8: " << utf8;
-  EXPECT_FALSE(lossy) << "no Big5 form: " << utf8;
+  WideCharToMultiByte(to, 0, wide.data(), wide_length, out.data(), length, nullptr, lossy_flag);
+  ok = (wide_length > 0 || text.empty()) && !lossy;
   return out;
+}
 #else
-  iconv_t converter = iconv_open("BIG5", "UTF-8");
-  std::string input(utf8);
+std::string Convert(std::string_view text, const char* to, const char* from, bool& ok) {
+  iconv_t converter = iconv_open(to, from);
+  std::string input(text);
   std::string out(input.size() * 2 + 16, '\0');
   char* in = input.data();
   std::size_t in_left = input.size();
   char* next = out.data();
   std::size_t out_left = out.size();
-  const std::size_t done = iconv(converter, &in, &in_left, &next, &out_left);
+  ok = iconv(converter, &in, &in_left, &next, &out_left) != static_cast<std::size_t>(-1);
   iconv_close(converter);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "no Big5 form: " << utf8;
   out.resize(out.size() - out_left);
   return out;
+}
 #endif
+
+#ifdef _WIN32
+constexpr UINT kUtf8 = CP_UTF8;
+constexpr UINT kBig5 = 950;
+#else
+constexpr const char* kUtf8 = "UTF-8";
+constexpr const char* kBig5 = "BIG5";
+#endif
+
+}  // namespace
+
+std::string Utf8ToBig5(std::string_view utf8) {
+  bool ok = false;
+  std::string out = Convert(utf8, kBig5, kUtf8, ok);
+  EXPECT_TRUE(ok) << "no Big5 form: " << utf8;
+  return out;
 }
 
 std::string Big5ToUtf8(std::string_view big5) {
-#ifdef _WIN32
-  const int size = static_cast<int>(big5.size());
-  const int wide_length =
-      MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, big5.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, big5.data(), size, wide.data(), wide_length);
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), length, nullptr, nullptr);
-  EXPECT_TRUE(wide_length > 0 || big5.empty()) << "not Big5";
+  bool ok = false;
+  std::string out = Convert(big5, kUtf8, kBig5, ok);
+  EXPECT_TRUE(ok) << "not Big5";
   return out;
-#else
-  iconv_t converter = iconv_open("UTF-8", "BIG5");
-  std::string input(big5);
-  std::string out(input.size() * 2 + 16, '\0');
-  char* in = input.data();
-  std::size_t in_left = input.size();
-  char* next = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t done = iconv(converter, &in, &in_left, &next, &out_left);
-  iconv_close(converter);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "not Big5";
-  out.resize(out.size() - out_left);
-  return out;
-#endif
 }
 
 std::string Utf8ToUtf16(std::string_view utf8, bool big_endian) {

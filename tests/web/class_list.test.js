@@ -9,18 +9,7 @@ const path = require('node:path');
 const { test, before, after } = require('node:test');
 const web = require('./support');
 
-let served;
-let browser;
-
-before(async () => {
-  served = await web.serveSite();
-  browser = await web.launchBrowser();
-});
-
-after(async () => {
-  await browser.close();
-  await served.stop();
-});
+const session = web.useSiteAndBrowser(before, after);
 
 const lists = [
   {
@@ -39,7 +28,7 @@ const lists = [
 ];
 
 test('the class list shows its rows and downloads what batch writes', async () => {
-  const page = await web.openPage(browser.browser, served.url, { width: 1280, height: 800 });
+  const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
   await web.fill(page, '學群', '範例群');
   await web.fill(page, '去年：', '114');
   await web.fill(page, '今年：', '115');
