@@ -1,14 +1,16 @@
 #include "runtime/text_encoding.h"
 
-#ifdef _WIN32
+#if defined(_WIN32)
 #include <windows.h>
-#else
+#elif !defined(__EMSCRIPTEN__)
 #include <iconv.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/utf8.h"
 
@@ -52,6 +54,81 @@ std::optional<std::string> Convert(std::string_view text, const char* to, const 
                       lost_flag);
   if (lost) {
     return std::nullopt;
+  }
+  return out;
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// The C library of the WebAssembly build has no Big5: the system's own
+// table, made when the build is configured (runtime/big5_table.c), sorted
+// by Big5 and by code point. A Big5 form below 0x100 is one byte.
+struct Big5Pair {
+  std::uint16_t big5;
+  std::uint32_t code;
+};
+#include TESSELIN_BIG5_TABLE
+
+constexpr const char* kBig5Name = "BIG5";
+
+std::optional<std::string> Convert(std::string_view text, const char* to, const char* from) {
+  (void)to;
+  std::string out;
+  if (std::strcmp(from, kBig5Name) == 0) {
+    const auto big5_less = [](const Big5Pair& pair, unsigned key) { return pair.big5 < key; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 0x80) {
+        out.push_back(static_cast<char>(byte));
+        ++i;
+        continue;
+      }
+      const Big5Pair* end = std::end(kBig5ToUnicode);
+      const Big5Pair* found = std::lower_bound(std::begin(kBig5ToUnicode), end, byte, big5_less);
+      std::size_t length = 1;
+      if (found == end || found->big5 != byte) {
+        if (i + 1 >= text.size()) {
+          return std::nullopt;
+        }
+        const unsigned pair = byte << 8 | static_cast<unsigned char>(text[i + 1]);
+        found = std::lower_bound(std::begin(kBig5ToUnicode), end, pair, big5_less);
+        if (found == end || found->big5 != pair) {
+          return std::nullopt;
+        }
+        length = 2;
+      }
+      AppendUtf8(out, found->code);
+      i += length;
+    }
+    return out;
+  }
+  const auto code_less = [](const Big5Pair& pair, char32_t key) { return pair.code < key; };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      return std::nullopt;
+    }
+    const auto lead = static_cast<unsigned char>(text[i]);
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += length;
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+      continue;
+    }
+    const Big5Pair* end = std::end(kUnicodeToBig5);
+    const Big5Pair* found = std::lower_bound(std::begin(kUnicodeToBig5), end, code, code_less);
+    if (found == end || found->code != code) {
+      return std::nullopt;
+    }
+    if (found->big5 >= 0x100) {
+      out.push_back(static_cast<char>(found->big5 >> 8));
+    }
+    out.push_back(static_cast<char>(found->big5 & 0xFF));
   }
   return out;
 }

@@ -1,6 +1,6 @@
 // The class list on the page: a list given to 班級名單 shows its rows, marks
 // those with a 備註, and its download is byte for byte what
-// `tesselin-cli batch` writes for the same file, in UTF-8 or UTF-16.
+// `tesselin-cli batch` writes for the same file, in UTF-8, UTF-16 or Big5.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -24,6 +24,10 @@ const lists = [
     name: 'utf16.csv',
     bytes: () => Buffer.concat([Buffer.from([0xff, 0xfe]),
       Buffer.from('姓名\t國文\t英文\t數學\t專一\t專二\r\n林一\t50\t60\t70\t80\t90\r\n', 'utf16le')]),
+  },
+  {
+    name: 'big5.csv',
+    bytes: () => fs.readFileSync(path.join(__dirname, '..', 'cli', 'windows', 'class-big5.csv')),
   },
 ];
 
