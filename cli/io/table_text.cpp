@@ -112,12 +112,10 @@ struct TableReader::State {
 
 void TableReader::State::Decide() {
   std::string_view bytes = head;
-  if (bytes.starts_with(kUtf8Bom)) {
-    bytes.remove_prefix(kUtf8Bom.size());
-    encoding = Encoding::kUtf8OrBig5;
-  } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    utf16.emplace(/*big_endian=*/bytes[0] == '\xFE');
-    bytes.remove_prefix(2);
+  const MarkFound mark = FindInputMark(bytes);
+  bytes.remove_prefix(mark.size);
+  if (mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be) {
+    utf16.emplace(/*big_endian=*/mark.mark == InputMark::kUtf16Be);
     encoding = Encoding::kUtf16;
   } else {
     encoding = Encoding::kUtf8OrBig5;
