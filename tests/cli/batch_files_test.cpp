@@ -452,19 +452,21 @@ TEST(BatchOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
 }
 
 // Quotes never swallow candidates: a record is one line, a line whose quotes
-// are wrong is reported with its line number, and the lines after it are
-// converted.
+// are wrong is reported with its line number and written back whole as one
+// quoted cell (its quotes doubled), and the lines after it are converted.
 TEST(BatchRows, NoCandidateVanishes) {
   struct Case {
     std::string name;
     std::string input;
     std::vector<std::string> notes;  // per output line: its 備註, "" when converted
+    std::string first_line = {};     // when given, how the first output line starts
   };
   const std::string tail = "02 李小華,88.5,91,76,90,85\n03 陳大文,60,60,60,60,60\n";
   const std::vector<Case> cases = {
       {"a quote opened and never closed",
        "\"01 王小明,72,65,58,81,77\n" + tail,
-       {"第 1 行的引號到行尾都沒有結束，一格不可跨行；整列原樣放在第一欄", "", ""}},
+       {"第 1 行的引號到行尾都沒有結束，一格不可跨行；整列原樣放在第一欄", "", ""},
+       "\"\"\"01 王小明,72,65,58,81,77\"" + std::string(16, ',') + ",第 1 行的引號"},
       {"a quote inside a field",
        "02 李,\"5\"0,1,2,3,4\n" + tail,
        {"第 1 行的引號位置不對：引號只能括住整格，格內的引號要寫成兩個；整列原樣放在第一欄", "",
@@ -511,6 +513,7 @@ TEST(BatchRows, NoCandidateVanishes) {
       notes.erase(notes.begin());  // the header's last caption
     }
     EXPECT_EQ(notes, c.notes) << c.name << "\n" << result.out;
+    EXPECT_TRUE(result.out.starts_with(c.first_line)) << c.name << "\n" << result.out;
   }
 }
 

@@ -360,27 +360,3 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
 
 }  // namespace
 }  // namespace tesselin::testing
-
-namespace tesselin::testing {
-namespace {
-
-// A quote left open cannot swallow the lines after it: a record is one line,
-// the line with the open quote is reported with its line number, and the
-// rows after it are converted.
-TEST(BatchCsv, UnclosedQuoteIsReportedOnItsOwnLine) {
-  const std::filesystem::path folder = TestFolder("unclosed");
-  WriteBytes(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
-  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
-  EXPECT_EQ(result.exit_code, 1);
-  const std::vector<std::string> lines = CsvOutputLines(result.out);
-  ASSERT_EQ(lines.size(), 3u) << result.out;
-  EXPECT_TRUE(lines[0].starts_with("甲,87,92,100,5,70,429,")) << lines[0];
-  EXPECT_TRUE(lines[1].starts_with("\"\"\"乙,50,50,50,50,50\"" +
-                                   std::string(kResultColumns - 1, ',') + ",第 2 行的引號"))
-      << lines[1];
-  EXPECT_TRUE(lines[2].starts_with("丙,1,2,3,4,5,")) << lines[2];
-  EXPECT_EQ(SplitCommas(lines[2]).back(), "") << lines[2];
-}
-
-}  // namespace
-}  // namespace tesselin::testing
