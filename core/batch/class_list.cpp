@@ -44,7 +44,7 @@ std::uint64_t Replacements(std::span<const std::string_view> fields) {
 // character it could not decode is noted.
 class Pass {
  public:
-  Pass(const EquivalenceTable& table, const ScoreSteps& steps, ClassListSink& sink,
+  Pass(const EquivalenceTable& table, ScoreSteps& steps, ClassListSink& sink,
        HeaderRule header_rule, TextEncoding encoding, Utf16Decoder* utf16)
       : rows_(table, steps, sink, header_rule, encoding),
         reader_([this, utf16](const CsvRecord& record) {
@@ -66,7 +66,7 @@ class Pass {
 ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& table,
                                   ClassListSink& sink, HeaderRule header_rule) {
   ClassListOutcome outcome;
-  const ScoreSteps steps(table);
+  ScoreSteps steps(table);
   std::unique_ptr<char[]> chunk(new char[kReadSize]);
   const auto read = [&]() -> long long { return input.Read(chunk.get(), kReadSize); };
   long long got = read();

@@ -92,8 +92,8 @@ bool NamesASubject(std::string_view cell) {
   return false;
 }
 
-ClassListRows::ClassListRows(const EquivalenceTable& table, const ScoreSteps& steps,
-                             ClassListSink& sink, HeaderRule header_rule, TextEncoding encoding)
+ClassListRows::ClassListRows(const EquivalenceTable& table, ScoreSteps& steps, ClassListSink& sink,
+                             HeaderRule header_rule, TextEncoding encoding)
     : table_(table), steps_(steps), sink_(sink), header_rule_(header_rule), encoding_(encoding) {}
 
 bool ClassListRows::IsHeader(std::span<const std::string_view> fields) const {
@@ -162,7 +162,7 @@ void ClassListRows::Candidate(const CsvRecord& record) {
   while (fields.size() > width_ && fields.back().empty()) {
     fields = fields.first(fields.size() - 1);
   }
-  if (fields.size() == width_ && steps_.Usable()) {
+  if (fields.size() == width_) {
     std::array<int, kSubjectCount> hundredths{};
     bool quick = true;
     for (std::size_t k = 0; k < kSubjectCount && quick; ++k) {
@@ -170,10 +170,10 @@ void ClassListRows::Candidate(const CsvRecord& record) {
       quick = score && *score <= kMostValidHundredths;
       hundredths[k] = score.value_or(0);
     }
-    if (quick) {
-      RowResult result = steps_.Convert(hundredths);
-      result.plain_scores = !record.quoted;
-      Converted(fields, result);
+    std::optional<RowResult> result = quick ? steps_.Convert(hundredths) : std::nullopt;
+    if (result) {
+      result->plain_scores = !record.quoted;
+      Converted(fields, *result);
       return;
     }
   }

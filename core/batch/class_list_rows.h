@@ -44,7 +44,7 @@ class ClassListRows {
  public:
   // `encoding` is the encoding of the records' bytes (for reading the
   // header); `steps` are those of `table`.
-  ClassListRows(const EquivalenceTable& table, const ScoreSteps& steps, ClassListSink& sink,
+  ClassListRows(const EquivalenceTable& table, ScoreSteps& steps, ClassListSink& sink,
                 HeaderRule header_rule, TextEncoding encoding);
 
   // Takes one record. `unreadable` says that its text holds a character that
@@ -63,7 +63,7 @@ class ClassListRows {
   void Converted(std::span<const std::string_view> fields, const RowResult& result);
 
   const EquivalenceTable& table_;
-  const ScoreSteps& steps_;
+  ScoreSteps& steps_;
   ClassListSink& sink_;
   HeaderRule header_rule_;
   TextEncoding encoding_;

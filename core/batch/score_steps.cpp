@@ -68,36 +68,33 @@ std::int8_t Small(int value, bool& fits) {
 
 }  // namespace
 
-ScoreSteps::ScoreSteps(const EquivalenceTable& table) {
-  entries_.resize(static_cast<std::size_t>(kMostValidHundredths + 1) * kSubjectCount);
-  bool fits = true;
-  for (int h = 0; h <= kMostValidHundredths; ++h) {
-    // The same score in every subject: each subject's part of the result
-    // depends on its own score alone.
-    const double score = h / 100.0;
-    std::array<double, kSubjectCount> scores{};
-    scores.fill(score);
-    const CandidateOutcome outcome = table.Convert(scores);
-    for (std::size_t k = 0; k < kSubjectCount; ++k) {
-      Entry& entry = entries_[static_cast<std::size_t>(h) * kSubjectCount + k];
-      if (!outcome.result) {  // not reached: every such score is valid
-        fits = false;
-        break;
-      }
-      const CandidateResult& result = *outcome.result;
-      entry.lower = Small(result.bounds[k].lower.value_or(0), fits);
-      entry.upper = Small(result.bounds[k].upper.value_or(0), fits);
-      entry.lower_grade_point = Small(result.lower_grade_points[k], fits);
-      entry.upper_grade_point = Small(result.upper_grade_points[k], fits);
-      entry.this_year = Small(result.this_year[k].value_or(0), fits);
-    }
+ScoreSteps::ScoreSteps(const EquivalenceTable& table)
+    : table_(table), entries_(static_cast<std::size_t>(kMostValidHundredths + 1) * kSubjectCount) {}
+
+ScoreSteps::Step ScoreSteps::Make(int hundredths) {
+  // The same score in every subject: each subject's part of the result
+  // depends on its own score alone.
+  std::array<double, kSubjectCount> scores{};
+  scores.fill(hundredths / 100.0);
+  const CandidateOutcome outcome = table_.Convert(scores);
+  bool fits = outcome.result.has_value();  // always: every such score is valid
+  for (std::size_t k = 0; k < kSubjectCount && fits; ++k) {
+    Entry& entry = entries_[static_cast<std::size_t>(hundredths) * kSubjectCount + k];
+    const CandidateResult& result = *outcome.result;
+    entry.lower = Small(result.bounds[k].lower.value_or(0), fits);
+    entry.upper = Small(result.bounds[k].upper.value_or(0), fits);
+    entry.lower_grade_point = Small(result.lower_grade_points[k], fits);
+    entry.upper_grade_point = Small(result.upper_grade_points[k], fits);
+    entry.this_year = Small(result.this_year[k].value_or(0), fits);
   }
-  if (!fits) {
-    entries_.clear();
+  const Step step = fits ? Step::kMade : Step::kDoesNotFit;
+  for (std::size_t k = 0; k < kSubjectCount; ++k) {
+    entries_[static_cast<std::size_t>(hundredths) * kSubjectCount + k].step = step;
   }
+  return step;
 }
 
-RowResult ScoreSteps::Convert(const std::array<int, kSubjectCount>& hundredths) const {
+std::optional<RowResult> ScoreSteps::Convert(const std::array<int, kSubjectCount>& hundredths) {
   RowResult out;
   std::array<double, kSubjectCount> scores{};
   int lower_total = 0;
@@ -107,6 +104,10 @@ RowResult ScoreSteps::Convert(const std::array<int, kSubjectCount>& hundredths) 
   int this_year = 0;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     const Entry& entry = entries_[static_cast<std::size_t>(hundredths[k]) * kSubjectCount + k];
+    if (entry.step != Step::kMade &&
+        (entry.step == Step::kDoesNotFit || Make(hundredths[k]) != Step::kMade)) {
+      return std::nullopt;
+    }
     scores[k] = hundredths[k] / 100.0;
     out.numbers[k] = entry.lower;
     out.numbers[kSubjectCount + 1 + k] = entry.upper;

@@ -30,33 +30,42 @@ inline constexpr int kMostValidHundredths = 10049;
 void AppendHundredthsText(std::int32_t hundredths, std::string& out);
 
 // The conversion of one candidate whose five raw scores are valid and held
-// in hundredths, looked up in one entry per subject and score step: both
+// in hundredths, looked up in one entry per score step and subject: both
 // bounds, both bounds' grade points and this year's grade point, as
-// EquivalenceTable::Convert gives them for the same scores. Built once per
-// table (50,250 conversions), then each candidate costs five look-ups.
+// EquivalenceTable::Convert gives them for the same scores. The entries of a
+// score step are made the first time a candidate has it (one conversion of
+// that score in all five subjects), so that a class of forty pays for a few
+// hundred steps and a list of a million for the 10,050 there are; each
+// candidate then costs five look-ups. Not for more than one thread at once.
 class ScoreSteps {
  public:
+  // `table` must outlive the steps.
   explicit ScoreSteps(const EquivalenceTable& table);
-
-  // False when a value of the table does not fit an entry (never for a
-  // published table): Convert may then not be called.
-  [[nodiscard]] bool Usable() const { return !entries_.empty(); }
 
   // The result of five valid raw scores (each from 0 to
   // kMostValidHundredths hundredths) in subject order: what RowResultOf
-  // gives for table.Convert of the same scores.
-  [[nodiscard]] RowResult Convert(const std::array<int, kSubjectCount>& hundredths) const;
+  // gives for table.Convert of the same scores; nullopt (never for a
+  // published table) when a value of the table does not fit an entry, and
+  // the caller converts with the table itself.
+  [[nodiscard]] std::optional<RowResult> Convert(const std::array<int, kSubjectCount>& hundredths);
 
  private:
   // One subject at one score step; the bounds read 0 where not found and a
   // missing grade point of this year adds 0.
+  // What is known of a score step.
+  enum class Step : std::uint8_t { kNotYet, kMade, kDoesNotFit };
   struct Entry {
+    Step step = Step::kNotYet;  // the same in the entries of every subject
     std::int8_t lower = 0;
     std::int8_t upper = 0;
     std::int8_t lower_grade_point = 0;
     std::int8_t upper_grade_point = 0;
     std::int8_t this_year = 0;
   };
+  // Makes the entries of score step `hundredths` in every subject.
+  Step Make(int hundredths);
+
+  const EquivalenceTable& table_;
   std::vector<Entry> entries_;  // [hundredths * kSubjectCount + subject]
 };
 

@@ -224,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(utf16 == DecodeUtf16(text, sizes), "pieces decode as the whole");
   Check(Validate(utf16, {}), "UTF-16 decodes to well-formed UTF-8");
 
-  static const ScoreSteps steps(Table());
+  static ScoreSteps steps(Table());
   for (const HeaderRule rule : {HeaderRule::kByCaptions, HeaderRule::kNoHeader}) {
     CountingSink sink;
     ClassListRows run(Table(), steps, sink, rule, TextEncoding::kUtf8);
@@ -258,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (std::size_t k = 0; k < kSubjectCount; ++k) {
         scores[k] = hundredths[k] / 100.0;
       }
-      const RowResult looked_up = steps.Convert(hundredths);
+      const RowResult looked_up = steps.Convert(hundredths).value();
       const RowResult converted = RowResultOf(*Table().Convert(scores).result);
       Check(looked_up.numbers == converted.numbers &&
                 looked_up.weighted_total == converted.weighted_total,
