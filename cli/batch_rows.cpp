@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/result_texts.h"
 #include "runtime/numbers.h"
 
 namespace tesselin::cli {

@@ -18,6 +18,7 @@
 #include "cli/output.h"
 #include "core/grade_points.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
@@ -80,7 +81,7 @@ nlohmann::ordered_json BoxNumbers(const FiveTexts& boxes) {
 void PrintJson(const ConvertOptions& options, const ImportedData& data,
                const std::array<FiveTexts, kYearCount>& boxes, const FiveTexts& score_texts,
                const RankConversionResult& rank, const RankCells& cells,
-               const GradePointCells& points) {
+               const GradePointResult& point_numbers, const GradePointCells& points) {
   nlohmann::ordered_json scores = nlohmann::ordered_json::array();
   nlohmann::ordered_json lower_found = nlohmann::ordered_json::array();
   nlohmann::ordered_json upper_found = nlohmann::ordered_json::array();
@@ -90,7 +91,7 @@ void PrintJson(const ConvertOptions& options, const ImportedData& data,
     scores.push_back(JsonNumber(LeadingNumber(score_texts[k])));
     lower_found.push_back(rank.bounds[k].lower.has_value());
     upper_found.push_back(rank.bounds[k].upper.has_value());
-    const std::optional<int> point = points.this_year[k];
+    const std::optional<int> point = point_numbers.this_year[k];
     this_year_points.push_back(point ? nlohmann::ordered_json(*point)
                                      : nlohmann::ordered_json(nullptr));
   }
@@ -117,7 +118,7 @@ void PrintJson(const ConvertOptions& options, const ImportedData& data,
                         {"lowerTotal", CellNumber(points.lower_total)},
                         {"upperTotal", CellNumber(points.upper_total)},
                         {"thisYear", this_year_points},
-                        {"thisYearTotal", points.this_year_total},
+                        {"thisYearTotal", point_numbers.this_year_total},
                         {"summary", points.summary_text}};
   std::cout << JsonLine(out) << '\n';
 }
@@ -161,8 +162,10 @@ int RunConvert(const ConvertOptions& options) {
       TopScoreBoxes(data->top_scores, options.top_last, options.top_this);
 
   // 開始換算: the score boxes hold the texts exactly as given.
-  FiveTexts score_texts = FiveNumberTexts(options.scores).value();  // checked by the parser
-  const RankConversionOutcome outcome = RankPress(data->tables, score_texts);
+  const ScoreBoxes score_boxes =
+      ReadScoreBoxes(FiveNumberTexts(options.scores).value());  // checked by the parser
+  const FiveTexts& score_texts = score_boxes.texts;
+  const RankConversionOutcome outcome = ConvertRanks(data->tables, score_boxes.scores);
   if (outcome.out_of_range) {
     PrintError(RawScoreRangeMessage(outcome.out_of_range->subject));
     return kExitFailure;
@@ -172,16 +175,17 @@ int RunConvert(const ConvertOptions& options) {
 
   // The second 開始換算 reads the top-score boxes, the bound cells and the
   // score boxes.
-  GradePointInputs inputs;
-  inputs.last_year_tops = boxes[Index(ExamYear::LastYear)];
-  inputs.this_year_tops = boxes[Index(ExamYear::ThisYear)];
-  inputs.lower_bounds = cells.lower;
-  inputs.upper_bounds = cells.upper;
-  inputs.raw_scores = score_texts;
-  const GradePointCells points = GradePointPress(inputs);
+  GradePointTexts texts;
+  texts.last_year_tops = boxes[Index(ExamYear::LastYear)];
+  texts.this_year_tops = boxes[Index(ExamYear::ThisYear)];
+  texts.lower_bounds = cells.lower;
+  texts.upper_bounds = cells.upper;
+  texts.raw_scores = score_texts;
+  const GradePointResult point_numbers = ConvertGradePoints(ReadGradePointTexts(texts));
+  const GradePointCells points = GradePointCellsOf(point_numbers);
 
   if (options.json) {
-    PrintJson(options, *data, boxes, score_texts, rank, cells, points);
+    PrintJson(options, *data, boxes, score_texts, rank, cells, point_numbers, points);
   } else {
     PrintPlain(boxes, cells, points);
   }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "core/score_tables.h"
+#include "core/distribution_file.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {

@@ -19,6 +19,7 @@
 #include "cli/number_options.h"
 #include "cli/output.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/paths.h"
@@ -59,7 +60,7 @@ int RunPlot(const PlotOptions& options) {
     return status;
   }
   const std::array<double, kSubjectCount> scores = ParseFiveNumbers(options.scores).value();
-  const RankConversionOutcome outcome = RankConversion(data->tables, scores);
+  const RankConversionOutcome outcome = ConvertRanks(data->tables, scores);
   if (outcome.out_of_range) {
     PrintError(RawScoreRangeMessage(outcome.out_of_range->subject));
     return kExitFailure;

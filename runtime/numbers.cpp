@@ -170,10 +170,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-bool IsNumericText(std::string_view text) {
-  return StrictNumber(text).has_value();
-}
-
 std::optional<double> StrictNumber(std::string_view text) {
   const std::string_view core = TrimBlanks(text);
   if (core.empty() || ScanNumber(core) != core.size()) {
@@ -224,14 +220,6 @@ std::string DoubleToText(double value) {
   std::string out(buffer.data(), result.ptr);
   std::replace(out.begin(), out.end(), 'e', 'E');
   return out;
-}
-
-std::string SignedNumberText(double value) {
-  std::string text = DoubleToText(value);
-  if (text.front() != '-') {
-    text.insert(text.begin(), ' ');
-  }
-  return text;
 }
 
 double RoundHalfEven(double value) {

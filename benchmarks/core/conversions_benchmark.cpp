@@ -32,7 +32,7 @@ void BM_RankConversion(benchmark::State& state) {
   std::array<double, kSubjectCount> scores = {87, 92, 100, 5, 70};
   for (auto _ : state) {
     benchmark::DoNotOptimize(scores);
-    RankConversionOutcome outcome = RankConversion(tables, scores);
+    RankConversionOutcome outcome = ConvertRanks(tables, scores);
     benchmark::DoNotOptimize(outcome);
   }
 }
@@ -43,7 +43,7 @@ void BM_RankConversionLowScores(benchmark::State& state) {
   const ScoreTables tables = RealisticTables();
   const std::array<double, kSubjectCount> low = {3, 4, 5, 6, 7};
   for (auto _ : state) {
-    RankConversionOutcome outcome = RankConversion(tables, low);
+    RankConversionOutcome outcome = ConvertRanks(tables, low);
     benchmark::DoNotOptimize(outcome);
   }
 }

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "core/distribution_file.h"
+#include "core/import.h"
 #include "core/score_tables.h"
 #include "runtime/field_reader.h"
 #include "runtime/paths.h"
@@ -58,7 +60,7 @@ TEST_F(UnicodeFolder, ImportsFilesWhoseNamesHoldChineseAndBlanks) {
   Write("115學年度原始成績(" + group + ").txt", GoodText(2));
   ScoreTables tables;
 
-  const ImportResult result = ImportAction(folder_, "114", " 0115", group, tables);
+  const ImportResult result = ImportTables(folder_, "114", " 0115", group, tables);
 
   ASSERT_TRUE(result.ok) << "failure kind " << static_cast<int>(result.failure.kind) << " for "
                          << result.failure.file_name;
@@ -87,7 +89,7 @@ TEST_F(UnicodeFolder, NamesAreStoredAsTheUtf8TextSays) {
 
 TEST_F(UnicodeFolder, AMissingFileIsNamedInUtf8) {
   ScoreTables tables;
-  const ImportResult result = ImportAction(folder_, "114", "115", "不存在群", tables);
+  const ImportResult result = ImportTables(folder_, "114", "115", "不存在群", tables);
   ASSERT_FALSE(result.ok);
   EXPECT_EQ(result.failure.kind, ImportErrorKind::kCannotOpen);
   EXPECT_EQ(result.failure.file_name, "114學年度原始成績(不存在群).txt");

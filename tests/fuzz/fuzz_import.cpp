@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/distribution_file.h"
+#include "core/import.h"
 #include "core/score_tables.h"
 #include "runtime/paths.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -114,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile(folder.path / PathFromUtf8("115學年度原始成績(範例 群).txt"), this_text);
   ScoreTables held = Marked();
   const ScoreTables held_before = held;
-  const ImportResult result = ImportAction(folder.path, "114", "115", "範例 群", held);
+  const ImportResult result = ImportTables(folder.path, "114", "115", "範例 群", held);
   Check(result.ok == !failure.has_value(), "both paths agree on success");
   if (result.ok) {
     Check(held == tables, "both paths build the same tables");

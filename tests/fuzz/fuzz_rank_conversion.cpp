@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const RankConversionOutcome outcome = RankConversion(*tables, scores);
+  const RankConversionOutcome outcome = ConvertRanks(*tables, scores);
   std::optional<Subject> first_invalid;
   for (const Subject subject : kSubjects) {
     if (!IsValidRawScore(scores[Index(subject)])) {
