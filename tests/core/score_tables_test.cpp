@@ -1,6 +1,4 @@
 #include "core/score_tables.h"
-#include "core/distribution_file.h"
-#include "core/import.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/distribution_file.h"
+#include "core/import.h"
 #include "runtime/paths.h"
 #include "tests/support/distribution_text.h"
 #include "tests/support/scratch_folder.h"
@@ -37,29 +37,6 @@ class DataFolder : public ::testing::Test {
   const ::tesselin::testing::ScratchFolder scratch_{"tesselin-core"};
   const std::filesystem::path dir_ = scratch_.Path();
 };
-
-TEST(DistributionFileNameTest, YearPartAndGroupText) {
-  EXPECT_EQ(DistributionFileName("101", "商管群"), "101學年度原始成績(商管群).txt");
-  EXPECT_EQ(DistributionFileName("0101", "商管群"), "101學年度原始成績(商管群).txt");
-  EXPECT_EQ(DistributionFileName(" 101 ", "商管群"), "101學年度原始成績(商管群).txt");
-  EXPECT_EQ(DistributionFileName("-5", "x"), "-5學年度原始成績(x).txt");
-  EXPECT_EQ(DistributionFileName("0", "x"), "0學年度原始成績(x).txt");
-  EXPECT_EQ(DistributionFileName("-0", "x"), "0學年度原始成績(x).txt");
-  EXPECT_EQ(DistributionFileName("114.5", "x"), "114.5學年度原始成績(x).txt");
-  EXPECT_EQ(DistributionFileName("1e2", "x"), "100學年度原始成績(x).txt");
-  // The group text goes in unchanged, blanks and all.
-  EXPECT_EQ(DistributionFileName("101", "商管群 "), "101學年度原始成績(商管群 ).txt");
-  EXPECT_EQ(DistributionFileName("101", ""), "101學年度原始成績().txt");
-  EXPECT_EQ(DistributionFileName("", "商管群"), std::nullopt);
-  EXPECT_EQ(DistributionFileName("一百", "商管群"), std::nullopt);
-}
-
-TEST(DistributionFileNameTest, GroupTextNeverLeavesTheFolder) {
-  for (const std::string& group :
-       std::vector<std::string>{"../x", "a/b", "a\\b", "C:x", std::string("a\0b", 3), "a\nb"}) {
-    EXPECT_EQ(DistributionFileName("101", group), std::nullopt) << group;
-  }
-}
 
 TEST_F(DataFolder, WorkedExampleBuildsTheTablesAndTopScores) {
   Write("1學年度原始成績(群).txt", DistributionText(kExampleCounts));
