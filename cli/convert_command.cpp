@@ -56,20 +56,17 @@ std::array<FiveTexts, kYearCount> TopScoreBoxes(const TopScores& imported,
   return boxes;
 }
 
-// The whole number a result cell shows ("88", "-1").
-std::int64_t CellNumber(const std::string& cell) {
-  return static_cast<std::int64_t>(StrictNumber(cell).value_or(0));
-}
-
-nlohmann::ordered_json CellNumbers(const FiveTexts& cells) {
+// Five whole numbers as a JSON array.
+template <typename Number>
+nlohmann::ordered_json Numbers(const std::array<Number, kSubjectCount>& numbers) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const std::string& cell : cells) {
-    out.push_back(CellNumber(cell));
+  for (const Number number : numbers) {
+    out.push_back(number);
   }
   return out;
 }
 
-// A top-score box as the grade-point press reads it; null for an empty box.
+// A top-score box as the grade-point conversion reads it; null for an empty box.
 nlohmann::ordered_json BoxNumbers(const FiveTexts& boxes) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const std::string& box : boxes) {
@@ -83,12 +80,17 @@ void PrintJson(const ConvertOptions& options, const ImportedData& data,
                const RankConversionResult& rank, const RankCells& cells,
                const GradePointResult& point_numbers, const GradePointCells& points) {
   nlohmann::ordered_json scores = nlohmann::ordered_json::array();
+  // The bounds as their cells show them, 0 where not found.
+  std::array<int, kSubjectCount> lower{};
+  std::array<int, kSubjectCount> upper{};
   nlohmann::ordered_json lower_found = nlohmann::ordered_json::array();
   nlohmann::ordered_json upper_found = nlohmann::ordered_json::array();
   nlohmann::ordered_json this_year_points = nlohmann::ordered_json::array();
   for (const Subject subject : kSubjects) {
     const std::size_t k = Index(subject);
     scores.push_back(JsonNumber(LeadingNumber(score_texts[k])));
+    lower[k] = rank.bounds[k].lower.value_or(0);
+    upper[k] = rank.bounds[k].upper.value_or(0);
     lower_found.push_back(rank.bounds[k].lower.has_value());
     upper_found.push_back(rank.bounds[k].upper.has_value());
     const std::optional<int> point = point_numbers.this_year[k];
@@ -102,8 +104,8 @@ void PrintJson(const ConvertOptions& options, const ImportedData& data,
   out["scores"] = scores;
   out["topScores"] = {{"last", BoxNumbers(boxes[Index(ExamYear::LastYear)])},
                       {"this", BoxNumbers(boxes[Index(ExamYear::ThisYear)])}};
-  out["lower"] = CellNumbers(cells.lower);
-  out["upper"] = CellNumbers(cells.upper);
+  out["lower"] = Numbers(lower);
+  out["upper"] = Numbers(upper);
   out["lowerFound"] = lower_found;
   out["upperFound"] = upper_found;
   out["lowerTotal"] = rank.lower_total;
@@ -113,10 +115,10 @@ void PrintJson(const ConvertOptions& options, const ImportedData& data,
   out["weightedTotal"] = JsonNumber(rank.weighted_total);
   out["weightedTotalText"] = cells.weighted_total_text;
   out["summary"] = cells.summary_text;
-  out["gradePoints"] = {{"lower", CellNumbers(points.lower)},
-                        {"upper", CellNumbers(points.upper)},
-                        {"lowerTotal", CellNumber(points.lower_total)},
-                        {"upperTotal", CellNumber(points.upper_total)},
+  out["gradePoints"] = {{"lower", Numbers(point_numbers.lower_grade_points)},
+                        {"upper", Numbers(point_numbers.upper_grade_points)},
+                        {"lowerTotal", point_numbers.lower_grade_point_total},
+                        {"upperTotal", point_numbers.upper_grade_point_total},
                         {"thisYear", this_year_points},
                         {"thisYearTotal", point_numbers.this_year_total},
                         {"summary", points.summary_text}};

@@ -161,7 +161,7 @@ TEST_P(EquivalenceTableAgainstPresses, RandomFractionalScores) {
   }
 }
 
-TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRankPress) {
+TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRankConversion) {
   const double below = std::nextafter(-0.5, -1e9);
   for (const Five& scores : {Five{50, 50, 100.5, 50, below}, Five{below, 50, 50, 50, 50},
                              Five{50, 50, 50, 50, 1e300}, Five{50, -1e300, 50, 50, 50}}) {

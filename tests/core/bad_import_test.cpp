@@ -1,5 +1,5 @@
 // Bad input through the import: one table of bad files and one of bad texts,
-// run through ImportAction onto tables that hold an earlier import. Every
+// run through ImportTables onto tables that hold an earlier import. Every
 // case gets its one failure and leaves the tables exactly as they were, or
 // imports where a file in another form is still a good file. The table
 // itself lies in tests/support/bad_inputs.h; tests/cli/bad_file_check_test.cpp
