@@ -28,13 +28,14 @@ namespace {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
 // The end of the numeric text (without blanks) that starts at `text[0]`, or 0
-// when no numeric text starts there. An incomplete
-// exponent is left out: "12e" and "12e+" end after "12".
+// when no numeric text starts there. An incomplete exponent is left out:
+// "12e" and "12e+" end after "12".
 std::size_t ScanNumber(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ class DataFolder : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   void Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ / PathFromUtf8(name), std::ios::binary) << content;
+    ASSERT_TRUE(::tesselin::testing::WriteBytes(dir_ / PathFromUtf8(name), content)) << name;
   }
 
   const ::tesselin::testing::ScratchFolder scratch_{"tesselin-core"};

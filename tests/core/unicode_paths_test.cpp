@@ -3,9 +3,7 @@
 // go to the system as UTF-16, never through the narrow code page.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "core/score_tables.h"
 #include "runtime/field_reader.h"
 #include "runtime/paths.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin {
 namespace {
@@ -35,22 +34,16 @@ std::string GoodText(int seed) {
 class UnicodeFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-    folder_ = fs::temp_directory_path() /
-              PathFromUtf8("tesselin 統測 資料夾 " + std::to_string(tick) + " 測試");
-    ASSERT_TRUE(fs::create_directories(folder_));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
+    ASSERT_FALSE(scratch_.Path().empty());
+    folder_ = scratch_ / PathFromUtf8("tesselin 統測 資料夾 測試");
+    ASSERT_TRUE(fs::create_directory(folder_));
   }
 
   void Write(const std::string& utf8_name, const std::string& content) {
-    std::ofstream out(folder_ / PathFromUtf8(utf8_name), std::ios::binary);
-    out << content;
-    ASSERT_TRUE(out.good()) << utf8_name;
+    ASSERT_TRUE(testing::WriteBytes(folder_ / PathFromUtf8(utf8_name), content)) << utf8_name;
   }
 
+  const testing::ScratchFolder scratch_{"tesselin-unicode"};
   fs::path folder_;
 };
 
