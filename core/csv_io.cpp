@@ -89,7 +89,7 @@ bool CouldBeFormula(std::string_view cell) {
     }
     starts_like_one = at < cell.size() && IsFormulaStart(cell[at]);
   }
-  return starts_like_one && !IsNumericText(cell);
+  return starts_like_one && !StrictNumber(cell).has_value();
 }
 
 std::string_view TextCellMark(TextEncoding encoding) {

@@ -83,7 +83,7 @@ class CsvReader {
 };
 
 // True when a spreadsheet that opens a CSV file could take `cell` for a
-// formula: it is not a numeric text (IsNumericText: blanks, a sign, digits, a
+// formula: it is not a numeric text (StrictNumber: blanks, a sign, digits, a
 // point, an exponent), and it begins with = + - @, a tab or a carriage
 // return, or with one of = + - @ after blanks and line breaks. `cell` is
 // UTF-8 or Big5: the characters looked at are ASCII in both.

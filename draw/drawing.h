@@ -21,9 +21,10 @@ enum class PictureFormat { kSvg, kPng, kPdf };
 // What drawing needs for the length of a program run: the fonts of the
 // system, through a QGuiApplication made here when the program has none.
 // Outside Windows that one always uses the offscreen platform, whatever
-// QT_QPA_PLATFORM says, so no display is needed. Qt's own warnings (a missing XDG_RUNTIME_DIR, for
-// instance) are not printed while it lives. Create one before rendering and
-// keep it until the last rendering has returned; one at a time.
+// QT_QPA_PLATFORM says, so no display is needed. Qt's own warnings (a
+// missing XDG_RUNTIME_DIR, for instance) are not printed while it lives.
+// Create one before rendering and keep it until the last rendering has
+// returned; one at a time.
 class DrawingSession {
  public:
   DrawingSession();

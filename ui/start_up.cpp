@@ -100,8 +100,8 @@ int RunProgram(int argc, char** argv) {
   QApplication::setWindowIcon(ProgramIcon());
   QCoreApplication::setApplicationVersion(FromUtf8(ProgramVersion()));
   PrepareApplication(app);
-  InstructionsWindow form2(DataFolders(), [] { QCoreApplication::exit(0); });
-  form2.show();
+  InstructionsWindow instructions(DataFolders(), [] { QCoreApplication::exit(0); });
+  instructions.show();
   return QApplication::exec();
 }
 

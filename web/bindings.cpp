@@ -20,6 +20,7 @@
 #include "core/grade_points.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
@@ -215,10 +216,10 @@ class Page {
   }
 
   // The rank conversion of 開始換算, from the five score boxes' texts.
-  [[nodiscard]] val ConvertRanks(const val& score_texts) const {
-    const PageSession::RankOutcome outcome = session_.ConvertRanks(FiveTextsOf(score_texts));
+  [[nodiscard]] val ConvertScoreBoxes(const val& score_texts) const {
+    const PageSession::RankOutcome outcome = session_.ConvertScoreBoxes(FiveTextsOf(score_texts));
     val out = val::object();
-    out.set("scoreTexts", Texts(outcome.score_texts));
+    out.set("scoreTexts", Texts(outcome.boxes.texts));
     out.set("ok", outcome.result.has_value());
     if (!outcome.result) {
       out.set("refused", static_cast<int>(Index(*outcome.refused)));
@@ -235,24 +236,24 @@ class Page {
     out.set("weightedUpperTotal", Text(cells.weighted_upper_total));
     out.set("weightedTotalText", Text(cells.weighted_total_text));
     out.set("summary", Text(cells.summary_text));
-    out.set("picture", PictureObject(PlacePictureOf(session_.Group(), session_.LastYearPart(),
-                                                    session_.ThisYearPart(), "", outcome.scores,
-                                                    session_.Tables(), *outcome.result)));
+    out.set("picture", PictureObject(PlacePictureOf(
+                           session_.Group(), session_.LastYearPart(), session_.ThisYearPart(), "",
+                           outcome.boxes.scores, session_.Tables(), *outcome.result)));
     return out;
   }
 
   // The grade-point conversion of the second 開始換算, from the texts of the
   // top-score boxes, the bound cells and the score boxes.
-  [[nodiscard]] val ConvertGradePoints(const val& last_year_tops, const val& this_year_tops,
-                                       const val& lower_bounds, const val& upper_bounds,
-                                       const val& raw_scores) const {
-    GradePointInputs inputs;
-    inputs.last_year_tops = FiveTextsOf(last_year_tops);
-    inputs.this_year_tops = FiveTextsOf(this_year_tops);
-    inputs.lower_bounds = FiveTextsOf(lower_bounds);
-    inputs.upper_bounds = FiveTextsOf(upper_bounds);
-    inputs.raw_scores = FiveTextsOf(raw_scores);
-    const GradePointCells cells = GradePointPress(inputs);
+  [[nodiscard]] val ConvertGradePointBoxes(const val& last_year_tops, const val& this_year_tops,
+                                           const val& lower_bounds, const val& upper_bounds,
+                                           const val& raw_scores) const {
+    GradePointTexts texts;
+    texts.last_year_tops = FiveTextsOf(last_year_tops);
+    texts.this_year_tops = FiveTextsOf(this_year_tops);
+    texts.lower_bounds = FiveTextsOf(lower_bounds);
+    texts.upper_bounds = FiveTextsOf(upper_bounds);
+    texts.raw_scores = FiveTextsOf(raw_scores);
+    const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
     val out = val::object();
     out.set("lower", Texts(cells.lower));
     out.set("upper", Texts(cells.upper));
@@ -377,8 +378,8 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("fileNameProblem", &Page::FileNameProblem)
       .function("files", &Page::Files)
       .function("importData", &Page::Import)
-      .function("convertRanks", &Page::ConvertRanks)
-      .function("convertGradePoints", &Page::ConvertGradePoints)
+      .function("convertRanks", &Page::ConvertScoreBoxes)
+      .function("convertGradePoints", &Page::ConvertGradePointBoxes)
       .function("tableTitle", &Page::TableTitle)
       .function("table", &Page::Table)
       .function("convertClassList", &Page::ConvertClassList);

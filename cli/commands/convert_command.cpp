@@ -19,6 +19,7 @@
 #include "cli/text/json_output.h"
 #include "core/grade_points.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
@@ -56,20 +57,17 @@ std::array<FiveTexts, kYearCount> TopScoreBoxes(const TopScores& imported,
   return boxes;
 }
 
-// The whole number a result cell shows ("88", "-1").
-std::int64_t CellNumber(const std::string& cell) {
-  return static_cast<std::int64_t>(StrictNumber(cell).value_or(0));
-}
-
-nlohmann::ordered_json CellNumbers(const FiveTexts& cells) {
+// Five whole numbers as a JSON array.
+template <typename Number>
+nlohmann::ordered_json Numbers(const std::array<Number, kSubjectCount>& numbers) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const std::string& cell : cells) {
-    out.push_back(CellNumber(cell));
+  for (const Number number : numbers) {
+    out.push_back(number);
   }
   return out;
 }
 
-// A top-score box as the grade-point press reads it; null for an empty box.
+// A top-score box as the grade-point conversion reads it; null for an empty box.
 nlohmann::ordered_json BoxNumbers(const FiveTexts& boxes) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const std::string& box : boxes) {
@@ -81,17 +79,22 @@ nlohmann::ordered_json BoxNumbers(const FiveTexts& boxes) {
 void PrintJson(const ConvertOptions& options, const ImportedData& data,
                const std::array<FiveTexts, kYearCount>& boxes, const FiveTexts& score_texts,
                const RankConversionResult& rank, const RankCells& cells,
-               const GradePointCells& points) {
+               const GradePointResult& point_numbers, const GradePointCells& points) {
   nlohmann::ordered_json scores = nlohmann::ordered_json::array();
+  // The bounds as their cells show them, 0 where not found.
+  std::array<int, kSubjectCount> lower{};
+  std::array<int, kSubjectCount> upper{};
   nlohmann::ordered_json lower_found = nlohmann::ordered_json::array();
   nlohmann::ordered_json upper_found = nlohmann::ordered_json::array();
   nlohmann::ordered_json this_year_points = nlohmann::ordered_json::array();
   for (const Subject subject : kSubjects) {
     const std::size_t k = Index(subject);
     scores.push_back(JsonNumber(LeadingNumber(score_texts[k])));
+    lower[k] = rank.bounds[k].lower.value_or(0);
+    upper[k] = rank.bounds[k].upper.value_or(0);
     lower_found.push_back(rank.bounds[k].lower.has_value());
     upper_found.push_back(rank.bounds[k].upper.has_value());
-    const std::optional<int> point = points.this_year[k];
+    const std::optional<int> point = point_numbers.this_year[k];
     this_year_points.push_back(point ? nlohmann::ordered_json(*point)
                                      : nlohmann::ordered_json(nullptr));
   }
@@ -102,8 +105,8 @@ void PrintJson(const ConvertOptions& options, const ImportedData& data,
   out["scores"] = scores;
   out["topScores"] = {{"last", BoxNumbers(boxes[Index(ExamYear::LastYear)])},
                       {"this", BoxNumbers(boxes[Index(ExamYear::ThisYear)])}};
-  out["lower"] = CellNumbers(cells.lower);
-  out["upper"] = CellNumbers(cells.upper);
+  out["lower"] = Numbers(lower);
+  out["upper"] = Numbers(upper);
   out["lowerFound"] = lower_found;
   out["upperFound"] = upper_found;
   out["lowerTotal"] = rank.lower_total;
@@ -113,12 +116,12 @@ void PrintJson(const ConvertOptions& options, const ImportedData& data,
   out["weightedTotal"] = JsonNumber(rank.weighted_total);
   out["weightedTotalText"] = cells.weighted_total_text;
   out["summary"] = cells.summary_text;
-  out["gradePoints"] = {{"lower", CellNumbers(points.lower)},
-                        {"upper", CellNumbers(points.upper)},
-                        {"lowerTotal", CellNumber(points.lower_total)},
-                        {"upperTotal", CellNumber(points.upper_total)},
+  out["gradePoints"] = {{"lower", Numbers(point_numbers.lower_grade_points)},
+                        {"upper", Numbers(point_numbers.upper_grade_points)},
+                        {"lowerTotal", point_numbers.lower_grade_point_total},
+                        {"upperTotal", point_numbers.upper_grade_point_total},
                         {"thisYear", this_year_points},
-                        {"thisYearTotal", points.this_year_total},
+                        {"thisYearTotal", point_numbers.this_year_total},
                         {"summary", points.summary_text}};
   std::cout << JsonLine(out) << '\n';
 }
@@ -162,8 +165,10 @@ int RunConvert(const ConvertOptions& options) {
       TopScoreBoxes(data->top_scores, options.top_last, options.top_this);
 
   // 開始換算: the score boxes hold the texts exactly as given.
-  FiveTexts score_texts = FiveNumberTexts(options.scores).value();  // checked by the parser
-  const RankConversionOutcome outcome = RankPress(data->tables, score_texts);
+  const ScoreBoxes score_boxes =
+      ReadScoreBoxes(FiveNumberTexts(options.scores).value());  // checked by the parser
+  const FiveTexts& score_texts = score_boxes.texts;
+  const RankConversionOutcome outcome = ConvertRanks(data->tables, score_boxes.scores);
   if (outcome.out_of_range) {
     PrintError(RawScoreRangeMessage(outcome.out_of_range->subject));
     return kExitFailure;
@@ -173,16 +178,17 @@ int RunConvert(const ConvertOptions& options) {
 
   // The second 開始換算 reads the top-score boxes, the bound cells and the
   // score boxes.
-  GradePointInputs inputs;
-  inputs.last_year_tops = boxes[Index(ExamYear::LastYear)];
-  inputs.this_year_tops = boxes[Index(ExamYear::ThisYear)];
-  inputs.lower_bounds = cells.lower;
-  inputs.upper_bounds = cells.upper;
-  inputs.raw_scores = score_texts;
-  const GradePointCells points = GradePointPress(inputs);
+  GradePointTexts texts;
+  texts.last_year_tops = boxes[Index(ExamYear::LastYear)];
+  texts.this_year_tops = boxes[Index(ExamYear::ThisYear)];
+  texts.lower_bounds = cells.lower;
+  texts.upper_bounds = cells.upper;
+  texts.raw_scores = score_texts;
+  const GradePointResult point_numbers = ConvertGradePoints(ReadGradePointTexts(texts));
+  const GradePointCells points = GradePointCellsOf(point_numbers);
 
   if (options.json) {
-    PrintJson(options, *data, boxes, score_texts, rank, cells, points);
+    PrintJson(options, *data, boxes, score_texts, rank, cells, point_numbers, points);
   } else {
     PrintPlain(boxes, cells, points);
   }

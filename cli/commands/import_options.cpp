@@ -22,7 +22,7 @@ std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::pa
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year) {
   ImportedData data;
-  const ImportResult result = ImportAction(folders, last_year, this_year, group, data.tables);
+  const ImportResult result = ImportTables(folders, last_year, this_year, group, data.tables);
   if (!result.ok) {
     // One message: with --json one object, its text the two lines.
     std::string message = std::string(kImportFailedMessage) + "：" +

@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "core/score_tables.h"
+#include "core/import.h"
 
 namespace tesselin::cli {
 

@@ -18,6 +18,7 @@
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/paths.h"
@@ -60,7 +61,7 @@ int RunPlot(const PlotOptions& options) {
     return status;
   }
   const std::array<double, kSubjectCount> scores = ParseFiveNumbers(options.scores).value();
-  const RankConversionOutcome outcome = RankConversion(data->tables, scores);
+  const RankConversionOutcome outcome = ConvertRanks(data->tables, scores);
   if (outcome.out_of_range) {
     PrintError(RawScoreRangeMessage(outcome.out_of_range->subject));
     return kExitFailure;

@@ -8,7 +8,7 @@
 #include <set>
 #include <system_error>
 
-#include "core/score_tables.h"
+#include "core/distribution_file.h"
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
 

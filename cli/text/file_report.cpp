@@ -1,6 +1,8 @@
 #include "cli/text/file_report.h"
 
 #include "cli/text/json_output.h"
+#include "core/distribution_file.h"
+#include "core/import_texts.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
 #include "runtime/text_encoding.h"
@@ -35,12 +37,7 @@ std::string CharacterName(StrayCharacter character) {
 
 // "第 6 個欄位（第 2 行），即 99 分的國文人數「2.5」"
 std::string FirstField(const FileWarning& warning) {
-  std::string text = "第 " + Count(warning.field) + " 個欄位（第 " + Count(warning.line) + " 行）";
-  if (warning.subject) {
-    text += "，即 " + WholeToText(warning.score) + " 分的" +
-            std::string(SubjectCaption(*warning.subject)) + "人數";
-  }
-  return text + "「" + DisplayText(warning.text) + "」";
+  return FieldMeaningText(warning.field, warning.line) + "「" + DisplayText(warning.text) + "」";
 }
 
 }  // namespace
@@ -77,9 +74,10 @@ std::string WarningText(const FileWarning& warning) {
   switch (warning.kind) {
     case FileWarningKind::kExtraFields:
       return "檔案有 " + std::string(warning.field != 0 ? "至少 " : "") + Count(warning.count) +
-             " 個欄位，只有前 505 個會被讀取（100 分到 0 分，每個分數 5 科），後面的 " +
-             std::string(warning.field != 0 ? "至少 " : "") + Count(warning.count - 505) +
-             " 個欄位都不會被讀取";
+             " 個欄位，只有前 " + Count(kFieldsPerFile) +
+             " 個會被讀取（100 分到 0 分，每個分數 5 科），後面的 " +
+             std::string(warning.field != 0 ? "至少 " : "") +
+             Count(warning.count - kFieldsPerFile) + " 個欄位都不會被讀取";
     case FileWarningKind::kScoreColumn:
       return std::string("第 1、7、13、… 個欄位是 ") +
              (warning.descending ? "100、99、98" : "0、1、2") +

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "runtime/utf8.h"
 

@@ -1,5 +1,6 @@
 // The equivalence table against the one-candidate path of the core: the rank
-// press, the cells it writes and the grade-point press that reads them back.
+// conversion of the score boxes, the cells it shows and the grade-point
+// conversion that reads them back.
 
 #include "core/equivalence_table.h"
 
@@ -10,7 +11,9 @@
 #include <random>
 
 #include "core/grade_points.h"
+#include "core/import.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 #include "tests/cli/outputs_support.h"
@@ -29,7 +32,7 @@ struct Imported {
 Imported Import(const std::string& folder, const std::string& group, const std::string& last,
                 const std::string& now) {
   Imported imported;
-  const ImportResult result = ImportAction(PathFromUtf8(folder), last, now, group, imported.tables);
+  const ImportResult result = ImportTables(PathFromUtf8(folder), last, now, group, imported.tables);
   EXPECT_TRUE(result.ok) << group;
   imported.tops = result.top_scores;
   return imported;
@@ -39,7 +42,7 @@ Imported Import(const std::string& folder, const std::string& group, const std::
 // boxes as the import leaves them.
 struct PressResult {
   RankConversionOutcome rank;
-  GradePointCells points;
+  GradePointResult points;
 };
 
 PressResult ViaPresses(const Imported& imported, const Five& scores) {
@@ -48,12 +51,13 @@ PressResult ViaPresses(const Imported& imported, const Five& scores) {
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     texts[k] = ExactText(scores[k]);
   }
-  press.rank = RankPress(imported.tables, texts);
+  const ScoreBoxes boxes = ReadScoreBoxes(texts);
+  press.rank = ConvertRanks(imported.tables, boxes.scores);
   if (!press.rank.result) {
     return press;
   }
   const RankCells cells = RankCellsOf(*press.rank.result);
-  GradePointInputs inputs;
+  GradePointTexts inputs;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     const auto box = [&](ExamYear year) {
       const std::optional<int> top = imported.tops[Index(year)][k];
@@ -64,8 +68,8 @@ PressResult ViaPresses(const Imported& imported, const Five& scores) {
   }
   inputs.lower_bounds = cells.lower;
   inputs.upper_bounds = cells.upper;
-  inputs.raw_scores = texts;
-  press.points = GradePointPress(inputs);
+  inputs.raw_scores = boxes.texts;
+  press.points = ConvertGradePoints(ReadGradePointTexts(inputs));
   return press;
 }
 
@@ -89,8 +93,8 @@ void ExpectSame(const EquivalenceTable& table, const Imported& imported, const F
     const ScoreBounds single = table.Bounds(kSubjects[k], scores[k]);
     EXPECT_EQ(single.lower, rank.bounds[k].lower) << where;
     EXPECT_EQ(single.upper, rank.bounds[k].upper) << where;
-    EXPECT_EQ(WholeToText(got.lower_grade_points[k]), press.points.lower[k]) << where;
-    EXPECT_EQ(WholeToText(got.upper_grade_points[k]), press.points.upper[k]) << where;
+    EXPECT_EQ(got.lower_grade_points[k], press.points.lower_grade_points[k]) << where;
+    EXPECT_EQ(got.upper_grade_points[k], press.points.upper_grade_points[k]) << where;
     EXPECT_EQ(got.this_year[k], press.points.this_year[k]) << where << " subject " << k;
     EXPECT_EQ(table.ThisYearGradePoint(kSubjects[k], scores[k]), press.points.this_year[k]);
   }
@@ -99,8 +103,8 @@ void ExpectSame(const EquivalenceTable& table, const Imported& imported, const F
   EXPECT_EQ(got.weighted_lower_total, rank.weighted_lower_total) << where;
   EXPECT_EQ(got.weighted_upper_total, rank.weighted_upper_total) << where;
   EXPECT_EQ(got.weighted_total, rank.weighted_total) << where;
-  EXPECT_EQ(WholeToText(got.lower_grade_point_total), press.points.lower_total) << where;
-  EXPECT_EQ(WholeToText(got.upper_grade_point_total), press.points.upper_total) << where;
+  EXPECT_EQ(got.lower_grade_point_total, press.points.lower_grade_point_total) << where;
+  EXPECT_EQ(got.upper_grade_point_total, press.points.upper_grade_point_total) << where;
   EXPECT_EQ(got.this_year_total, press.points.this_year_total) << where;
 }
 
@@ -167,7 +171,7 @@ TEST_P(EquivalenceTableAgainstPresses, RandomFractionalScores) {
   }
 }
 
-TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRankPress) {
+TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRankConversion) {
   const double below = std::nextafter(-0.5, -1e9);
   for (const Five& scores : {Five{50, 50, 100.5, 50, below}, Five{below, 50, 50, 50, 50},
                              Five{50, 50, 50, 50, 1e300}, Five{50, -1e300, 50, 50, 50}}) {
