@@ -24,8 +24,10 @@
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "tests/support/data_groups.h"
+#include "tests/support/one_candidate.h"
 
 namespace tesselin {
 namespace {
@@ -54,31 +56,21 @@ EquivalenceTable TableOf(const cli::ImportedData& data) {
 // result columns (without 備註): the rank conversion, then the grade points
 // from the boxes as the conversion leaves them.
 std::vector<std::string> ConvertCells(const cli::ImportedData& data,
-                                      std::array<std::string, kSubjectCount> scores) {
-  const RankConversionOutcome outcome = RankPress(data.tables, scores);
-  if (!outcome.result) {
+                                      const std::array<std::string, kSubjectCount>& scores) {
+  const testing::OneCandidate press =
+      testing::ConvertOneCandidate(data.tables, data.top_scores, scores);
+  if (!press.rank.result) {
     return {};
   }
-  const RankCells cells = RankCellsOf(*outcome.result);
-  GradePointInputs inputs;
-  for (const Subject subject : kSubjects) {
-    const std::size_t k = Index(subject);
-    const std::optional<int>& last = data.top_scores[Index(ExamYear::LastYear)][k];
-    const std::optional<int>& now = data.top_scores[Index(ExamYear::ThisYear)][k];
-    inputs.last_year_tops[k] = last ? WholeToText(*last) : std::string();
-    inputs.this_year_tops[k] = now ? WholeToText(*now) : std::string();
-  }
-  inputs.lower_bounds = cells.lower;
-  inputs.upper_bounds = cells.upper;
-  inputs.raw_scores = scores;
-  const GradePointCells points = GradePointPress(inputs);
+  const RankCells cells = RankCellsOf(*press.rank.result);
+  const GradePointCells points = GradePointCellsOf(press.points);
   std::vector<std::string> out;
   out.push_back(cells.weighted_total_text.substr(std::string("加權總分：").size()));
   out.insert(out.end(), cells.lower.begin(), cells.lower.end());
   out.push_back(cells.weighted_lower_total);
   out.insert(out.end(), cells.upper.begin(), cells.upper.end());
   out.push_back(cells.weighted_upper_total);
-  out.push_back(WholeToText(points.this_year_total));
+  out.push_back(WholeToText(press.points.this_year_total));
   out.push_back(points.lower_total);
   out.push_back(points.upper_total);
   return out;

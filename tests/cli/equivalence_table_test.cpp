@@ -18,6 +18,7 @@
 #include "runtime/paths.h"
 #include "tests/cli/outputs_support.h"
 #include "tests/support/data_groups.h"
+#include "tests/support/one_candidate.h"
 
 namespace tesselin::testing {
 namespace {
@@ -38,39 +39,14 @@ Imported Import(const std::string& folder, const std::string& group, const std::
   return imported;
 }
 
-// What the window's two presses give for five score texts, with the top-score
-// boxes as the import leaves them.
-struct PressResult {
-  RankConversionOutcome rank;
-  GradePointResult points;
-};
+using PressResult = OneCandidate;
 
 PressResult ViaPresses(const Imported& imported, const Five& scores) {
-  PressResult press;
   std::array<std::string, kSubjectCount> texts;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     texts[k] = ExactText(scores[k]);
   }
-  const ScoreBoxes boxes = ReadScoreBoxes(texts);
-  press.rank = ConvertRanks(imported.tables, boxes.scores);
-  if (!press.rank.result) {
-    return press;
-  }
-  const RankCells cells = RankCellsOf(*press.rank.result);
-  GradePointTexts inputs;
-  for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    const auto box = [&](ExamYear year) {
-      const std::optional<int> top = imported.tops[Index(year)][k];
-      return top ? WholeToText(*top) : std::string();
-    };
-    inputs.last_year_tops[k] = box(ExamYear::LastYear);
-    inputs.this_year_tops[k] = box(ExamYear::ThisYear);
-  }
-  inputs.lower_bounds = cells.lower;
-  inputs.upper_bounds = cells.upper;
-  inputs.raw_scores = boxes.texts;
-  press.points = ConvertGradePoints(ReadGradePointTexts(inputs));
-  return press;
+  return ConvertOneCandidate(imported.tables, imported.tops, texts);
 }
 
 void ExpectSame(const EquivalenceTable& table, const Imported& imported, const Five& scores) {
