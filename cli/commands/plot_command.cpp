@@ -23,11 +23,11 @@
 #include "core/subjects.h"
 #include "runtime/paths.h"
 #include "runtime/text_encoding.h"
+#include "runtime/utf8.h"
 
 #ifdef TESSELIN_HAVE_DRAW
 #include "draw/drawing.h"
 #include "draw/plot_picture.h"
-#include "runtime/utf8.h"
 #endif
 
 namespace tesselin::cli {

@@ -28,11 +28,11 @@
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 #include "runtime/text_encoding.h"
+#include "runtime/utf8.h"
 
 #ifdef TESSELIN_HAVE_DRAW
 #include "draw/drawing.h"
 #include "draw/printed_table.h"
-#include "runtime/utf8.h"
 #endif
 
 namespace tesselin::cli {
