@@ -1,7 +1,10 @@
 // The class list: a file picked or dropped goes to the batch library
 // (core/batch, through the binding's convertClassList) as its bytes; the
 // page shows the rows it gives back, marks those with a 備註, and downloads
-// the CSV the library wrote, which is what tesselin-cli batch writes.
+// the CSV the library wrote, which is what tesselin-cli batch writes. 下載
+// Excel loads the workbook module (tesselin-workbook.js, with libxlsxwriter)
+// the first time it is pressed, and hands it what the core gives as the
+// list's source; the workbook is what tesselin-cli batch -o NAME.xlsx writes.
 'use strict';
 
 (() => {
@@ -11,6 +14,7 @@
   const summary = byId('class-summary');
   const results = byId('class-results');
   const downloadButton = byId('download-class');
+  const workbookButton = byId('download-workbook');
   let written = null;
   let page = null;
   document.addEventListener('tesselin-ready', (event) => {
@@ -40,6 +44,9 @@
     results.replaceChildren(head, body);
     written = outcome.ok ? { bytes: outcome.csv, name: outcome.csvName } : null;
     downloadButton.disabled = !written;
+    if (workbookButton) {
+      workbookButton.disabled = !written;
+    }
   }
 
   async function convert(file) {
@@ -62,16 +69,62 @@
       await convert(event.dataTransfer.files[0]);
     }
   });
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
   downloadButton.addEventListener('click', () => {
     if (written) {
-      const url = URL.createObjectURL(new Blob([written.bytes], { type: 'text/csv' }));
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = written.name;
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(url), 10000);
+      download(written.bytes, written.name, 'text/csv');
     }
   });
+
+  // The workbook module, loaded once: the single file has its script
+  // already; the site loads it from its own folder.
+  let workbookModule = null;
+  function loadWorkbookModule() {
+    if (!workbookModule) {
+      const script = new Promise((resolve, reject) => {
+        if (typeof createTesselinWorkbook === 'function') {
+          resolve();
+          return;
+        }
+        const element = document.createElement('script');
+        element.src = 'tesselin-workbook.js';
+        element.onload = resolve;
+        element.onerror = reject;
+        document.head.append(element);
+      });
+      workbookModule = script.then(() => createTesselinWorkbook({}));
+      workbookModule.catch(() => {
+        workbookModule = null;
+      });
+    }
+    return workbookModule;
+  }
+  if (workbookButton) {
+    workbookButton.addEventListener('click', async () => {
+      const source = page && page.classListSource();
+      if (!source) {
+        return;
+      }
+      workbookButton.setAttribute('aria-busy', 'true');
+      try {
+        const made = (await loadWorkbookModule()).classListWorkbook(source);
+        if (made.ok) {
+          download(made.bytes, made.name, 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
+        } else {
+          summary.textContent = made.error;
+        }
+      } finally {
+        workbookButton.removeAttribute('aria-busy');
+      }
+    });
+  }
 })();
