@@ -24,6 +24,15 @@ const lists = [
     noted: 2,
   },
   {
+    // Longer than the table's first slice: the rest follow in later tasks.
+    name: '全年級.csv',
+    bytes: () => Buffer.from(['座號,國文,英文,數學,專一,專二', '01 王小明,72,65,58,81,77',
+      ...Array.from({ length: 449 }, (_, k) => (k % 90 === 0 ? `${k + 2},缺考,1,2,3,4`
+        : `${k + 2},${[0, 1, 2, 3, 4].map((j) => (k * 13 + j * 7) % 101).join(',')}`)), ''].join('\n')),
+    rows: 450,
+    noted: 5,
+  },
+  {
     name: 'utf16.csv',
     bytes: () => Buffer.concat([Buffer.from([0xff, 0xfe]),
       Buffer.from('姓名\t國文\t英文\t數學\t專一\t專二\r\n林一\t50\t60\t70\t80\t90\r\n', 'utf16le')]),
@@ -57,7 +66,8 @@ async function giveList(page, list) {
   const picker = await page.$('#class-file');
   await page.$eval('#class-results', (table) => table.replaceChildren());
   await picker.uploadFile(file);
-  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
+  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null &&
+    !document.getElementById('class-results').hasAttribute('aria-busy'));
   return file;
 }
 

@@ -280,12 +280,13 @@ function classListFile(name = '三年一班.csv') {
   return file;
 }
 
-// Gives the page the class list `file` through 班級名單 and waits for the
-// rows of its table.
+// Gives the page the class list `file` through 班級名單 and waits for all
+// the rows of its table.
 async function giveClassList(page, file) {
   await page.$eval('#class-results', (table) => table.replaceChildren());
   await (await page.$('#class-file')).uploadFile(file);
-  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
+  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null &&
+    !document.getElementById('class-results').hasAttribute('aria-busy'));
 }
 
 // Lets the page download into a new scratch folder, which it returns.

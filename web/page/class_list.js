@@ -21,6 +21,28 @@
     page = event.detail;
   });
 
+  // The rows go into the table a slice at a time: the first slice at once,
+  // with the downloads ready, the others in later tasks, so that a long
+  // list shows its first rows at once and the page answers while the rest
+  // follow (aria-busy until the last).
+  const firstSlice = 100;
+  const laterSlice = 200;
+  let shown = 0;
+  function appendRows(body, rows, from, to) {
+    const slice = document.createDocumentFragment();
+    for (const row of rows.slice(from, to)) {
+      const line = document.createElement('tr');
+      if (row.note) {
+        line.className = 'noted';
+      }
+      for (const text of row.cells) {
+        line.insertCell().textContent = text;
+      }
+      slice.append(line);
+    }
+    body.append(slice);
+  }
+
   function show(outcome) {
     summary.textContent = outcome.summary;
     const head = document.createElement('thead');
@@ -32,16 +54,27 @@
       captions.append(cell);
     }
     const body = document.createElement('tbody');
-    for (const row of outcome.rows) {
-      const line = body.insertRow();
-      if (row.note) {
-        line.className = 'noted';
-      }
-      row.cells.forEach((text) => {
-        line.insertCell().textContent = text;
-      });
-    }
+    const rows = outcome.rows;
+    appendRows(body, rows, 0, firstSlice);
     results.replaceChildren(head, body);
+    const showing = ++shown;
+    const more = (from) => {
+      if (showing !== shown) {
+        return;
+      }
+      if (from >= rows.length) {
+        results.removeAttribute('aria-busy');
+        return;
+      }
+      appendRows(body, rows, from, from + laterSlice);
+      setTimeout(() => more(from + laterSlice), 0);
+    };
+    if (rows.length > firstSlice) {
+      results.setAttribute('aria-busy', 'true');
+      setTimeout(() => more(firstSlice), 0);
+    } else {
+      results.removeAttribute('aria-busy');
+    }
     written = outcome.ok ? { bytes: outcome.csv, name: outcome.csvName } : null;
     downloadButton.disabled = !written;
     if (workbookButton) {
