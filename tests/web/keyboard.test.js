@@ -149,9 +149,15 @@ test('the class list by keyboard alone: the file picked, both downloads, the tab
     passed.push(...(await tabThrough(page, 1)));
   }
   assert.equal(await web.focusedName(page), '班級名單', `Tab went through ${passed.join(', ')}`);
-  const chooser = page.waitForFileChooser();
+  // The file chooser that Space opens, caught (interception made sure of
+  // before the key is pressed) and given the list.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.enable');
+  await cdp.send('Page.setInterceptFileChooserDialog', { enabled: true });
+  const opened = new Promise((resolve) => cdp.once('Page.fileChooserOpened', resolve));
   await page.keyboard.press('Space');
-  await (await chooser).accept([web.classListFile()]);
+  const { backendNodeId } = await opened;
+  await cdp.send('DOM.setFileInputFiles', { files: [web.classListFile()], backendNodeId });
   await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
   const downloads = await web.downloadsFolder(page);
   assert.deepEqual(await tabThrough(page, 1), ['下載 CSV']);
