@@ -5,7 +5,7 @@
 //   context (empty cache, no service worker) for each run;
 // - one conversion: 開始換算 pressed again and again on the loaded page;
 // - a class list of 1,000 rows, from the file picked to its table shown
-//   with the CSV ready;
+//   with the CSV ready, and its workbook (下載 Excel);
 // - what the page loads, gzipped (gzip -9), file by file, and the single
 //   file gzipped.
 // Run by scripts/web-benchmark, or: NODE_PATH=build-web/node/node_modules
@@ -145,6 +145,29 @@ const median = (values) => {
     const figure = (values) => `${median(values).toFixed(1)} ms median (worst ${Math.max(...values).toFixed(1)})`;
     console.log(`a class list of 1,000 rows, 10 runs: first rows in the table with the CSV ready ${figure(listTimes.ready)}, ` +
       `drawn ${figure(listTimes.drawn)}; the whole table drawn ${figure(listTimes.whole)}`);
+
+    // 下載 Excel of the same list: pressed the first time (the workbook part
+    // loaded, then the workbook made) and again.
+    const workbookTimes = [];
+    if (await page.$('#download-workbook')) {
+      const downloads = await web.downloadsFolder(page);
+      for (let run = 0; run < 3; run += 1) {
+        workbookTimes.push(await page.evaluate(() => new Promise((resolve) => {
+          const button = document.getElementById('download-workbook');
+          const start = performance.now();
+          new MutationObserver((changes, observer) => {
+            if (!button.hasAttribute('aria-busy')) {
+              observer.disconnect();
+              resolve(performance.now() - start);
+            }
+          }).observe(button, { attributes: true, attributeFilter: ['aria-busy'] });
+          button.click();
+        })));
+      }
+      await web.waitForFile(downloads);
+      console.log(`下載 Excel of the 1,000 rows: ${workbookTimes[0].toFixed(1)} ms the first time (the workbook part loaded), ` +
+        `then ${workbookTimes.slice(1).map((time) => time.toFixed(1)).join(' and ')} ms`);
+    }
 
     let total = 0;
     const lines = [];
