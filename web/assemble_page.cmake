@@ -11,7 +11,10 @@
 # the wasm inlined) in the single file; otherwise the button is left out.
 # Run with cmake -DPAGE_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
 # -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=... -DWORKBOOK_SINGLE_JS=...
-# -P assemble_page.cmake.
+# -DLICENCE=LICENSE -DNOTICES=packaging/THIRD-PARTY-NOTICES.txt
+# -DLGPL=packaging/licenses/LGPL-2.1 -P assemble_page.cmake.
+# The footer's 授權 lists what the page holds, with the licence texts, taken
+# from those three files.
 
 # Writes `content` to `path` through a temporary file renamed into place.
 function(write_whole path content)
@@ -31,6 +34,71 @@ foreach(icon IN LISTS ICONS)
 endforeach()
 
 file(READ "${PAGE_DIR}/index.html" page)
+
+# Text made safe to put between HTML tags.
+function(html_escape text out)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+file(READ "${NOTICES}" notices)
+set(rule "========================================================================")
+# The entry of the notices whose first line starts with `start`, to its
+# blank line.
+function(notice_entry start out)
+  string(FIND "${notices}" "\n${start}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${NOTICES} has no entry ${start}")
+  endif()
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${notices}" ${at} -1 entry)
+  string(FIND "${entry}" "\n\n" end)
+  string(SUBSTRING "${entry}" 0 ${end} entry)
+  html_escape("${entry}" entry)
+  set(${out} "<pre>${entry}</pre>\n" PARENT_SCOPE)
+endfunction()
+# The licence text under the notices' heading `heading`, to the next one.
+function(notice_text heading out)
+  string(FIND "${notices}" "${rule}\n${heading}\n${rule}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${NOTICES} has no licence ${heading}")
+  endif()
+  string(LENGTH "${rule}\n${heading}\n${rule}\n" skip)
+  math(EXPR at "${at} + ${skip}")
+  string(SUBSTRING "${notices}" ${at} -1 text)
+  string(FIND "${text}" "\n${rule}\n" end)
+  string(SUBSTRING "${text}" 0 ${end} text)
+  string(STRIP "${text}" text)
+  html_escape("${text}" text)
+  set(${out} "<h3>${heading}</h3>\n<pre>${text}</pre>\n" PARENT_SCOPE)
+endfunction()
+file(READ "${LICENCE}" tesselin_licence)
+html_escape("${tesselin_licence}" tesselin_licence)
+file(READ "${LGPL}" lgpl)
+html_escape("${lgpl}" lgpl)
+set(licences "<pre>Tesselin\n  Licence: MIT, below.\n  Source: Tesselin's source package.</pre>\n")
+notice_entry("libcsv" entry)
+string(APPEND licences "${entry}")
+notice_entry("fast_float" entry)
+string(APPEND licences "${entry}")
+if(WORKBOOK)
+  foreach(name libxlsxwriter minizip zlib)
+    notice_entry("${name} (" entry)
+    string(APPEND licences "${entry}")
+  endforeach()
+endif()
+string(APPEND licences "<h3>Tesselin: MIT</h3>\n<pre>${tesselin_licence}</pre>\n")
+notice_text("MIT (nlohmann/json, fast_float)" text)
+string(APPEND licences "${text}")
+if(WORKBOOK)
+  notice_text("BSD-2-Clause (libxlsxwriter)" text)
+  string(APPEND licences "${text}")
+  notice_text("Zlib (zlib, minizip)" text)
+  string(APPEND licences "${text}")
+endif()
+string(APPEND licences "<h3>LGPL-2.1 (libcsv)</h3>\n<pre>${lgpl}</pre>\n")
+string(REPLACE "<!--licence-texts-->" "${licences}" page "${page}")
 # The class list (class_list.html and class_list.js) joins the page when
 # CLASS_LIST is on (TESSELIN_WEB_CLASS_LIST, on by default); otherwise it is
 # left out.
@@ -38,9 +106,13 @@ if(CLASS_LIST)
   file(READ "${PAGE_DIR}/class_list.html" class_section)
   if(WORKBOOK)
     string(REGEX REPLACE "<!--/?workbook-->" "" class_section "${class_section}")
+    string(REGEX REPLACE "<!--csv-text-->[^<]*<!--/csv-text-->" "" class_section "${class_section}")
+    string(REGEX REPLACE "<!--/?workbook-text-->" "" class_section "${class_section}")
     list(APPEND site_files tesselin-workbook.js tesselin-workbook.wasm)
   else()
     string(REGEX REPLACE "[ ]*<!--workbook-->.*<!--/workbook-->\n" "" class_section "${class_section}")
+    string(REGEX REPLACE "<!--workbook-text-->[^<]*<!--/workbook-text-->" "" class_section "${class_section}")
+    string(REGEX REPLACE "<!--/?csv-text-->" "" class_section "${class_section}")
   endif()
   string(REPLACE "  <!--class-list-->\n" "${class_section}" page "${page}")
   string(REPLACE "<script defer src=\"page.js\"></script>\n"

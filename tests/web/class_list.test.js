@@ -2,7 +2,9 @@
 // those with a 備註, and its download is byte for byte what
 // `tesselin-cli batch` writes for the same file, in UTF-8, UTF-16 or Big5;
 // its workbook (下載 Excel) holds the cells of `tesselin-cli batch -o
-// NAME.xlsx`, as tests/cli/read_back.py reads them.
+// NAME.xlsx`, as tests/cli/read_back.py reads them; a list of more than 100
+// rows is shown a page of 100 at a time, and all of it is printed; when the
+// workbook part cannot be loaded, the message box says so.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -24,11 +26,9 @@ const lists = [
     noted: 2,
   },
   {
-    // Longer than the table's first slice: the rest follow in later tasks.
+    // Longer than a page of the table: shown 100 rows at a time.
     name: '全年級.csv',
-    bytes: () => Buffer.from(['座號,國文,英文,數學,專一,專二', '01 王小明,72,65,58,81,77',
-      ...Array.from({ length: 449 }, (_, k) => (k % 90 === 0 ? `${k + 2},缺考,1,2,3,4`
-        : `${k + 2},${[0, 1, 2, 3, 4].map((j) => (k * 13 + j * 7) % 101).join(',')}`)), ''].join('\n')),
+    bytes: () => fs.readFileSync(web.longClassListFile(450)),
     rows: 450,
     noted: 5,
   },
@@ -66,9 +66,66 @@ async function giveList(page, list) {
   const picker = await page.$('#class-file');
   await page.$eval('#class-results', (table) => table.replaceChildren());
   await picker.uploadFile(file);
-  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null &&
-    !document.getElementById('class-results').hasAttribute('aria-busy'));
+  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
   return file;
+}
+
+// The rows in the table now: their cells, and whether each is marked.
+function shownRows(page) {
+  return page.$$eval('#class-results tbody tr', (lines) => lines.map((line) => ({
+    cells: [...line.children].map((cell) => cell.textContent),
+    noted: line.classList.contains('noted'),
+  })));
+}
+
+// Every row of the list, page after page by 下一頁 from the first.
+async function everyRow(page) {
+  const rows = await shownRows(page);
+  while (await page.$eval('#class-paging', (paging) => !paging.hidden) &&
+    !(await page.$eval('#class-next', (button) => button.disabled))) {
+    await page.click('#class-next');
+    rows.push(...(await shownRows(page)));
+  }
+  return rows;
+}
+
+const pagingStatus = (page) => page.$eval('#class-paging-status', (status) => status.textContent);
+
+// The records of a CSV (RFC 4180 quoting), without the empty last line.
+function csvRecords(text) {
+  const records = [];
+  let record = [];
+  let field = '';
+  let quoted = false;
+  for (let at = 0; at < text.length; at += 1) {
+    const c = text[at];
+    if (quoted) {
+      if (c === '"' && text[at + 1] === '"') {
+        field += '"';
+        at += 1;
+      } else if (c === '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ',') {
+      record.push(field);
+      field = '';
+    } else if (c === '\n' || c === '\r') {
+      if (c === '\r' && text[at + 1] === '\n') {
+        at += 1;
+      }
+      record.push(field);
+      records.push(record);
+      record = [];
+      field = '';
+    } else {
+      field += c;
+    }
+  }
+  return records;
 }
 
 async function importSamples(page) {
@@ -85,10 +142,7 @@ test('the class list shows its rows and downloads what batch writes', async () =
   const cdp = await page.createCDPSession();
   for (const list of lists) {
     const file = await giveList(page, list);
-    const rows = await page.$$eval('#class-results tbody tr', (lines) => lines.map((line) => ({
-      cells: [...line.children].map((cell) => cell.textContent),
-      noted: line.classList.contains('noted'),
-    })));
+    const rows = await everyRow(page);
     if (list.rows !== undefined) {
       assert.equal(rows.length, list.rows, list.name);
       assert.equal(rows.filter((row) => row.noted).length, list.noted, list.name);
@@ -135,4 +189,77 @@ test('下載 Excel gives the workbook batch writes, with the cells of the list f
   }
   assert.deepEqual(page.pageErrors, []);
   await page.close();
+});
+
+test('a long list is shown 100 rows at a time, 上一頁 and 下一頁 turn the page, and all of it prints', async () => {
+  const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
+  await importSamples(page);
+  const list = { name: '千人名單.csv', bytes: () => fs.readFileSync(web.longClassListFile(1000)) };
+  const file = await giveList(page, list);
+  const csv = csvRecords(web.cliBytes([...batchArgs, web.samplesDir(), file]).toString('utf8').replace(/^\ufeff/, ''));
+  const header = csv[0];
+  const note = header.indexOf('備註');
+  assert.ok(note >= 0, 'the CSV has a 備註 column');
+  const asShown = (records) => records.map((cells) => ({ cells, noted: cells[note] !== '' }));
+  assert.deepEqual(await page.$$eval('#class-results thead th', (cells) => cells.map((cell) => cell.textContent)),
+    header);
+  assert.deepEqual(await shownRows(page), asShown(csv.slice(1, 101)), 'rows 1-100 first');
+  assert.equal(await pagingStatus(page), '第 1–100 列，共 1,000 列');
+  assert.equal(await page.$eval('#class-previous', (button) => button.disabled), true);
+  await web.press(page, '下一頁');
+  assert.deepEqual(await shownRows(page), asShown(csv.slice(101, 201)), 'rows 101-200 after 下一頁');
+  assert.equal(await pagingStatus(page), '第 101–200 列，共 1,000 列');
+  await web.press(page, '上一頁');
+  assert.deepEqual(await shownRows(page), asShown(csv.slice(1, 101)), 'rows 1-100 again after 上一頁');
+  for (let turn = 0; turn < 9; turn += 1) {
+    await web.press(page, '下一頁');
+  }
+  assert.deepEqual(await shownRows(page), asShown(csv.slice(901, 1001)), 'the last page');
+  assert.equal(await pagingStatus(page), '第 901–1,000 列，共 1,000 列');
+  assert.equal(await page.$eval('#class-next', (button) => button.disabled), true);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'class-previous',
+    'the focus goes to 上一頁 when 下一頁 can go no further');
+
+  // For print every row is in the table; after it, the page shown before.
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  assert.deepEqual(await shownRows(page), asShown(csv.slice(1)), 'all rows for print');
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  assert.deepEqual(await shownRows(page), asShown(csv.slice(901, 1001)), 'the last page again after print');
+
+  // A list of 100 rows or fewer has no page to turn; a new list starts at
+  // its first page.
+  await giveList(page, { name: '百人.csv', bytes: () => fs.readFileSync(web.longClassListFile(100)) });
+  assert.equal((await shownRows(page)).length, 100);
+  assert.equal(await page.$eval('#class-paging', (paging) => paging.checkVisibility()), false);
+  await giveList(page, { name: '一百零一人.csv', bytes: () => fs.readFileSync(web.longClassListFile(101)) });
+  assert.equal(await pagingStatus(page), '第 1–100 列，共 101 列');
+  await web.press(page, '下一頁');
+  assert.equal((await shownRows(page)).length, 1);
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
+
+test('when the workbook part cannot be loaded, 下載 Excel says so in the message box', async () => {
+  for (const blocked of ['tesselin-workbook.js', 'tesselin-workbook.wasm']) {
+    const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (new URL(request.url()).pathname.endsWith(`/${blocked}`)) {
+        request.abort('internetdisconnected');
+      } else {
+        request.continue();
+      }
+    });
+    await importSamples(page);
+    await giveList(page, lists[0]);
+    await web.press(page, '下載 Excel');
+    await page.waitForSelector('dialog[open]');
+    const text = await page.$eval('#message-text', (element) => element.textContent);
+    assert.match(text, new RegExp(`^無法載入 Excel 功能：.*${blocked.replace('.', '\\.')}`), blocked);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'download-workbook');
+    assert.equal(await page.$eval('#download-workbook', (button) => button.hasAttribute('aria-busy')), false);
+    await page.close();
+  }
 });

@@ -280,13 +280,25 @@ function classListFile(name = '三年一班.csv') {
   return file;
 }
 
-// Gives the page the class list `file` through 班級名單 and waits for all
-// the rows of its table.
+// A class list of `rows` rows in a scratch folder, every 90th absent from
+// 國文 (a row with a 備註); its path.
+function longClassListFile(rows, name = '全年級.csv') {
+  const file = path.join(scratchFolder(), name);
+  const lines = ['座號,國文,英文,數學,專一,專二', '01 王小明,72,65,58,81,77'];
+  for (let k = 0; k < rows - 1; k += 1) {
+    lines.push(k % 90 === 0 ? `${k + 2},缺考,1,2,3,4`
+      : `${k + 2},${[0, 1, 2, 3, 4].map((j) => (k * 13 + j * 7) % 101).join(',')}`);
+  }
+  fs.writeFileSync(file, `${lines.join('\n')}\n`);
+  return file;
+}
+
+// Gives the page the class list `file` through 班級名單 and waits for its
+// table.
 async function giveClassList(page, file) {
   await page.$eval('#class-results', (table) => table.replaceChildren());
   await (await page.$('#class-file')).uploadFile(file);
-  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null &&
-    !document.getElementById('class-results').hasAttribute('aria-busy'));
+  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
 }
 
 // Lets the page download into a new scratch folder, which it returns.
@@ -345,6 +357,7 @@ function generatedDistribution(seed) {
 module.exports = {
   useSiteAndBrowser,
   classListFile,
+  longClassListFile,
   downloadsFolder,
   giveClassList,
   waitForFile,

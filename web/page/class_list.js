@@ -21,15 +21,22 @@
     page = event.detail;
   });
 
-  // The rows go into the table a slice at a time: the first slice at once,
-  // with the downloads ready, the others in later tasks, so that a long
-  // list shows its first rows at once and the page answers while the rest
-  // follow (aria-busy until the last).
-  const firstSlice = 100;
-  const laterSlice = 200;
-  let shown = 0;
-  function appendRows(body, rows, from, to) {
-    const slice = document.createDocumentFragment();
+  // The table shows a page of at most 100 rows, turned by 上一頁 and
+  // 下一頁 (shown only for a longer list), so that a long list is drawn at
+  // once; for print every row goes in (beforeprint) and the page shown comes
+  // back after (afterprint). The rows are the library's; only which of them
+  // are in the table is chosen here.
+  const pageRows = 100;
+  const paging = byId('class-paging');
+  const pagingStatus = byId('class-paging-status');
+  const previousButton = byId('class-previous');
+  const nextButton = byId('class-next');
+  const count = new Intl.NumberFormat('zh-TW');
+  let rows = [];
+  let first = 0;
+  let body = null;
+  function fillRows(from, to) {
+    const lines = document.createDocumentFragment();
     for (const row of rows.slice(from, to)) {
       const line = document.createElement('tr');
       if (row.note) {
@@ -38,10 +45,38 @@
       for (const text of row.cells) {
         line.insertCell().textContent = text;
       }
-      slice.append(line);
+      lines.append(line);
     }
-    body.append(slice);
+    body.replaceChildren(lines);
   }
+  function showPage(from) {
+    first = from;
+    const last = Math.min(from + pageRows, rows.length);
+    fillRows(from, last);
+    paging.hidden = rows.length <= pageRows;
+    previousButton.disabled = from === 0;
+    nextButton.disabled = last >= rows.length;
+    pagingStatus.textContent = paging.hidden ? ''
+      : `第 ${count.format(from + 1)}–${count.format(last)} 列，共 ${count.format(rows.length)} 列`;
+  }
+  function turn(by, button, other) {
+    showPage(first + by);
+    if (button.disabled) {
+      other.focus();
+    }
+  }
+  previousButton.addEventListener('click', () => turn(-pageRows, previousButton, nextButton));
+  nextButton.addEventListener('click', () => turn(pageRows, nextButton, previousButton));
+  window.addEventListener('beforeprint', () => {
+    if (body && rows.length > pageRows) {
+      fillRows(0, rows.length);
+    }
+  });
+  window.addEventListener('afterprint', () => {
+    if (body && rows.length > pageRows) {
+      fillRows(first, first + pageRows);
+    }
+  });
 
   function show(outcome) {
     summary.textContent = outcome.summary;
@@ -53,28 +88,10 @@
       cell.textContent = caption;
       captions.append(cell);
     }
-    const body = document.createElement('tbody');
-    const rows = outcome.rows;
-    appendRows(body, rows, 0, firstSlice);
+    body = document.createElement('tbody');
+    rows = outcome.rows;
+    showPage(0);
     results.replaceChildren(head, body);
-    const showing = ++shown;
-    const more = (from) => {
-      if (showing !== shown) {
-        return;
-      }
-      if (from >= rows.length) {
-        results.removeAttribute('aria-busy');
-        return;
-      }
-      appendRows(body, rows, from, from + laterSlice);
-      setTimeout(() => more(from + laterSlice), 0);
-    };
-    if (rows.length > firstSlice) {
-      results.setAttribute('aria-busy', 'true');
-      setTimeout(() => more(firstSlice), 0);
-    } else {
-      results.removeAttribute('aria-busy');
-    }
     written = outcome.ok ? { bytes: outcome.csv, name: outcome.csvName } : null;
     downloadButton.disabled = !written;
     if (workbookButton) {
@@ -119,7 +136,9 @@
   });
 
   // The workbook module, loaded once: the single file has its script
-  // already; the site loads it from its own folder.
+  // already; the site loads it from its own folder. When it cannot be
+  // loaded (offline before the site was kept, or a fetch that failed), the
+  // message box says so with the reason, and the next press tries again.
   let workbookModule = null;
   function loadWorkbookModule() {
     if (!workbookModule) {
@@ -131,15 +150,25 @@
         const element = document.createElement('script');
         element.src = 'tesselin-workbook.js';
         element.onload = resolve;
-        element.onerror = reject;
+        element.onerror = () => {
+          element.remove();
+          reject(new Error('讀不到 tesselin-workbook.js，可能是沒有連上網路，這個頁面也還沒存進這台裝置'));
+        };
         document.head.append(element);
       });
-      workbookModule = script.then(() => createTesselinWorkbook({}));
+      workbookModule = script.then(() => createTesselinWorkbook({}).catch((error) => {
+        throw new Error(`tesselin-workbook.wasm 無法啟動（${error && error.message ? error.message : error}）`);
+      }));
       workbookModule.catch(() => {
         workbookModule = null;
       });
     }
     return workbookModule;
+  }
+  function tell(title, text, reason) {
+    document.dispatchEvent(new CustomEvent('tesselin-message', {
+      detail: { title, text, reason, then: () => workbookButton.focus() },
+    }));
   }
   if (workbookButton) {
     workbookButton.addEventListener('click', async () => {
@@ -148,8 +177,16 @@
         return;
       }
       workbookButton.setAttribute('aria-busy', 'true');
+      let module = null;
       try {
-        const made = (await loadWorkbookModule()).classListWorkbook(source);
+        module = await loadWorkbookModule();
+      } catch (error) {
+        workbookButton.removeAttribute('aria-busy');
+        tell('下載 Excel', `無法載入 Excel 功能：${error.message}。`, '');
+        return;
+      }
+      try {
+        const made = module.classListWorkbook(source);
         if (made.ok) {
           download(made.bytes, made.name, 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
         } else {

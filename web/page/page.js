@@ -88,6 +88,10 @@
   });
   // Escape closes it too.
   controls.message.addEventListener('close', messageClosed);
+  // The class list's messages come through the same box.
+  document.addEventListener('tesselin-message', (event) => {
+    showMessage(event.detail.title, event.detail.text, event.detail.reason, event.detail.then);
+  });
 
   // The Tab key follows the window's order (data-tab) through its controls,
   // then the page's own controls in the order they stand; it leaves the page
