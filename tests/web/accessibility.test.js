@@ -56,6 +56,13 @@ for (const [width, height] of [[412, 915], [360, 740], [1280, 800]]) {
     assert.deepEqual(await violations(page), [], 'with the table open');
     await web.giveClassList(page, web.classListFile());
     assert.deepEqual(await violations(page), [], 'with the class list shown');
+    await web.giveClassList(page, web.longClassListFile(250));
+    await web.press(page, '下一頁');
+    assert.deepEqual(await violations(page), [], 'with a long class list and its pages');
+    await page.$eval('.licences', (details) => {
+      details.open = true;
+    });
+    assert.deepEqual(await violations(page), [], 'with the licences open');
     await web.fill(page, '國文', '101');
     await web.press(page, '開始換算', 0);
     await page.waitForSelector('dialog[open]');
@@ -71,7 +78,10 @@ test('the page never scrolls sideways from 360 px, and every tap target is at le
     await page.$eval('#table-details', (details) => {
       details.open = true;
     });
-    await web.giveClassList(page, web.classListFile());
+    await web.giveClassList(page, web.longClassListFile(250));
+    await page.$eval('.licences', (details) => {
+      details.open = true;
+    });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.equal(overflow, 0, `sideways at ${width} px`);
     const small = await page.evaluate(() =>

@@ -177,3 +177,24 @@ test('the class list by keyboard alone: the file picked, both downloads, the tab
   await page.waitForFunction(() => document.querySelector('#class-frame .table-box').scrollLeft > 0);
   await page.close();
 });
+
+test('a long class list\'s pages are turned by keyboard, after the downloads', async () => {
+  const page = await web.openPage(browser.browser, served.url);
+  await web.press(page, '匯入資料');
+  await web.giveClassList(page, web.longClassListFile(250));
+  await page.focus('#download-workbook');
+  // 上一頁 is disabled on the first page: 下一頁 comes next.
+  assert.deepEqual(await tabThrough(page, 1), ['下一頁']);
+  await page.keyboard.press('Enter');
+  const status = () => page.$eval('#class-paging-status', (element) => element.textContent);
+  assert.equal(await status(), '第 101–200 列，共 250 列');
+  await page.keyboard.press('Enter');
+  assert.equal(await status(), '第 201–250 列，共 250 列');
+  // 下一頁 can go no further: the focus is on 上一頁.
+  assert.equal(await web.focusedName(page), '上一頁');
+  await page.keyboard.press('Space');
+  assert.equal(await status(), '第 101–200 列，共 250 列');
+  assert.deepEqual(await tabThrough(page, 1), ['下一頁']);
+  assert.deepEqual(await tabThrough(page, 1), ['班級換算結果']);
+  await page.close();
+});
