@@ -1,6 +1,7 @@
 // The single file opens from file:// with nothing beside it, converts as
 // convert --json does, converts a class list into both its downloads, and
-// asks for nothing but itself.
+// asks for nothing but itself; it and the site hold, in the footer's 授權,
+// the licence texts of the libraries in them, as the tree holds them.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -59,4 +60,30 @@ test('the single file works from file:// alone', async () => {
     '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(), web.classListFile()])));
   assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
   await page.close();
+});
+
+test('both forms hold the licence texts, as the tree\'s files say them', async () => {
+  const top = path.join(__dirname, '..', '..');
+  const tree = (name) => fs.readFileSync(path.join(top, name), 'utf8');
+  const notices = tree('packaging/THIRD-PARTY-NOTICES.txt');
+  const section = (heading) => notices.split(`${heading}\n${'='.repeat(72)}\n`)[1].split(`\n${'='.repeat(72)}\n`)[0].trim();
+  const expected = [tree('LICENSE'), section('MIT (nlohmann/json, fast_float)'), section('BSD-2-Clause (libxlsxwriter)'),
+    section('Zlib (zlib, minizip)'), tree('packaging/licenses/LGPL-2.1')];
+  const served = await web.serveSite();
+  try {
+    for (const url of [pathToFileURL(web.singleFile()).href, served.url]) {
+      const page = await browser.browser.newPage();
+      await page.goto(url);
+      const texts = await page.$$eval('.licences pre', (blocks) => blocks.map((block) => block.textContent));
+      for (const text of expected) {
+        assert.ok(texts.includes(text), `${url}: ${text.slice(0, 60)}`);
+      }
+      for (const name of ['libcsv', 'fast_float', 'libxlsxwriter', 'minizip', 'zlib']) {
+        assert.ok(texts.some((text) => text.startsWith(name) && /Licence: /.test(text)), `${url}: ${name}`);
+      }
+      await page.close();
+    }
+  } finally {
+    await served.stop();
+  }
 });
