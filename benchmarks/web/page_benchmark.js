@@ -4,8 +4,9 @@
 //   by the page's own buttons as soon as the core is ready; a fresh browser
 //   context (empty cache, no service worker) for each run;
 // - one conversion: 開始換算 pressed again and again on the loaded page;
-// - a class list of 1,000 rows, from the file picked to its table shown
-//   with the CSV ready, and its workbook (下載 Excel);
+// - a class list of 1,000 rows, from the file picked to its first page of
+//   rows shown with both downloads ready, a page turned (下一頁), and its
+//   workbook (下載 Excel);
 // - what the page loads, gzipped (gzip -9), file by file, and the single
 //   file gzipped.
 // Run by scripts/web-benchmark, or: NODE_PATH=build-web/node/node_modules
@@ -90,9 +91,9 @@ const median = (values) => {
     console.log(`one 開始換算 (conversion, cells, picture drawn): ${perConversion.toFixed(3)} ms`);
 
     // A class list of 1,000 rows: from the file picked (the change event of
-    // 班級名單) to its first rows in the table with the CSV ready, to the
-    // next frame drawn with them, and to the frame drawn after the last row
-    // is in (the table fills a slice at a time).
+    // 班級名單) to its first page of rows in the table with both downloads
+    // ready, and to the next frame drawn with them; then a page turned
+    // (下一頁), to the next frame drawn.
     const listRows = ['座號,國文,英文,數學,專一,專二'];
     for (let row = 1; row <= 1000; row += 1) {
       const score = (k) => ((row * 37 + k * 11) % 101) + (row % 4 === 0 ? 0.5 : 0);
@@ -102,49 +103,57 @@ const median = (values) => {
     const listFile = path.join(web.scratchFolder(), '千人名單.csv');
     fs.writeFileSync(listFile, `${listRows.join('\r\n')}\r\n`);
     const picker = await page.$('#class-file');
-    const listTimes = { ready: [], drawn: [], whole: [] };
+    const listTimes = { ready: [], drawn: [], turned: [] };
+    // Calls `done` with the time since `start` once the next frame is drawn.
+    await page.evaluate(() => {
+      window.drawnAfter = (start, done) => requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
+    });
     for (let run = 0; run < 10; run += 1) {
       await page.evaluate(() => {
+        const drawn = window.drawnAfter;
         window.classListTimes = null;
         const results = document.getElementById('class-results');
         results.replaceChildren();
         const times = {};
         let start = 0;
-        const drawn = (done) => requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
         document.addEventListener('change', () => {
           start = performance.now();
         }, { capture: true, once: true });
         new MutationObserver((changes, observer) => {
           observer.disconnect();
           times.ready = performance.now() - start;
-          drawn((at) => {
+          const workbook = document.getElementById('download-workbook');
+          if (document.getElementById('download-class').disabled || (workbook && workbook.disabled)) {
+            times.ready = NaN;
+          }
+          drawn(start, (at) => {
             times.drawn = at;
+            window.classListTimes = times;
           });
-          new MutationObserver((later, busy) => {
-            if (!results.hasAttribute('aria-busy')) {
-              busy.disconnect();
-              drawn((at) => {
-                times.whole = at;
-                window.classListTimes = times;
-              });
-            }
-          }).observe(results, { attributes: true, attributeFilter: ['aria-busy'] });
         }).observe(results, { childList: true });
       });
       await picker.uploadFile(listFile);
       await page.waitForFunction(() => window.classListTimes && window.classListTimes.drawn !== undefined);
       const times = await page.evaluate(() => window.classListTimes);
       const rows = await page.$$eval('#class-results tbody tr', (lines) => lines.length);
-      if (rows !== 1000 || (await page.$eval('#download-class', (button) => button.disabled))) {
-        throw new Error(`the class list gave ${rows} rows`);
+      const status = await page.$eval('#class-paging-status', (element) => element.textContent);
+      if (rows !== 100 || Number.isNaN(times.ready) || status !== '第 1–100 列，共 1,000 列') {
+        throw new Error(`the class list showed ${rows} rows (${status})`);
       }
+      times.turned = await page.evaluate(() => new Promise((resolve) => {
+        const drawn = window.drawnAfter;
+        const start = performance.now();
+        document.getElementById('class-next').click();
+        drawn(start, resolve);
+      }));
       for (const key of Object.keys(listTimes)) {
         listTimes[key].push(times[key]);
       }
     }
     const figure = (values) => `${median(values).toFixed(1)} ms median (worst ${Math.max(...values).toFixed(1)})`;
-    console.log(`a class list of 1,000 rows, 10 runs: first rows in the table with the CSV ready ${figure(listTimes.ready)}, ` +
-      `drawn ${figure(listTimes.drawn)}; the whole table drawn ${figure(listTimes.whole)}`);
+    console.log(`a class list of 1,000 rows, 10 runs: its first page of 100 rows in the table with both downloads ` +
+      `ready ${figure(listTimes.ready)}, drawn ${figure(listTimes.drawn)}; 下一頁 to the next page drawn ` +
+      `${figure(listTimes.turned)}`);
 
     // 下載 Excel of the same list: pressed the first time (the workbook part
     // loaded, then the workbook made) and again.
