@@ -157,7 +157,7 @@
         document.head.append(element);
       });
       workbookModule = script.then(() => createTesselinWorkbook({}).catch((error) => {
-        throw new Error(`tesselin-workbook.wasm 無法啟動（${error && error.message ? error.message : error}）`);
+        throw new Error(`讀不到或無法啟動 tesselin-workbook.wasm（${error && error.message ? error.message : error}），可能是沒有連上網路，這個頁面也還沒存進這台裝置`);
       }));
       workbookModule.catch(() => {
         workbookModule = null;
