@@ -1,8 +1,6 @@
 #include "ui/start_up.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -15,6 +13,7 @@
 #include "runtime/version.h"
 #include "ui/faces.h"
 #include "ui/instructions_window.h"
+#include "ui/program_icon.h"
 #include "ui/texts.h"
 
 namespace tesselin::ui {
@@ -67,15 +66,13 @@ void PrepareApplication(QApplication& app) {
   }
 }
 
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    const QString file = QStringLiteral(":/icons/tesselin-%1.png").arg(size);
-    if (QFile::exists(file)) {
-      icon.addFile(file, QSize(size, size));
-    }
-  }
-  return icon;
+void PrepareProgram(QApplication& app) {
+  QCoreApplication::setApplicationName(
+      QString::fromUtf8(kApplicationName.data(), static_cast<qsizetype>(kApplicationName.size())));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tesselin.Tesselin"));
+  QApplication::setWindowIcon(ProgramIcon());
+  QCoreApplication::setApplicationVersion(FromUtf8(ProgramVersion()));
+  PrepareApplication(app);
 }
 
 std::vector<std::filesystem::path> ProgramDataFolders() {
@@ -112,12 +109,7 @@ int RunProgram(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(
-      QString::fromUtf8(kApplicationName.data(), static_cast<qsizetype>(kApplicationName.size())));
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.tesselin.Tesselin"));
-  QApplication::setWindowIcon(ProgramIcon());
-  QCoreApplication::setApplicationVersion(FromUtf8(ProgramVersion()));
-  PrepareApplication(app);
+  PrepareProgram(app);
   InstructionsWindow form2(ProgramDataFolders(), [] { QCoreApplication::exit(0); });
   form2.show();
   return QApplication::exec();

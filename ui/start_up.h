@@ -6,7 +6,6 @@
 #include <vector>
 
 class QApplication;
-class QIcon;
 
 namespace tesselin::ui {
 
@@ -22,15 +21,16 @@ std::optional<std::string> MissingDisplayReason();
 // boxes use it) and Qt's own zh_TW translation (their button reads 確定).
 void PrepareApplication(QApplication& app);
 
+// What the program sets on the application before its first window: its
+// name, desktop file name, version and icon (ProgramIcon), then
+// PrepareApplication.
+void PrepareProgram(QApplication& app);
+
 // The folders the window's import looks the distribution files up in, in
 // order: the folder that holds the running program, the user's data folder
 // (QStandardPaths::AppDataLocation) and the shared samples of an installed
 // program.
 std::vector<std::filesystem::path> ProgramDataFolders();
-
-// The program's icon, every size of it, from the program's resources; empty
-// when they are not linked in.
-QIcon ProgramIcon();
 
 // What `tesselin --version` prints: the program's version and the version and
 // licence of Qt, one per line.
