@@ -29,10 +29,8 @@
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 
-#ifdef TESSELIN_HAVE_DRAW
 #include "draw/drawing.h"
 #include "draw/printed_table.h"
-#endif
 
 namespace tesselin::cli {
 namespace {
@@ -194,9 +192,9 @@ std::string JsonText(const TableOptions& options, const ImportedData& data,
   return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
 }
 
-#ifdef TESSELIN_HAVE_DRAW
-// The table on A4 pages, with the title and note of the plain form.
-std::optional<std::string> PdfBytes(const std::string& title,
+// The table on A4 pages, with the title and note of the plain form, drawn
+// by the drawing module.
+std::optional<std::string> PdfBytes(const DrawingFunctions& drawing, const std::string& title,
                                     const std::array<TableRow, kTopPossibleScore + 1>& rows) {
   PrintedTable printed;
   printed.title = title;
@@ -215,10 +213,8 @@ std::optional<std::string> PdfBytes(const std::string& title,
     }
     printed.rows.push_back(std::move(cells));
   }
-  const DrawingSession session;
-  return RenderTablePdf(printed);
+  return drawing.render_table_pdf(printed);
 }
-#endif
 
 int RunTable(const TableOptions& options) {
   int status = kExitOk;
@@ -237,17 +233,18 @@ int RunTable(const TableOptions& options) {
   } else if (options.csv) {
     bytes = CsvText(rows);
   } else if (IsPdf(options)) {
-#ifdef TESSELIN_HAVE_DRAW
-    std::optional<std::string> pdf = PdfBytes(title, rows);
+    std::string failure;
+    const DrawingFunctions* drawing = LoadDrawing(failure);
+    if (drawing == nullptr) {
+      PrintError(failure);
+      return kExitFailure;
+    }
+    std::optional<std::string> pdf = PdfBytes(*drawing, title, rows);
     if (!pdf) {
       PrintError("無法產生 PDF 檔：" + DisplayText(options.output));
       return kExitFailure;
     }
     bytes = std::move(*pdf);
-#else
-    PrintError("這個版本的 tesselin-cli 沒有 PDF 輸出功能");
-    return kExitFailure;
-#endif
   } else {
     bytes = PlainText(title, rows);
   }

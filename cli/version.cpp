@@ -10,9 +10,6 @@
 #ifdef TESSELIN_HAVE_XLSX
 #include <xlsxwriter.h>
 #endif
-#ifdef TESSELIN_HAVE_DRAW
-#include "draw/drawing.h"
-#endif
 
 namespace tesselin::cli {
 namespace {
@@ -37,7 +34,9 @@ std::string VersionText() {
   out += std::string("  libxlsxwriter ") + LXW_VERSION + "：BSD-2-Clause\n";
 #endif
 #ifdef TESSELIN_HAVE_DRAW
-  out += "  Qt " + DrawingQtVersion() + "：LGPL-3.0-only\n";
+  // The Qt of the drawing module, which --version does not load: the one
+  // it was built with, which the installation carries or depends on.
+  out += std::string("  Qt ") + TESSELIN_DRAW_QT_VERSION + "：LGPL-3.0-only\n";
 #endif
   out += "授權全文：隨程式附上的 THIRD-PARTY-NOTICES.txt\n";
   return out;
