@@ -60,13 +60,13 @@ fetch_source() {
     done >"$apt_dir/sources.sources"
   fi
   if [ ! -f "$apt_dir/updated" ]; then
-    apt-get "${APT_OPTIONS[@]}" update -qq
+    apt_get "${APT_OPTIONS[@]}" update -qq
     touch "$apt_dir/updated"
   fi
   local download="$CACHE/download/$package-${version:-newest}"
   mkdir -p "$download"
   if ! ls "$download"/*.dsc >/dev/null 2>&1; then
-    (cd "$download" && apt-get "${APT_OPTIONS[@]}" source --download-only -qq "$package${version:+=$version}") ||
+    (cd "$download" && apt_get "${APT_OPTIONS[@]}" source --download-only -qq "$package${version:+=$version}") ||
       { rm -rf "$download"; return 1; }
   fi
   rm -rf "$dest"
