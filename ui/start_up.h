@@ -37,7 +37,10 @@ std::vector<std::filesystem::path> ProgramDataFolders();
 std::string VersionText();
 
 // The whole program: `--version` anywhere among the arguments prints
-// VersionText and returns 0, without a display. Otherwise checks the
+// VersionText and returns 0, without a display. `--open-data-folder` makes
+// the user's data folder (UserDataFolder, runtime/paths.h) where it is
+// missing and opens it in the system's file manager, for the Start-menu
+// shortcut of an installation in Program Files. Otherwise checks the
 // display, creates the application with the program's icon, shows the
 // instructions window and runs until the program ends. Returns the exit
 // code (1, after one line on stderr, when there is no display).
