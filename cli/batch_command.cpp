@@ -13,10 +13,12 @@
 // file, and the output is written as if it were UTF-8; should a byte show
 // that it is not, the output starts again from the kept copy as Big5.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,19 @@ struct BatchOptions : ImportOptions {
 
 constexpr std::size_t kReadSize = 1 << 20;
 
+// The number of U+FFFD characters in `fields` (UTF-8).
+std::uint64_t Replacements(std::span<const std::string_view> fields) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::uint64_t count = 0;
+  for (const std::string_view field : fields) {
+    for (std::size_t at = field.find(kReplacement); at != std::string_view::npos;
+         at = field.find(kReplacement, at + kReplacement.size())) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 // One pass over the records in one encoding, from reader to output.
 class Pass {
  public:
@@ -54,10 +69,11 @@ class Pass {
   // our captions and notes are written in; `bom` starts the output with a
   // UTF-8 byte-order mark. Records end in CRLF, or with --no-bom as the
   // input's first record ends. With `workbook` the rows go there instead of
-  // to `out`.
+  // to `out`. With `utf16` (the decoder of a UTF-16 input) a row that holds a
+  // character it could not decode is noted.
   Pass(const EquivalenceTable& table, OutputTarget& out, WorkbookRowSink* workbook,
        TextEncoding bytes_encoding, TextEncoding own_encoding, bool bom,
-       const BatchOptions& options)
+       const BatchOptions& options, Utf16Decoder* utf16 = nullptr)
       : sink_([&out](std::string_view bytes) { return out.Write(bytes); }, own_encoding, bom,
               "\r\n"),
         workbook_(workbook),
@@ -66,12 +82,12 @@ class Pass {
              : options.no_header ? HeaderRule::kNoHeader
                                  : HeaderRule::kByCaptions,
              bytes_encoding),
-        reader_([this, keep_line_end = options.no_bom](const CsvRecord& record) {
+        reader_([this, keep_line_end = options.no_bom, utf16](const CsvRecord& record) {
           if (keep_line_end && !line_end_set_) {
             line_end_set_ = true;
             sink_.SetLineEnd(record.line_end.empty() ? "\r\n" : std::string(record.line_end));
           }
-          run_.Record(record);
+          run_.Record(record, utf16 != nullptr && utf16->TakeBroken(Replacements(record.fields)));
         }) {}
 
   void Feed(std::string_view bytes) { reader_.Feed(bytes); }
@@ -92,6 +108,19 @@ class Pass {
 
 std::string ErrnoText() {
   return std::generic_category().message(errno);
+}
+
+// Why the output could not start again as Big5: the kept copy could not be
+// read, or the output could not be made again.
+void PrintBig5RestartFailure(const TemporaryFile& kept, WorkbookRowSink* rows,
+                             const OutputTarget& out) {
+  if (!kept.Error().empty()) {
+    PrintError("無法讀取暫存檔：" + DisplayText(PathToUtf8(kept.Name())) + "（" + kept.Error() +
+               "）");
+  } else if (const std::string failure = rows != nullptr ? rows->Error() : out.FailureText();
+             !failure.empty()) {
+    PrintError(failure);
+  }
 }
 
 int RunBatch(const BatchOptions& options) {
@@ -116,6 +145,10 @@ int RunBatch(const BatchOptions& options) {
       PrintError(workbook->Error());
       return kExitFailure;
     }
+    if (workbook->IsTerminal()) {
+      PrintError(BinaryToTerminalText("Excel 活頁簿"));
+      return kExitUsage;
+    }
   } else if (!out.Open(options.output, /*hold=*/true)) {
     PrintError(out.FailureText());
     return kExitFailure;
@@ -132,24 +165,19 @@ int RunBatch(const BatchOptions& options) {
   Utf16Decoder decoder(mark.mark == InputMark::kUtf16Be);
   std::string decoded;
   Utf8Validator validator;
-  // The kept copy of an input whose encoding is not known yet.
-  OutputFile kept;
-  if (undecided) {
-    std::error_code error;
-    std::filesystem::path scratch = std::filesystem::temp_directory_path(error);
-    if (error) {
-      scratch = ".";
-    }
-    if (!kept.Open(scratch / "tesselin-input")) {
-      PrintError("無法建立暫存檔（" + kept.Error() + "）");
-      return kExitFailure;
-    }
+  // The kept copy of an input whose encoding is not known yet, in the
+  // system's temporary folder, private to this process: it has no name.
+  TemporaryFile kept;
+  if (undecided && !kept.Create({}, "tesselin-input", /*unnamed=*/true)) {
+    PrintError(TemporaryFileText(kept.Name(), kept.Error()));
+    return kExitFailure;
   }
   const TextEncoding utf8 = TextEncoding::kUtf8WithBom;
   // UTF-8 output starts with a mark, so that Excel reads it as UTF-8, unless
   // --no-bom is given.
   const bool bom = !options.no_bom;
-  auto pass = std::make_unique<Pass>(table, out, rows, utf8, utf8, bom, options);
+  auto pass = std::make_unique<Pass>(table, out, rows, utf8, utf8, bom, options,
+                                     utf16 ? &decoder : nullptr);
 
   // The input is Big5: the output starts again, from the kept copy.
   const auto switch_to_big5 = [&]() -> bool {
@@ -160,20 +188,18 @@ int RunBatch(const BatchOptions& options) {
     }
     pass = std::make_unique<Pass>(table, out, rows, TextEncoding::kBig5, TextEncoding::kBig5,
                                   /*bom=*/false, options);
-    InputHandle copy_file = OpenFileForReading(kept.TemporaryPath());
-    std::FILE* copy = copy_file.get();
-    if (copy == nullptr) {
+    std::string piece(kReadSize, '\0');
+    unsigned long long offset = 0;
+    long long size = 0;
+    while ((size = kept.ReadAt(offset, piece.data(), piece.size())) > 0) {
+      pass->Feed(std::string_view(piece.data(), static_cast<std::size_t>(size)));
+      offset += static_cast<unsigned long long>(size);
+    }
+    if (size < 0) {
       return false;
     }
-    std::string piece(kReadSize, '\0');
-    std::size_t size = 0;
-    while ((size = std::fread(piece.data(), 1, piece.size(), copy)) > 0) {
-      pass->Feed(std::string_view(piece.data(), size));
-    }
-    const bool ok = !std::ferror(copy);
-    copy_file.reset();
     kept.Discard();
-    return ok;
+    return true;
   };
 
   bool first = true;
@@ -185,12 +211,12 @@ int RunBatch(const BatchOptions& options) {
     }
     if (undecided) {
       if (!kept.Write(bytes)) {
-        PrintError("無法寫入暫存檔（" + kept.Error() + "）");
+        PrintError(TemporaryFileText(kept.Name(), kept.Error()));
         return kExitFailure;
       }
       if (!validator.Feed(bytes)) {
         if (!switch_to_big5()) {
-          PrintError("無法讀取暫存檔");
+          PrintBig5RestartFailure(kept, rows, out);
           return kExitFailure;
         }
       } else {
@@ -213,7 +239,7 @@ int RunBatch(const BatchOptions& options) {
     return kExitFailure;
   }
   if (undecided && !validator.Complete() && !switch_to_big5()) {
-    PrintError("無法讀取暫存檔");
+    PrintBig5RestartFailure(kept, rows, out);
     return kExitFailure;
   }
   kept.Discard();
@@ -223,7 +249,10 @@ int RunBatch(const BatchOptions& options) {
     pass->Feed(decoded);
   }
   if (!pass->Finish()) {
-    PrintError(rows != nullptr ? rows->Error() : out.FailureText());
+    if (const std::string failure = rows != nullptr ? rows->Error() : out.FailureText();
+        !failure.empty()) {
+      PrintError(failure);
+    }
     return kExitFailure;
   }
   const BatchRun& run = pass->Run();
@@ -236,7 +265,9 @@ int RunBatch(const BatchOptions& options) {
     return kExitFailure;
   }
   if (rows != nullptr && !rows->Commit()) {
-    PrintError(rows->Error());
+    if (!rows->Error().empty()) {
+      PrintError(rows->Error());
+    }
     return kExitFailure;
   }
   if (rows == nullptr && !out.Commit()) {
@@ -247,9 +278,11 @@ int RunBatch(const BatchOptions& options) {
   }
   if (run.ReportedRows() > 0) {
     PrintError("有 " + WholeToText(run.ReportedRows()) + " 列無法換算，原因見「備註」欄");
-    return kExitFailure;
   }
-  return kExitOk;
+  if (run.UnreadableRows() > 0) {
+    PrintError("有 " + WholeToText(run.UnreadableRows()) + " 列有無法解讀的字元，見「備註」欄");
+  }
+  return run.ReportedRows() + run.UnreadableRows() > 0 ? kExitFailure : kExitOk;
 }
 
 }  // namespace

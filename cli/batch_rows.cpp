@@ -45,7 +45,7 @@ std::array<long long, kResultColumns - 1> ResultNumbers(const CandidateResult& r
 
 CsvRowSink::CsvRowSink(CsvWriter::ByteSink bytes, TextEncoding encoding, bool bom,
                        std::string line_end)
-    : writer_(std::move(bytes), std::move(line_end)), encoding_(encoding), bom_(bom) {}
+    : writer_(std::move(bytes), std::move(line_end), encoding), encoding_(encoding), bom_(bom) {}
 
 void CsvRowSink::SetLineEnd(std::string line_end) {
   writer_.SetLineEnd(std::move(line_end));
@@ -75,6 +75,9 @@ void CsvRowSink::Header(std::span<const std::string_view> cells,
   for (const std::string_view cell : cells) {
     writer_.Field(cell);
   }
+  // A header narrower than a candidate's row: its captions still sit over
+  // the results.
+  writer_.EmptyFields(RowWidth(cells.size()) - cells.size());
   for (const std::string& caption : captions) {
     OwnText(caption);
   }
@@ -89,15 +92,14 @@ void CsvRowSink::Row(std::span<const std::string_view> cells, const CandidateRes
   }
   if (result == nullptr) {
     writer_.EmptyFields(kResultColumns);
-    if (note.empty()) {
-      writer_.EmptyField();
-    } else {
-      OwnText(note);
-    }
   } else {
     writer_.PlainField(DoubleToText(result->weighted_total));
     writer_.Numbers(ResultNumbers(*result));
+  }
+  if (note.empty()) {
     writer_.EmptyField();
+  } else {
+    OwnText(note);
   }
   writer_.EndRecord();
 }
@@ -154,12 +156,13 @@ bool BatchRun::IsHeader(std::span<const std::string_view> fields) const {
   return false;
 }
 
-void BatchRun::Record(const CsvRecord& record) {
+void BatchRun::Record(const CsvRecord& record, bool unreadable) {
   ++records_;
+  unreadable_ = unreadable;
   if (records_ == 1) {
     first_line_end_ = record.line_end.empty() ? std::string_view("\r\n") : record.line_end;
     if (record.problem == CsvProblem::kNone) {
-      width_ = std::max(kCandidateColumns, record.fields.size());
+      width_ = RowWidth(record.fields.size());
       if (IsHeader(record.fields)) {
         ++header_rows_;
         sink_.Header(record.fields, ResultCaptions());
@@ -170,8 +173,20 @@ void BatchRun::Record(const CsvRecord& record) {
   Candidate(record);
 }
 
-void BatchRun::Report(std::span<const std::string_view> fields, const std::string& note) {
+namespace {
+
+// The note of a row whose text held a character that could not be read.
+constexpr std::string_view kUnreadableNote = "有無法解讀的字元（UTF-16 的字只有一半），已換成「�」";
+
+}  // namespace
+
+void BatchRun::Report(std::span<const std::string_view> fields, std::string note) {
   ++reported_rows_;
+  if (unreadable_) {
+    ++unreadable_rows_;
+    note += "；";
+    note += kUnreadableNote;
+  }
   sink_.Row(fields, nullptr, note);
 }
 
@@ -229,7 +244,10 @@ void BatchRun::Candidate(const CsvRecord& record) {
     return;
   }
   ++converted_rows_;
-  sink_.Row(fields, &*outcome.result, {});
+  if (unreadable_) {
+    ++unreadable_rows_;
+  }
+  sink_.Row(fields, &*outcome.result, unreadable_ ? kUnreadableNote : std::string_view());
 }
 
 }  // namespace tesselin::cli

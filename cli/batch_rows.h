@@ -23,6 +23,13 @@ inline constexpr std::size_t kCandidateColumns = kScoreColumn + kSubjectCount;
 // 上限加權總分, 今年總級分, 去年下限總級分, 去年上限總級分.
 inline constexpr std::size_t kResultColumns = 2 * kSubjectCount + 6;
 
+// The number of fields every row of a class list should have: as many as its
+// first row (`first_row_fields`), and never fewer than kCandidateColumns.
+// The results of every row start in the column after them.
+[[nodiscard]] constexpr std::size_t RowWidth(std::size_t first_row_fields) {
+  return first_row_fields > kCandidateColumns ? first_row_fields : kCandidateColumns;
+}
+
 // The captions of the result columns, then 備註 (UTF-8).
 const std::array<std::string, kResultColumns + 1>& ResultCaptions();
 
@@ -36,13 +43,15 @@ std::array<long long, kResultColumns - 1> ResultNumbers(const CandidateResult& r
 class RowSink {
  public:
   virtual ~RowSink() = default;
-  // The header row: the input's own cells (in the input's encoding), then
-  // `captions` (ResultCaptions(), UTF-8).
+  // The header row: the input's own cells (in the input's encoding), then,
+  // from column RowWidth(cells.size()) on, `captions` (ResultCaptions(),
+  // UTF-8).
   virtual void Header(std::span<const std::string_view> cells,
                       std::span<const std::string> captions) = 0;
   // One row: the input's own cells as read (in the input's encoding), then
-  // the result when it was converted (`result` not null, `note` empty), or
-  // no result and why (`note`, UTF-8). A blank row has no result and an
+  // the result when it was converted (`result` not null), or no result and
+  // why (`note`, UTF-8). A converted row has a note only when its text had a
+  // character that could not be read. A blank row has no result and an
   // empty note.
   virtual void Row(std::span<const std::string_view> cells, const CandidateResult* result,
                    std::string_view note) = 0;
@@ -50,9 +59,11 @@ class RowSink {
   [[nodiscard]] virtual bool Finish() = 0;
 };
 
-// Writes the rows as CSV: the input's cells unchanged, the weighted total as
-// DoubleToText gives it, whole numbers, and our own texts (captions and
-// notes) in `encoding`. A byte-order mark comes first when `bom` is given.
+// Writes the rows as CSV: the input's cells unchanged (a text cell that a
+// spreadsheet could take for a formula after a mark, as SpreadsheetCell
+// gives it), the weighted total as DoubleToText gives it, whole numbers, and
+// our own texts (captions and notes) in `encoding`, which is also the
+// encoding of the cells. A byte-order mark comes first when `bom` is given.
 class CsvRowSink : public RowSink {
  public:
   CsvRowSink(CsvWriter::ByteSink bytes, TextEncoding encoding, bool bom, std::string line_end);
@@ -94,18 +105,24 @@ class BatchRun {
   BatchRun(const EquivalenceTable& table, RowSink& sink, HeaderRule header_rule,
            TextEncoding encoding);
 
-  void Record(const CsvRecord& record);
+  // Takes one record. `unreadable` says that its text holds a character that
+  // could not be read (replaced by U+FFFD as the input was decoded): the
+  // row's note then says so, whether it is converted or not.
+  void Record(const CsvRecord& record, bool unreadable = false);
 
   [[nodiscard]] std::int64_t HeaderRows() const { return header_rows_; }
   [[nodiscard]] std::int64_t ConvertedRows() const { return converted_rows_; }
   [[nodiscard]] std::int64_t ReportedRows() const { return reported_rows_; }
   [[nodiscard]] std::int64_t BlankRows() const { return blank_rows_; }
+  // The candidates' rows whose note says that a character could not be
+  // read.
+  [[nodiscard]] std::int64_t UnreadableRows() const { return unreadable_rows_; }
   // The line end of the first record ("\r\n" when it had none).
   [[nodiscard]] std::string_view FirstLineEnd() const { return first_line_end_; }
 
  private:
   bool IsHeader(std::span<const std::string_view> fields) const;
-  void Report(std::span<const std::string_view> fields, const std::string& note);
+  void Report(std::span<const std::string_view> fields, std::string note);
   void Candidate(const CsvRecord& record);
 
   const EquivalenceTable& table_;
@@ -119,6 +136,8 @@ class BatchRun {
   std::int64_t converted_rows_ = 0;
   std::int64_t reported_rows_ = 0;
   std::int64_t blank_rows_ = 0;
+  std::int64_t unreadable_rows_ = 0;
+  bool unreadable_ = false;  // of the record being taken
 };
 
 }  // namespace tesselin::cli

@@ -4,10 +4,29 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+
+#include "runtime/numbers.h"
 
 namespace tesselin::cli {
 namespace {
+
+bool IsFormulaStart(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@';
+}
+
+// True when a cell that begins with `c` may be taken for a formula: `c` is
+// one of = + - @, a blank or a line break. Most cells begin with a letter or a
+// digit, and are told apart here at one test.
+bool MayBeginFormula(char c) {
+  constexpr std::uint64_t kBelowAt = std::uint64_t{1} << '\t' | std::uint64_t{1} << '\n' |
+                                     std::uint64_t{1} << '\r' | std::uint64_t{1} << ' ' |
+                                     std::uint64_t{1} << '+' | std::uint64_t{1} << '-' |
+                                     std::uint64_t{1} << '=';
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 64 ? ((kBelowAt >> byte) & 1) != 0 : byte == '@';
+}
 
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) {
@@ -27,6 +46,37 @@ bool NeedsQuotes(std::string_view text) {
 constexpr std::size_t kFlushSize = 1 << 20;
 
 }  // namespace
+
+bool CouldBeFormula(std::string_view cell) {
+  if (cell.empty() || !MayBeginFormula(cell.front())) {
+    return false;
+  }
+  // Only a cell that may be a formula is read as a number, which costs more.
+  const char first = cell.front();
+  bool starts_like_one = first == '\t' || first == '\r' || IsFormulaStart(first);
+  if (!starts_like_one) {  // a blank or a line feed
+    std::size_t at = 1;
+    while (at < cell.size() &&
+           (cell[at] == ' ' || cell[at] == '\t' || cell[at] == '\r' || cell[at] == '\n')) {
+      ++at;
+    }
+    starts_like_one = at < cell.size() && IsFormulaStart(cell[at]);
+  }
+  return starts_like_one && !IsNumericText(cell);
+}
+
+std::string_view TextCellMark(TextEncoding encoding) {
+  return encoding == TextEncoding::kBig5 ? "'" : "\xE2\x80\x8B";  // U+200B
+}
+
+std::string SpreadsheetCell(std::string_view cell, TextEncoding encoding) {
+  if (!CouldBeFormula(cell)) {
+    return std::string(cell);
+  }
+  std::string out(TextCellMark(encoding));
+  out.append(cell);
+  return out;
+}
 
 CsvReader::CsvReader(RecordHandler on_record) : on_record_(std::move(on_record)) {}
 
@@ -153,18 +203,18 @@ CsvProblem CsvReader::SplitQuoted(std::string_view text) {
   }
 }
 
-CsvWriter::CsvWriter(ByteSink sink, std::string line_end)
-    : sink_(std::move(sink)), line_end_(std::move(line_end)) {
+CsvWriter::CsvWriter(ByteSink sink, std::string line_end, TextEncoding encoding)
+    : sink_(std::move(sink)), line_end_(std::move(line_end)), encoding_(encoding) {
   buffer_.resize(kFlushSize + 4096);
 }
 
-CsvWriter::CsvWriter(std::ostream& out, std::string line_end)
+CsvWriter::CsvWriter(std::ostream& out, std::string line_end, TextEncoding encoding)
     : CsvWriter(
           [&out](std::string_view bytes) {
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             return static_cast<bool>(out);
           },
-          std::move(line_end)) {
+          std::move(line_end), encoding) {
   stream_ = &out;
 }
 
@@ -179,7 +229,15 @@ char* CsvWriter::Room(std::size_t size) {
   return buffer_.data() + used_;
 }
 
-void CsvWriter::Field(std::string_view text) {
+void CsvWriter::Field(std::string_view cell) {
+  if (CouldBeFormula(cell)) {
+    QuotedIfNeeded(SpreadsheetCell(cell, encoding_));
+  } else {
+    QuotedIfNeeded(cell);
+  }
+}
+
+void CsvWriter::QuotedIfNeeded(std::string_view text) {
   if (!NeedsQuotes(text)) {
     PlainField(text);
     return;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/encoding.h"
+
 namespace tesselin::cli {
 
 // How a line breaks the quoting rules, when it does.
@@ -77,25 +79,48 @@ class CsvReader {
   std::vector<std::string_view> views_;
 };
 
-// Writes CSV records through a buffer of its own to a byte sink. A field is
-// written as it is unless it holds a comma, a quote, a line break, a tab, or
-// starts or ends with a blank; then libcsv quotes it (doubling its quotes).
+// True when a spreadsheet that opens a CSV file could take `cell` for a
+// formula: it is not a numeric text (IsNumericText: blanks, a sign, digits, a
+// point, an exponent), and it begins with = + - @, a tab or a carriage
+// return, or with one of = + - @ after blanks and line breaks. `cell` is
+// UTF-8 or Big5: the characters looked at are ASCII in both.
+[[nodiscard]] bool CouldBeFormula(std::string_view cell);
+
+// The mark that goes before a text cell that CouldBeFormula, so that a
+// spreadsheet shows it as the text it is and never evaluates it: in UTF-8
+// U+200B ZERO WIDTH SPACE, which shows nothing, so that the cell shows the
+// same text (a leading apostrophe is shown as it is by Excel and LibreOffice
+// opening a CSV file); in Big5, which has no character that shows nothing,
+// an apostrophe.
+[[nodiscard]] std::string_view TextCellMark(TextEncoding encoding);
+
+// `cell` as a CSV file for a spreadsheet holds it: unchanged, or after
+// TextCellMark(encoding) when CouldBeFormula(cell).
+[[nodiscard]] std::string SpreadsheetCell(std::string_view cell, TextEncoding encoding);
+
+// Writes CSV records through a buffer of its own to a byte sink. A text field
+// (Field) is made a SpreadsheetCell first, in the encoding the writer is made
+// for; then it is written as it is unless it holds a comma, a quote, a line
+// break, a tab, or starts or ends with a blank, when libcsv quotes it
+// (doubling its quotes). Numbers and PlainField are written as they are.
 class CsvWriter {
  public:
   // Takes the bytes of a full buffer; returns false when they could not be
   // written.
   using ByteSink = std::function<bool(std::string_view bytes)>;
 
-  // `line_end` ends every record ("\r\n" or "\n").
-  CsvWriter(ByteSink sink, std::string line_end);
+  // `line_end` ends every record ("\r\n" or "\n"); text fields are in
+  // `encoding`.
+  CsvWriter(ByteSink sink, std::string line_end, TextEncoding encoding = TextEncoding::kUtf8);
   // Writes to a stream.
-  CsvWriter(std::ostream& out, std::string line_end);
+  CsvWriter(std::ostream& out, std::string line_end, TextEncoding encoding = TextEncoding::kUtf8);
   ~CsvWriter();
   CsvWriter(const CsvWriter&) = delete;
   CsvWriter& operator=(const CsvWriter&) = delete;
 
-  // Appends one field to the current record.
-  void Field(std::string_view text);
+  // Appends one text field to the current record, as SpreadsheetCell makes
+  // it.
+  void Field(std::string_view cell);
   // Appends one field of raw bytes that are known to need no quoting (digits
   // and signs, for instance).
   void PlainField(std::string_view text);
@@ -120,10 +145,13 @@ class CsvWriter {
  private:
   // Room for `size` more bytes at the end of the buffer.
   char* Room(std::size_t size);
+  // Appends `text` as one field, quoted when it needs quotes.
+  void QuotedIfNeeded(std::string_view text);
 
   ByteSink sink_;
   std::ostream* stream_ = nullptr;
   std::string line_end_;
+  TextEncoding encoding_;  // of the text fields
   std::string buffer_;
   std::size_t used_ = 0;  // bytes of buffer_ holding output
   bool record_started_ = false;

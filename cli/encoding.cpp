@@ -183,6 +183,22 @@ constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 }  // namespace
 
+void Utf16Decoder::Broken(std::string& out) {
+  AppendUtf8(out, kReplacementCharacter);
+  malformed_ = true;
+  broken_.push_back(replacements_written_++);
+}
+
+bool Utf16Decoder::TakeBroken(std::uint64_t count) {
+  replacements_taken_ += count;
+  bool broken = false;
+  while (!broken_.empty() && broken_.front() < replacements_taken_) {
+    broken = true;
+    broken_.pop_front();
+  }
+  return broken;
+}
+
 void Utf16Decoder::Unit(unsigned unit, std::string& out) {
   if (high_half_ != 0) {
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
@@ -190,16 +206,15 @@ void Utf16Decoder::Unit(unsigned unit, std::string& out) {
       high_half_ = 0;
       return;
     }
-    AppendUtf8(out, kReplacementCharacter);
-    malformed_ = true;
+    Broken(out);
     high_half_ = 0;
   }
   if (unit >= 0xD800 && unit <= 0xDBFF) {
     high_half_ = unit;
   } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-    AppendUtf8(out, kReplacementCharacter);
-    malformed_ = true;
+    Broken(out);
   } else {
+    replacements_written_ += unit == kReplacementCharacter ? 1 : 0;
     AppendUtf8(out, unit);
   }
 }
@@ -225,8 +240,7 @@ void Utf16Decoder::Feed(std::string_view bytes, std::string& out) {
 
 void Utf16Decoder::Finish(std::string& out) {
   if (high_half_ != 0 || odd_byte_ >= 0) {
-    AppendUtf8(out, kReplacementCharacter);
-    malformed_ = true;
+    Broken(out);
   }
   high_half_ = 0;
   odd_byte_ = -1;

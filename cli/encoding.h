@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,7 +57,8 @@ class Utf8Validator {
 // Decodes UTF-16 (little- or big-endian, without its mark) to UTF-8, fed in
 // pieces of any size: a code unit or a surrogate pair may be split between
 // two pieces. A lone surrogate becomes U+FFFD, so that no byte of the input
-// is lost without a trace; Malformed() then tells.
+// is lost without a trace; Malformed() then tells, and TakeBroken() tells
+// which U+FFFD it was.
 class Utf16Decoder {
  public:
   explicit Utf16Decoder(bool big_endian) : big_endian_(big_endian) {}
@@ -67,14 +70,25 @@ class Utf16Decoder {
   void Finish(std::string& out);
   // True once a broken character was replaced.
   [[nodiscard]] bool Malformed() const { return malformed_; }
+  // Takes the next `count` U+FFFD characters written, in order (those of the
+  // input and those that replaced a broken character alike), for a reader
+  // that counts them in the text it is handed. Returns true when one of them
+  // replaced a broken character. What is taken is forgotten, so memory stays
+  // within the replacements not yet taken.
+  [[nodiscard]] bool TakeBroken(std::uint64_t count);
 
  private:
   void Unit(unsigned unit, std::string& out);
+  // Writes U+FFFD for a broken character.
+  void Broken(std::string& out);
 
   bool big_endian_;
   bool malformed_ = false;
-  int odd_byte_ = -1;       // the first byte of a split code unit, or -1
-  unsigned high_half_ = 0;  // a high surrogate waiting for its low half, or 0
+  int odd_byte_ = -1;                       // the first byte of a split code unit, or -1
+  unsigned high_half_ = 0;                  // a high surrogate waiting for its low half, or 0
+  std::uint64_t replacements_written_ = 0;  // U+FFFD written, of both kinds
+  std::uint64_t replacements_taken_ = 0;
+  std::deque<std::uint64_t> broken_;  // the numbers of those not yet taken that replaced one
 };
 
 // The length of the well-formed UTF-8 sequence that starts at `text[at]`, or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -113,11 +114,14 @@ int main(int argc, char** argv) {
   try {
     app.parse(args);
   } catch (const CLI::CallForVersion& e) {
-    std::cout << e.what() << std::flush;
-    return kExitOk;
+    // The version, the manual page and the completion script: a write that
+    // fails is reported as every command reports it.
+    std::cout << e.what();
+    return FinishStandardOutput(kExitOk);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) {
-      return app.exit(e) == 0 ? kExitOk : kExitUsage;
+      // --help of the tool or of a command.
+      return FinishStandardOutput(app.exit(e) == 0 ? kExitOk : kExitUsage);
     }
     std::string text = ParseErrorText(e);
     if (!json) {
@@ -129,6 +133,10 @@ int main(int argc, char** argv) {
     }
     PrintError(text);
     return kExitUsage;
+  } catch (const std::bad_alloc&) {
+    // Caught, so that the command's temporary files are removed on the way.
+    PrintError("記憶體不足，沒有完成");
+    return kExitFailure;
   }
   return status;
 }

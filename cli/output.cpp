@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -28,10 +30,6 @@ bool IsStandardStream(std::string_view name) {
   return name.empty() || name == "-";
 }
 
-std::string SystemErrorText(int code) {
-  return std::generic_category().message(code);
-}
-
 #ifndef _WIN32
 bool IsClosedPipe(int code) {
   return code == EPIPE;
@@ -41,6 +39,18 @@ bool IsClosedPipe(int code) {
   return code == EPIPE || code == EINVAL;
 }
 #endif
+
+// True when `fd` is a pipe or socket whose reader has gone: the errno of
+// the write that met it may be long overwritten when the stream is flushed.
+bool ReaderGone(int fd) {
+#ifdef _WIN32
+  (void)fd;
+  return false;
+#else
+  pollfd state{fd, POLLOUT, 0};
+  return poll(&state, 1, 0) == 1 && (state.revents & POLLERR) != 0;
+#endif
+}
 
 void SetBinary(std::FILE* file) {
 #ifdef _WIN32
@@ -52,22 +62,6 @@ void SetBinary(std::FILE* file) {
 
 }  // namespace
 
-bool WriteStandardOutput(std::string_view bytes, bool& pipe_closed) {
-  if (bytes.empty()) {
-    return true;
-  }
-  if (g_stdout_was_closed) {
-    return false;
-  }
-  errno = 0;
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  if (written == bytes.size()) {
-    return true;
-  }
-  pipe_closed = IsClosedPipe(errno);
-  return false;
-}
-
 int FinishStandardOutput(int status) {
   errno = 0;
   std::cout.flush();
@@ -76,8 +70,13 @@ int FinishStandardOutput(int status) {
   if (ok) {
     return status;
   }
-  if (!IsClosedPipe(errno)) {
-    PrintError(g_stdout_was_closed ? "無法寫入標準輸出（標準輸出已關閉）" : "無法寫入標準輸出");
+  const int code = errno;
+  if (!IsClosedPipe(code) && !ReaderGone(/*standard output*/ 1)) {
+    PrintError("無法寫入標準輸出（" +
+               (g_stdout_was_closed ? std::string("標準輸出已關閉")
+                : code != 0         ? std::generic_category().message(code)
+                                    : std::generic_category().message(EIO)) +
+               "）");
   }
   return kExitFailure;
 }
@@ -85,114 +84,26 @@ int FinishStandardOutput(int status) {
 bool OutputTarget::Open(std::string_view name, bool hold) {
   name_ = std::string(name);
   standard_output_ = IsStandardStream(name);
-  hold_ = standard_output_ && hold;
-  failed_ = false;
-  pipe_closed_ = false;
-  reason_.clear();
+  opened_ = true;
   if (standard_output_) {
-    SetBinary(stdout);
-    if (!hold_) {
-      return true;
-    }
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) {
-      folder = ".";
-    }
-    path_ = folder / "tesselin-output";
-  } else {
-    path_ = PathFromUtf8(name);
+    // Whatever was printed before goes first.
+    std::cout.flush();
+    std::fflush(stdout);
+    return file_.OpenStandardOutput(hold);
   }
-  if (!file_.Open(path_)) {
-    return Fail(file_.Error());
-  }
-  return true;
-}
-
-bool OutputTarget::Fail(std::string reason) {
-  failed_ = true;
-  if (reason_.empty()) {
-    reason_ = std::move(reason);
-  }
-  return false;
+  return file_.Open(PathFromUtf8(name), hold);
 }
 
 bool OutputTarget::Write(std::string_view bytes) {
-  if (failed_) {
-    return false;
-  }
-  if (standard_output_ && !hold_) {
-    if (!WriteStandardOutput(bytes, pipe_closed_)) {
-      return Fail(g_stdout_was_closed ? "標準輸出已關閉" : SystemErrorText(errno));
-    }
-    return true;
-  }
-  if (!file_.Write(bytes)) {
-    return Fail(file_.Error());
-  }
-  return true;
+  return file_.Write(bytes);
 }
 
 bool OutputTarget::Restart() {
-  if (standard_output_ && !hold_) {
-    return false;
-  }
-  file_.Discard();
-  failed_ = false;
-  reason_.clear();
-  if (!file_.Open(path_)) {
-    return Fail(file_.Error());
-  }
-  return true;
+  return file_.Restart();
 }
 
 bool OutputTarget::Commit() {
-  if (failed_) {
-    file_.Discard();
-    return false;
-  }
-  if (!standard_output_) {
-    if (!file_.Commit()) {
-      return Fail(file_.Error());
-    }
-    return true;
-  }
-  if (hold_) {
-    // Copies the held bytes, then drops the temporary file.
-    InputHandle held_file = OpenFileForReading(file_.TemporaryPath());
-    std::FILE* held = held_file.get();
-    if (held == nullptr) {
-      Fail(SystemErrorText(errno));
-      file_.Discard();
-      return false;
-    }
-    std::string chunk(1 << 20, '\0');
-    bool ok = true;
-    for (;;) {
-      const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), held);
-      if (got == 0) {
-        break;
-      }
-      if (!WriteStandardOutput(std::string_view(chunk.data(), got), pipe_closed_)) {
-        ok = Fail(g_stdout_was_closed ? "標準輸出已關閉" : SystemErrorText(errno));
-        break;
-      }
-    }
-    if (ok && std::ferror(held)) {
-      ok = Fail(SystemErrorText(errno));
-    }
-    held_file.reset();
-    file_.Discard();
-    if (!ok) {
-      return false;
-    }
-  }
-  errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    pipe_closed_ = pipe_closed_ || IsClosedPipe(errno);
-    return Fail(g_stdout_was_closed ? "標準輸出已關閉" : SystemErrorText(errno));
-  }
-  return true;
+  return file_.Commit();
 }
 
 void OutputTarget::Discard() {
@@ -203,15 +114,33 @@ std::filesystem::path OutputTarget::WritablePath() const {
   return file_.TemporaryPath();
 }
 
+std::string TemporaryFileText(const std::filesystem::path& temporary, std::string_view reason) {
+  return "無法寫入暫存檔：" + DisplayText(PathToUtf8(temporary)) + "（" + std::string(reason) +
+         "）";
+}
+
+std::string BinaryToTerminalText(std::string_view kind) {
+  return "不把 " + std::string(kind) +
+         " 檔寫到終端機上：請用 -o 檔名 寫入檔案，或用管線（|）交給其他程式";
+}
+
 std::string OutputTarget::FailureText() const {
-  if (pipe_closed_) {
+  if (!opened_ || file_.PipeClosed()) {
     return {};
   }
-  const std::string reason = reason_.empty() ? std::string() : "（" + reason_ + "）";
-  if (standard_output_) {
-    return "無法寫入標準輸出" + reason;
+  const std::filesystem::path& temporary = file_.FailedFile();
+  if (standard_output_ && !temporary.empty()) {
+    return TemporaryFileText(temporary, file_.Error());
   }
-  return "無法寫入輸出檔：" + name_ + reason;
+  const std::string reason =
+      standard_output_ && g_stdout_was_closed ? std::string("標準輸出已關閉") : file_.Error();
+  const std::string where =
+      temporary.empty() ? reason : "暫存檔 " + DisplayText(PathToUtf8(temporary)) + "：" + reason;
+  const std::string detail = where.empty() ? std::string() : "（" + where + "）";
+  if (standard_output_) {
+    return "無法寫入標準輸出" + detail;
+  }
+  return "無法寫入輸出檔：" + DisplayText(name_) + detail;
 }
 
 namespace {
@@ -298,6 +227,10 @@ InputHandle OpenFileForReading(const std::filesystem::path& path) {
 void PrepareProcess() {
   InstallOutputFileSignalHandlers();
 #ifndef _WIN32
+  // A closed pipe and a file-size limit fail the write that meets them; the
+  // command then removes its temporary files and ends as it should.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   // A closed standard stream would be taken by the next file opened, and a
   // command's output would land in it; /dev/full makes every write to a
   // closed standard output fail instead.

@@ -12,17 +12,21 @@
 
 namespace tesselin::cli {
 
-// The output of a command: the file named by -o, written whole or not at all
-// through OutputFile, or standard output for "-" and for no -o at all.
+// The output of a command: the target named by -o, or standard output for
+// "-" and for no -o at all, written through OutputFile, which decides how
+// (PlanOutput): a regular file is written whole or not at all through a
+// temporary file and a rename; a device, a FIFO, standard output and every
+// other descriptor (/dev/stdout, a link into /proc/self/fd) are written
+// straight, in order, never replaced.
 //
 //   OutputTarget out;
 //   if (!out.Open(options.output)) { PrintError(out.FailureText()); ... }
 //   if (!out.Write(bytes) || !out.Commit()) { PrintError(out.FailureText()); ... }
 //
-// Nothing reaches the named file before Commit(). Standard output is written
-// as it comes, unless `hold` is given to Open(): then the bytes wait in a
-// temporary file and reach standard output only at Commit(), so that a run
-// that fails shows nothing. A closed pipe on standard output (the reader of
+// Nothing reaches a replaced file before Commit(). A target written
+// straight gets the bytes as they come, unless `hold` is given to Open():
+// then they wait in a private temporary file and reach it only at Commit(),
+// so that a run that fails shows nothing. A closed pipe (the reader of
 // `| head` gone) is not reported: PipeClosed() tells, and FailureText() is
 // then empty.
 class OutputTarget {
@@ -32,47 +36,50 @@ class OutputTarget {
   OutputTarget& operator=(const OutputTarget&) = delete;
 
   // `name` is the -o text (UTF-8); empty or "-" means standard output.
-  // Returns false when the temporary file cannot be made.
+  // Returns false when the target is refused or cannot be opened, or the
+  // temporary file cannot be made.
   [[nodiscard]] bool Open(std::string_view name, bool hold = false);
   // Appends bytes. Returns false on a write error; the target then stays
   // failed and Commit() refuses.
   [[nodiscard]] bool Write(std::string_view bytes);
-  // Drops everything written so far and starts again (not for standard
-  // output that is not held). Returns false when that is not possible.
+  // Drops everything written so far and starts again (not for a target
+  // written straight that is not held). Returns false when that is not
+  // possible.
   [[nodiscard]] bool Restart();
   // Finishes the output: renames the file into place, or copies the held
-  // bytes to standard output and flushes it. Returns false on any failure.
+  // bytes to the target. Returns false on any failure.
   [[nodiscard]] bool Commit();
-  // Drops the output: the named file keeps every byte it had.
+  // Drops the output: a replaced file keeps every byte it had.
   void Discard();
 
   // A path that tools which write files themselves (image and PDF writers)
-  // may fill instead of calling Write(): the temporary file, also for held
-  // standard output. Empty for standard output that is not held.
+  // may fill instead of calling Write(): the temporary file. Empty for a
+  // target written straight that is not held.
   [[nodiscard]] std::filesystem::path WritablePath() const;
 
   [[nodiscard]] bool IsStandardOutput() const { return standard_output_; }
-  [[nodiscard]] bool PipeClosed() const { return pipe_closed_; }
-  // "無法寫入輸出檔：NAME（reason）" or "無法寫入標準輸出（reason）"; empty after
-  // a closed pipe.
+  // True when the target is a terminal (standard output or a named one).
+  [[nodiscard]] bool IsTerminal() const { return file_.IsTerminal(); }
+  [[nodiscard]] bool PipeClosed() const { return file_.PipeClosed(); }
+  // "無法寫入輸出檔：NAME（reason）", "無法寫入標準輸出（reason）", or for the
+  // temporary file "無法寫入輸出檔：NAME（暫存檔 TEMP：reason）" and
+  // "無法寫入暫存檔：TEMP（reason）"; empty after a closed pipe.
   [[nodiscard]] std::string FailureText() const;
 
  private:
-  bool Fail(std::string reason);
-
   std::string name_;
-  std::filesystem::path path_;
   bool standard_output_ = false;
-  bool hold_ = false;
-  bool failed_ = false;
-  bool pipe_closed_ = false;
-  std::string reason_;
+  bool opened_ = false;
   OutputFile file_;
 };
 
-// Writes bytes to standard output. Returns false on a write error; sets
-// `pipe_closed` when the reader has gone away.
-[[nodiscard]] bool WriteStandardOutput(std::string_view bytes, bool& pipe_closed);
+// The refusal of a binary file (`kind`: "PNG", "PDF", "Excel 活頁簿") for a
+// terminal, with the hint to name a file or use a pipe.
+[[nodiscard]] std::string BinaryToTerminalText(std::string_view kind);
+
+// The message of a temporary file that failed: "無法寫入暫存檔：TEMP（reason）".
+[[nodiscard]] std::string TemporaryFileText(const std::filesystem::path& temporary,
+                                            std::string_view reason);
 
 // Flushes standard output at the end of a command that printed to it and
 // turns a write error into the command's status: prints "無法寫入標準輸出" and
@@ -104,9 +111,12 @@ using InputHandle = std::unique_ptr<std::FILE, InputCloser>;
 [[nodiscard]] InputHandle OpenFileForReading(const std::filesystem::path& path);
 
 // Prepares the process before any command: the handlers that remove
-// temporary files on SIGINT, SIGTERM and SIGHUP, and standard streams that
-// are closed replaced, so that no file the program opens can take their
-// place (a closed standard output then fails every write, and is reported).
+// temporary files on SIGINT, SIGTERM and SIGHUP; SIGPIPE and SIGXFSZ
+// ignored, so that a closed pipe and a file-size limit fail a write (EPIPE,
+// EFBIG) instead of ending the process, and every temporary file is removed
+// on the way out; and standard streams that are closed replaced, so that no
+// file the program opens can take their place (a closed standard output
+// then fails every write, and is reported).
 void PrepareProcess();
 
 }  // namespace tesselin::cli

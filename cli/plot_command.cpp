@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
@@ -28,6 +29,19 @@
 
 namespace tesselin::cli {
 namespace {
+
+// The longest --name, in characters: any name up to it fits the page's
+// heading at a size that can be read.
+constexpr std::size_t kLongestName = 100;
+
+// The characters of `utf8`: its bytes that do not continue a sequence.
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) {
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return count;
+}
 
 struct PlotOptions : ImportOptions {
   std::string scores;
@@ -145,6 +159,10 @@ int RunPlot(const PlotOptions& options) {
     PrintError(out.FailureText());
     return kExitFailure;
   }
+  if (format != PictureFormat::kSvg && out.IsTerminal()) {
+    PrintError(BinaryToTerminalText(PictureFormatTitle(format)));
+    return kExitUsage;
+  }
   const std::optional<std::string> bytes = drawing->render_plot(input, format);
   if (!bytes) {
     PrintError("無法產生圖檔：" + DisplayText(options.output));
@@ -168,7 +186,19 @@ void AddPlotCommand(CLI::App& app, int& status) {
                   FormatList(UpperName) + " 檔）");
   AddImportOptions(*command, *options);
   AddScoresOption(*command, options->scores);
-  command->add_option("--name", options->name, "考生姓名，印在圖的標題下（可省略）");
+  command
+      ->add_option(
+          "--name", options->name,
+          "考生姓名，印在圖的標題下（可省略；最多 " + std::to_string(kLongestName) + " 個字）")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            if (CharacterCount(value) <= kLongestName) {
+              return {};
+            }
+            return "姓名太長：最多 " + std::to_string(kLongestName) + " 個字，這裡有 " +
+                   std::to_string(CharacterCount(value)) + " 個";
+          },
+          ""));
   command
       ->add_option("--format", options->format,
                    "圖檔格式：" + FormatList(LowerName) +

@@ -227,12 +227,22 @@ int RunTable(const TableOptions& options) {
   const std::array<TableRow, kTopPossibleScore + 1> rows = RowsOf(table);
   const std::string title = options.group + "　分數對照表：今年 " + data->this_year_part +
                             " 學年度 → 去年 " + data->last_year_part + " 學年度";
+  OutputTarget out;
+  if (!out.Open(options.output)) {
+    PrintError(out.FailureText());
+    return kExitFailure;
+  }
+  const bool printed = !options.json && !options.csv && IsPdf(options);
+  if (printed && out.IsTerminal()) {
+    PrintError(BinaryToTerminalText("PDF"));
+    return kExitUsage;
+  }
   std::string bytes;
   if (options.json) {
     bytes = JsonText(options, *data, rows);
   } else if (options.csv) {
     bytes = CsvText(rows);
-  } else if (IsPdf(options)) {
+  } else if (printed) {
     std::string failure;
     const DrawingFunctions* drawing = LoadDrawing(failure);
     if (drawing == nullptr) {
@@ -248,8 +258,7 @@ int RunTable(const TableOptions& options) {
   } else {
     bytes = PlainText(title, rows);
   }
-  OutputTarget out;
-  if (!out.Open(options.output) || !out.Write(bytes) || !out.Commit()) {
+  if (!out.Write(bytes) || !out.Commit()) {
     if (const std::string failure = out.FailureText(); !failure.empty()) {
       PrintError(failure);
     }

@@ -7,6 +7,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPageSize>
 #include <QtGui/QPdfWriter>
+#include <QtGui/QTextLayout>
+#include <QtGui/QTextOption>
 #ifdef TESSELIN_DRAWS_SVG
 #include <QtSvg/QSvgGenerator>
 #endif
@@ -63,7 +65,18 @@ void PaintPage(QPainter& painter, double scale, int page,
 }  // namespace
 
 QString Text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  for (QChar& c : text) {
+    const char16_t unit = c.unicode();
+    if (unit < 0x20) {
+      c = QChar(static_cast<char16_t>(0x2400 + unit));  // ␀ to ␟
+    } else if (unit == 0x7F) {
+      c = QChar(u'\u2421');  // ␡
+    } else if ((unit >= 0x80 && unit <= 0x9F) || unit == 0xFFFE || unit == 0xFFFF) {
+      c = QChar(QChar::ReplacementCharacter);
+    }
+  }
+  return text;
 }
 
 QFont Face(double points, bool bold) {
@@ -101,6 +114,77 @@ double FittingSize(const QString& text, double width, const TextStyle& style, do
     points -= 0.5;
   }
   return points;
+}
+
+double FittedLines::Spread() const {
+  return lines.empty() ? 0 : line_height * static_cast<double>(lines.size() - 1);
+}
+
+namespace {
+
+constexpr double kLineSpacing = 1.25;
+
+// `text` broken into lines of at most `width` points at `points`; empty when
+// one piece that cannot be broken is wider than that.
+std::vector<QString> BrokenLines(const QString& text, double width, double points, bool bold) {
+  QTextLayout layout(text, Face(points, bold));
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  std::vector<QString> lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width * kFontUnitsPerPoint);
+    lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+  }
+  layout.endLayout();
+  for (const QString& line : lines) {
+    if (TextWidth(line, points, bold) > width) {
+      return {};
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+FittedLines FitLines(const QString& text, double width, double height, const TextStyle& style,
+                     double single_line_smallest) {
+  FittedLines fitted;
+  const double single = FittingSize(text, width, style, single_line_smallest);
+  if (TextWidth(text, single, style.bold) <= width) {
+    fitted.points = single;
+    fitted.line_height = single * kLineSpacing;
+    fitted.lines = {text};
+    return fitted;
+  }
+  constexpr double kSmallest = 0.5;
+  for (double points = style.points; points >= kSmallest; points -= 0.5) {
+    std::vector<QString> lines = BrokenLines(text, width, points, style.bold);
+    const double line_height = points * kLineSpacing;
+    if (!lines.empty() && line_height * static_cast<double>(lines.size()) <= height) {
+      fitted.points = points;
+      fitted.line_height = line_height;
+      fitted.lines = std::move(lines);
+      return fitted;
+    }
+  }
+  fitted.points = kSmallest;
+  fitted.line_height = kSmallest * kLineSpacing;
+  fitted.lines = BrokenLines(text, width, kSmallest, style.bold);
+  if (fitted.lines.empty()) {
+    fitted.lines = {text};
+  }
+  return fitted;
+}
+
+void DrawLines(QPainter& painter, QPointF at, const FittedLines& fitted, const TextStyle& style) {
+  TextStyle sized = style;
+  sized.points = fitted.points;
+  for (std::size_t i = 0; i < fitted.lines.size(); ++i) {
+    DrawText(painter, {at.x(), at.y() + fitted.line_height * static_cast<double>(i)},
+             fitted.lines[i], sized);
+  }
 }
 
 std::optional<std::string> RenderPages(PictureFormat format, int page_count,

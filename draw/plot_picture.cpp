@@ -29,19 +29,28 @@ const QColor kGridColour(0xdd, 0xdd, 0xdd);
 const QColor kMutedColour(0x55, 0x55, 0x55);
 
 // The page: a heading, then two columns of panels in three rows; the sixth
-// place holds the legend; the line at the foot.
+// place holds the legend; the line at the foot. The panels start at
+// kPanelsTop, or lower when the heading needs more lines than three.
 constexpr double kMargin = 36;
 constexpr double kPanelsTop = 112;
 constexpr double kPanelsBottom = 792;
 constexpr double kPanelWidth = (painting::kPageWidth - 2 * kMargin) / 2;
-constexpr double kPanelHeight = (kPanelsBottom - kPanelsTop) / 3;
 // The plot area inside a panel.
 constexpr double kPlotLeft = 46;
 constexpr double kPlotRight = 12;
 constexpr double kPlotTop = 46;
 constexpr double kPlotBottom = 44;
 constexpr double kPlotWidth = kPanelWidth - kPlotLeft - kPlotRight;
-constexpr double kPlotHeight = kPanelHeight - kPlotTop - kPlotBottom;
+
+// The heading: the title on one line at 15 pt down to 9 pt, the name at 12
+// pt down to 8 pt; a longer one is broken into lines that take at most three
+// lines of the title's full size, two of the name's.
+const TextStyle kTitleStyle{.points = 15, .bold = true, .anchor = Anchor::kMiddle};
+constexpr double kTitleSmallest = 9;
+constexpr double kTitleHeight = 3 * 15 * 1.25;
+const TextStyle kNameStyle{.points = 12, .anchor = Anchor::kMiddle};
+constexpr double kNameSmallest = 8;
+constexpr double kNameHeight = 2 * 12 * 1.25;
 
 constexpr double kAxisPoints = 9;
 constexpr double kBandMinimumWidth = 5;
@@ -89,6 +98,7 @@ bool OnAxis(const std::optional<int>& bound) {
 }
 
 struct Panel {
+  double height = 0;
   Subject subject = Subject::Chinese;
   double score = 0;
   ScoreBounds bounds;
@@ -99,8 +109,9 @@ struct Panel {
 void DrawPanel(QPainter& painter, double left, double top, const Panel& panel) {
   const double x0 = left + kPlotLeft;
   const double y0 = top + kPlotTop;
+  const double plot_height = panel.height - kPlotTop - kPlotBottom;
   const auto x_of = [&](double score) { return x0 + kPlotWidth * score / kTopPossibleScore; };
-  const auto y_of = [&](double share) { return y0 + kPlotHeight * (1 - share); };
+  const auto y_of = [&](double share) { return y0 + plot_height * (1 - share); };
 
   DrawText(painter, {left + 4, top + 18}, Text(SubjectCaption(panel.subject)),
            {.points = 12, .bold = true});
@@ -128,15 +139,15 @@ void DrawPanel(QPainter& painter, double left, double top, const Panel& panel) {
   tick_style.anchor = Anchor::kMiddle;
   for (int score = 0; score <= kTopPossibleScore; score += 20) {
     painter.setPen(QPen(kAxisColour, 0.8));
-    painter.drawLine(QPointF(x_of(score), y0 + kPlotHeight),
-                     QPointF(x_of(score), y0 + kPlotHeight + 3));
-    DrawText(painter, {x_of(score), y0 + kPlotHeight + 13}, Text(WholeToText(score)), tick_style);
+    painter.drawLine(QPointF(x_of(score), y0 + plot_height),
+                     QPointF(x_of(score), y0 + plot_height + 3));
+    DrawText(painter, {x_of(score), y0 + plot_height + 13}, Text(WholeToText(score)), tick_style);
   }
   painter.setPen(QPen(kAxisColour, 0.8));
-  painter.drawLine(QPointF(x0, y0), QPointF(x0, y0 + kPlotHeight));
-  DrawText(painter, {x0 + kPlotWidth / 2, y0 + kPlotHeight + 26}, Text("分數"), tick_style);
+  painter.drawLine(QPointF(x0, y0), QPointF(x0, y0 + plot_height));
+  DrawText(painter, {x0 + kPlotWidth / 2, y0 + plot_height + 26}, Text("分數"), tick_style);
   painter.save();
-  painter.translate(left + 10, y0 + kPlotHeight / 2);
+  painter.translate(left + 10, y0 + plot_height / 2);
   painter.rotate(-90);
   DrawText(painter, {0, 0}, Text("該分數以上的人數比例"), tick_style);
   painter.restore();
@@ -157,16 +168,16 @@ void DrawPanel(QPainter& painter, double left, double top, const Panel& panel) {
       a = centre - kBandMinimumWidth / 2;
       b = centre + kBandMinimumWidth / 2;
     }
-    painter.fillRect(QRectF(a, y0, b - a, kPlotHeight), BandFill());
+    painter.fillRect(QRectF(a, y0, b - a, plot_height), BandFill());
     // The same band as a bar under the score axis.
-    painter.fillRect(QRectF(a, y0 + kPlotHeight + 0.5, b - a, 2.5), kBandEdgeColour);
+    painter.fillRect(QRectF(a, y0 + plot_height + 0.5, b - a, 2.5), kBandEdgeColour);
   }
   for (const std::optional<int>& bound : {panel.bounds.lower, panel.bounds.upper}) {
     if (OnAxis(bound)) {
       QPen pen(kBandEdgeColour, 1);
       pen.setDashPattern({3, 2});
       painter.setPen(pen);
-      painter.drawLine(QPointF(x_of(*bound), y0), QPointF(x_of(*bound), y0 + kPlotHeight));
+      painter.drawLine(QPointF(x_of(*bound), y0), QPointF(x_of(*bound), y0 + plot_height));
     }
   }
 
@@ -182,7 +193,7 @@ void DrawPanel(QPainter& painter, double left, double top, const Panel& panel) {
       points << QPointF(x_of(score), y_of(*share));
     }
     if (points.isEmpty()) {
-      DrawText(painter, {x0 + kPlotWidth / 2, y0 + kPlotHeight / 2}, Text("無資料"),
+      DrawText(painter, {x0 + kPlotWidth / 2, y0 + plot_height / 2}, Text("無資料"),
                {.points = kCaptionPoints, .colour = colour, .anchor = Anchor::kMiddle});
       continue;
     }
@@ -197,7 +208,7 @@ void DrawPanel(QPainter& painter, double left, double top, const Panel& panel) {
   // curve, and its share written above the plot area, never on a curve.
   const double clamped = std::clamp(panel.score, 0.0, static_cast<double>(kTopPossibleScore));
   painter.setPen(QPen(kCandidateColour, 1.2));
-  painter.drawLine(QPointF(x_of(clamped), y0 - 4), QPointF(x_of(clamped), y0 + kPlotHeight));
+  painter.drawLine(QPointF(x_of(clamped), y0 - 4), QPointF(x_of(clamped), y0 + plot_height));
   if (const std::optional<double> share = Share(*panel.now, TableIndex(panel.score))) {
     painter.setPen(QPen(Qt::white, 0.8));
     painter.setBrush(kThisYearColour);
@@ -211,6 +222,7 @@ void DrawPanel(QPainter& painter, double left, double top, const Panel& panel) {
   }
 }
 
+// The legend in the place from `top` down to kPanelsBottom.
 void DrawLegend(QPainter& painter, double left, double top, const PlotInput& input) {
   double y = top + 18;
   DrawText(painter, {left + 4, y}, Text("圖例"), {.points = 12, .bold = true});
@@ -219,7 +231,9 @@ void DrawLegend(QPainter& painter, double left, double top, const PlotInput& inp
   const auto line_entry = [&](const QColor& colour, double width, const std::string& caption) {
     painter.setPen(QPen(colour, width));
     painter.drawLine(QPointF(left + 6, y - 3.5), QPointF(left + 34, y - 3.5));
-    DrawText(painter, {left + 40, y}, Text(caption), entry_style);
+    const QString text = Text(caption);
+    DrawText(painter, {left + 40, y}, text,
+             {.points = painting::FittingSize(text, kPanelWidth - 44, entry_style, 6)});
     y += 18;
   };
   line_entry(kThisYearColour, 1.6, "今年（" + input.this_year_part + " 學年度）該分數以上的比例");
@@ -236,8 +250,12 @@ void DrawLegend(QPainter& painter, double left, double top, const PlotInput& inp
              {.points = painting::FittingSize(text, width, result_style, 8)});
     y += 20;
   }
-  DrawText(painter, {left + 4, y}, Text("學群：" + input.group),
-           {.points = kCaptionPoints, .colour = kMutedColour});
+  // The group as long as it is, in the room left.
+  const TextStyle group_style{.points = kCaptionPoints, .colour = kMutedColour};
+  painting::DrawLines(
+      painter, {left + 4, y},
+      painting::FitLines(Text("學群：" + input.group), width, kPanelsBottom - y, group_style, 8),
+      group_style);
 }
 
 std::string PlotTitle(const PlotInput& input) {
@@ -248,36 +266,43 @@ std::string PlotTitle(const PlotInput& input) {
 void DrawPlotPage(QPainter& painter, const PlotInput& input) {
   const double middle = painting::kPageWidth / 2;
   const double width = painting::kPageWidth - 2 * kMargin;
-  const QString title = Text(PlotTitle(input));
-  const TextStyle title_style{.points = 15, .bold = true, .anchor = Anchor::kMiddle};
-  TextStyle fitted = title_style;
-  fitted.points = painting::FittingSize(title, width, title_style, 9);
-  DrawText(painter, {middle, 58}, title, fitted);
-  double y = 78;
+  // The heading: the title, the name, a line on the curves; lines of a
+  // heading that does not fit on one line each start nearer the top margin
+  // and push the panels down.
+  const painting::FittedLines title =
+      painting::FitLines(Text(PlotTitle(input)), width, kTitleHeight, kTitleStyle, kTitleSmallest);
+  painting::FittedLines name;
   if (!input.name.empty()) {
-    const QString name = Text("考生：" + input.name);
-    const TextStyle name_style{.points = 12, .anchor = Anchor::kMiddle};
-    TextStyle fitted_name = name_style;
-    fitted_name.points = painting::FittingSize(name, width, name_style, 8);
-    DrawText(painter, {middle, y}, name, fitted_name);
-    y += 16;
+    name = painting::FitLines(Text("考生：" + input.name), width, kNameHeight, kNameStyle,
+                              kNameSmallest);
+  }
+  const bool wrapped = title.lines.size() > 1 || name.lines.size() > 1;
+  double y = wrapped ? kMargin + title.points : 58;
+  painting::DrawLines(painter, {middle, y}, title, kTitleStyle);
+  y += title.Spread() + 20;
+  if (!name.lines.empty()) {
+    painting::DrawLines(painter, {middle, y}, name, kNameStyle);
+    y += name.Spread() + 16;
   }
   DrawText(painter, {middle, y}, Text("曲線：各分數以上的人數占該年考生的比例；同名次即同比例"),
            {.points = kCaptionPoints, .colour = kMutedColour, .anchor = Anchor::kMiddle});
+  const double panels_top = std::max(kPanelsTop, y + 18);
+  const double panel_height = (kPanelsBottom - panels_top) / 3;
 
   for (const Subject subject : kSubjects) {
     const std::size_t k = Index(subject);
     Panel panel;
+    panel.height = panel_height;
     panel.subject = subject;
     panel.score = input.scores[k];
     panel.bounds = input.result.bounds[k];
     panel.last = &input.tables->Table(ExamYear::LastYear, subject);
     panel.now = &input.tables->Table(ExamYear::ThisYear, subject);
     const double left = kMargin + static_cast<double>(k % 2) * kPanelWidth;
-    const double top = kPanelsTop + static_cast<double>(k / 2) * kPanelHeight;
+    const double top = panels_top + static_cast<double>(k / 2) * panel_height;
     DrawPanel(painter, left, top, panel);
   }
-  DrawLegend(painter, kMargin + kPanelWidth, kPanelsTop + 2 * kPanelHeight + 10, input);
+  DrawLegend(painter, kMargin + kPanelWidth, panels_top + 2 * panel_height + 10, input);
 
   DrawText(painter, {middle, painting::kPageHeight - 30}, Text("試算結果，僅供參考"),
            {.points = 10.5, .bold = true, .anchor = Anchor::kMiddle});

@@ -28,7 +28,16 @@ constexpr double kCellPoints = 9;
 const QColor kRuleColour(0x55, 0x55, 0x55);
 const QColor kShadeColour(0xee, 0xf2, 0xf7);
 
+// The title takes one line at 13 pt down to 8 pt; a longer one is broken
+// into lines that take at most this height, so that the table below it
+// still fits the pages it fits with a title of one line.
+constexpr double kTitleHeight = 44;
+const TextStyle kTitleStyle{.points = 13, .bold = true, .anchor = Anchor::kMiddle};
+constexpr double kTitleSmallest = 8;
+
 struct Layout {
+  painting::FittedLines title;
+  double title_baseline = kTitleBaseline;  // of its first line
   double header_top = 0;
   double rows_top = 0;
   std::size_t rows_per_page = 1;
@@ -37,7 +46,15 @@ struct Layout {
 
 Layout LayoutOf(const PrintedTable& table) {
   Layout layout;
-  layout.header_top = kTitleBaseline + 10 + kNoteHeight * static_cast<double>(table.notes.size());
+  const double width = painting::kPageWidth - 2 * kMargin;
+  layout.title =
+      painting::FitLines(Text(table.title), width, kTitleHeight, kTitleStyle, kTitleSmallest);
+  if (layout.title.lines.size() > 1) {
+    // Lines of a title that does not fit on one start nearer the top margin.
+    layout.title_baseline = kMargin + layout.title.points;
+  }
+  const double title_bottom = layout.title_baseline + layout.title.Spread();
+  layout.header_top = title_bottom + 10 + kNoteHeight * static_cast<double>(table.notes.size());
   layout.rows_top = layout.header_top + 2 * kHeaderRowHeight;
   const auto capacity = std::max<std::size_t>(
       1, static_cast<std::size_t>((kTableBottom - layout.rows_top) / kRowHeight));
@@ -51,12 +68,8 @@ void DrawTablePage(QPainter& painter, const PrintedTable& table, const Layout& l
                    std::size_t page) {
   const double width = painting::kPageWidth - 2 * kMargin;
   const double middle = painting::kPageWidth / 2;
-  const QString title = Text(table.title);
-  const TextStyle title_style{.points = 13, .bold = true, .anchor = Anchor::kMiddle};
-  TextStyle fitted = title_style;
-  fitted.points = painting::FittingSize(title, width, title_style, 8);
-  DrawText(painter, {middle, kTitleBaseline}, title, fitted);
-  double y = kTitleBaseline + 16;
+  painting::DrawLines(painter, {middle, layout.title_baseline}, layout.title, kTitleStyle);
+  double y = layout.title_baseline + layout.title.Spread() + 16;
   for (const std::string& note : table.notes) {
     const QString text = Text(note);
     const TextStyle note_style{

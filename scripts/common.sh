@@ -10,9 +10,9 @@ PACKAGES=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev libcsv-dev
-  qt6-base-dev qt6-translations-l10n qt6-svg-dev libxlsxwriter-dev
+  qt6-base-dev qt6-translations-l10n qt6-svg-dev libxlsxwriter-dev libminizip-dev
   fonts-arphic-uming fonts-arphic-ukai
-  poppler-utils python3-openpyxl
+  poppler-utils python3-openpyxl libreoffice-calc-nogui
   groff-base desktop-file-utils appstream
 )
 

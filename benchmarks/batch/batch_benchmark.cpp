@@ -1,7 +1,8 @@
 // Measures `tesselin-cli batch` end to end, from an input file to an output
-// file, on generated candidate files: wall time, rows per second and the peak
-// resident memory of the converting process (from wait4's rusage). The
-// process runs alone, so the figures are those of one core.
+// file (CSV, or with --format xlsx a workbook, which is read back before it
+// is put in place), on generated candidate files: wall time, rows per second
+// and the peak resident memory of the converting process (from wait4's
+// rusage). The process runs alone, so the figures are those of one core.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   std::filesystem::path work = std::filesystem::temp_directory_path() / "tesselin-batch-benchmark";
   std::vector<long> sizes;
   int repeats = 3;
+  std::string format = "csv";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--rows") {
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
       cli = argv[i + 1];
     } else if (flag == "--repeats") {
       repeats = std::atoi(argv[i + 1]);
+    } else if (flag == "--format") {
+      format = argv[i + 1];
     }
   }
   if (sizes.empty()) {
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const long rows : sizes) {
     const std::filesystem::path input = work / ("in-" + std::to_string(rows) + ".csv");
-    const std::filesystem::path output = work / ("out-" + std::to_string(rows) + ".csv");
+    const std::filesystem::path output = work / ("out-" + std::to_string(rows) + "." + format);
     WriteCandidates(input, rows);
     Run best;
     for (int r = 0; r < repeats; ++r) {
@@ -134,7 +138,7 @@ int main(int argc, char** argv) {
         best = run;
       }
     }
-    if (CountLines(output) != rows + 1) {
+    if (format == "csv" && CountLines(output) != rows + 1) {
       std::fprintf(stderr, "output of %ld rows has %ld lines\n", rows, CountLines(output));
       ++failures;
     }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/equivalence_table.h"
@@ -187,6 +188,7 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   struct Case {
     std::string row;
     std::string note;
+    std::string written = {};  // the row's cells as written, when not as read
   };
   const std::vector<Case> cases = {
       {"甲,abc,50,50,50,50", "國文成績不是數字"},
@@ -196,7 +198,8 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
       {"戊,50,50,50,50,-0.6", "專二成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
       {"己,1e400,50,50,50,50", "國文成績不是數字"},
       {"辛,101,abc,50,50,50", "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數"},
-      {"壬,50,50,50,50,+", "專二成績不是數字"},
+      // A text that a spreadsheet could take for a formula is marked.
+      {"壬,50,50,50,50,+", "專二成績不是數字", "壬,50,50,50,50,\u200B+"},
   };
   const std::filesystem::path folder = TestFolder("errors");
   std::string input = kHeader + "\n好,87,92,100,5,70\n";
@@ -219,7 +222,8 @@ TEST(BatchErrors, BadRowsKeepTheirColumnsAndSayWhy) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::vector<std::string> fields = SplitCommas(lines[i + 2]);
     ASSERT_EQ(fields.size(), 6 + kResultColumns) << lines[i + 2];
-    const std::vector<std::string> input_fields = SplitCommas(cases[i].row);
+    const std::vector<std::string> input_fields =
+        SplitCommas(cases[i].written.empty() ? cases[i].row : cases[i].written);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 6), input_fields);
     for (std::size_t column = 6; column + 1 < fields.size(); ++column) {
       EXPECT_EQ(fields[column], "") << lines[i + 2];
@@ -331,6 +335,60 @@ TEST(BatchEncodings, Big5IsRecognisedWhereverItsFirstCharacterIs) {
   const std::vector<std::string> lines = CsvOutputLines(result.out, false);
   ASSERT_EQ(lines.size(), 3001u);
   EXPECT_EQ(lines.back(), Utf8ToBig5("許功蓋,abc,50,50,50,50,,,,,,,,,,,,,,,,,國文成績不是數字"));
+}
+
+// `text` as the bytes of a UTF-16 file with its byte-order mark; `text` may
+// hold lone surrogates.
+std::string Utf16File(std::u16string_view text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// A lone surrogate of a UTF-16 list becomes U+FFFD, and its row says so in
+// 備註, converted or not; a U+FFFD of the list itself is no broken character.
+// A high surrogate that ends the file is one too.
+TEST(BatchEncodings, ABrokenUtf16CharacterIsNotedOnItsRow) {
+  const std::string unreadable = "有無法解讀的字元（UTF-16 的字只有一半），已換成「�」";
+  struct Case {
+    std::u16string row;
+    std::string first_cell;  // as written, UTF-8
+    std::string note;
+    bool converted = false;
+  };
+  const std::vector<Case> cases = {
+      {u"王\xD800明,50,50,50,50,50", "王�明", unreadable, true},
+      {u"\xDC00李,50,50,50,50,50", "�李", unreadable, true},
+      {u"真\xFFFD,50,50,50,50,50", "真�", "", true},
+      {u"陳,缺\xDBFF,50,50,50,50", "陳", "國文成績不是數字；" + unreadable},
+      {u"林,50,50,50,50,50", "林", "", true},
+      {u"尾,50,50,50,50,50\xD83D", "尾", "專二成績不是數字；" + unreadable},
+  };
+  std::u16string list = u"姓名,國文,英文,數學,專一,專二";
+  for (const Case& c : cases) {
+    list += u"\n" + c.row;
+  }
+  const std::filesystem::path folder = TestFolder("utf16-broken");
+  for (const bool big_endian : {false, true}) {
+    WriteBytes(folder / "in.csv", Utf16File(list, big_endian));
+    const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_NE(result.err.find("有 2 列無法換算"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("有 4 列有無法解讀的字元"), std::string::npos) << result.err;
+    const std::vector<std::string> lines = CsvOutputLines(result.out);
+    ASSERT_EQ(lines.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const std::vector<std::string> fields = SplitCommas(lines[i + 1]);
+      ASSERT_EQ(fields.size(), 6 + kResultColumns) << lines[i + 1];
+      EXPECT_EQ(fields[0], cases[i].first_cell) << lines[i + 1];
+      EXPECT_EQ(fields.back(), cases[i].note) << lines[i + 1];
+      EXPECT_EQ(fields[6].empty(), !cases[i].converted) << lines[i + 1];
+    }
+  }
 }
 
 // Quoted names with commas, quotes and line breaks, and blanks around a name,

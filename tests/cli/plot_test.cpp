@@ -311,6 +311,129 @@ TEST(Plot, EscapesTheGroupName) {
   EXPECT_NE(page.find("學群：" + group), std::string::npos);
 }
 
+// A name with characters that show nothing (and that XML cannot hold) shows
+// each of them by its picture; the SVG stays well-formed XML.
+TEST(PlotCharacters, ControlCharactersAreShownAndTheSvgIsWellFormed) {
+  const std::string python = FindTool({"/usr/bin/python3", "python3"});
+  if (python.empty()) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
+  const std::string pdftotext = FindTool({"pdftotext"});
+  struct Case {
+    std::string label;
+    std::string name;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"controls",
+       "a\x01"
+       "b\x0C"
+       "c",
+       "a\u2401b\u240Cc"},
+      {"tab and line feed", "王\t小\n明", "王\u2409小\u240A明"},
+      {"escape and delete",
+       "x\x1B"
+       "y\x7F",
+       "x\u241By\u2421"},
+      {"C1 control and noncharacter",
+       "a\xC2\x85"
+       "b\xEF\xBF\xBE",
+       "a\uFFFDb\uFFFD"},
+  };
+  const std::filesystem::path folder = TestFolder("plot-characters");
+  for (const Case& c : cases) {
+    const ProcessResult svg_run =
+        RunPlot(kSampleGroup, kScoresText, folder / "a.svg", {"--name", c.name});
+    ASSERT_EQ(svg_run.exit_code, 0) << c.label << ": " << svg_run.err;
+    // The XML parser refuses a file that is not well-formed.
+    const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
+    ASSERT_FALSE(svg.is_null()) << c.label;
+    std::string page;
+    for (const auto& text : svg["texts"]) {
+      page += text.get<std::string>();
+    }
+    EXPECT_NE(page.find("考生：" + c.shown), std::string::npos) << c.label;
+    if (!pdftotext.empty()) {
+      const ProcessResult pdf_run =
+          RunPlot(kSampleGroup, kScoresText, folder / "a.pdf", {"--name", c.name});
+      ASSERT_EQ(pdf_run.exit_code, 0) << c.label << ": " << pdf_run.err;
+      EXPECT_NE(PdfPageText(pdftotext, folder / "a.pdf", 1).find("考生：" + c.shown),
+                std::string::npos)
+          << c.label;
+    }
+  }
+}
+
+// A group as long as a file name allows and a name as long as --name takes
+// stay whole on the page: the heading breaks into lines and shrinks, no word
+// comes near an edge, and the legend's group line fits its place.
+TEST(PlotLongTexts, HeadingOfAnyLengthStaysOnThePage) {
+  const std::string pdftotext = FindTool({"pdftotext"});
+  if (pdftotext.empty()) {
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  }
+  std::string chinese_group;
+  std::string chinese_name;
+  for (int i = 0; i < 70; ++i) {
+    chinese_group += "資";
+  }
+  for (int i = 0; i < 100; ++i) {
+    chinese_name += i % 3 == 0 ? "王" : i % 3 == 1 ? "小" : "明";
+  }
+  struct Case {
+    std::string label;
+    std::string group;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"latin group, no name", std::string(222, 'W'), ""},
+      {"latin group, chinese name", std::string(222, 'W'), chinese_name},
+      {"chinese group, latin name", chinese_group, std::string(100, 'W')},
+      {"words", "Design and Visual Communication Design and Visual Communication Group",
+       "Chen Da-Wei of the Third Year Class A, seat number twelve, Taipei"},
+  };
+  const std::filesystem::path folder = TestFolder("plot-long");
+  for (const Case& c : cases) {
+    CopySamplesAs(c.group, folder);
+    std::vector<std::string> more;
+    if (!c.name.empty()) {
+      more = {"--name", c.name};
+    }
+    const ProcessResult result = RunPlot(
+        {"--group", c.group, "--last", "114", "--this", "115", "--data-dir", folder.string()},
+        kScoresText, folder / "a.pdf", more);
+    ASSERT_EQ(result.exit_code, 0) << c.label << ": " << result.err;
+    const std::string text = WithoutSpaces(PdfPageText(pdftotext, folder / "a.pdf", 1));
+    for (const std::string& expected :
+         {c.group + "：今年（115 學年度）成績在去年（114 學年度）的位置",
+          std::string(kReferenceLine)}) {
+      EXPECT_NE(text.find(WithoutSpaces(expected)), std::string::npos)
+          << c.label << ": " << expected;
+    }
+    if (!c.name.empty()) {
+      EXPECT_NE(text.find(WithoutSpaces("考生：" + c.name)), std::string::npos) << c.label;
+    }
+    const PdfWords words = PdfPageWords(pdftotext, folder / "a.pdf", 1);
+    ExpectWordsInside(words, 18, c.label);
+    // The legend, in the right half of the page's last third, names the
+    // group too.
+    std::string legend;
+    for (const PdfWord& word : words.words) {
+      if (word.left >= words.width / 2 && word.top >= words.height * 2 / 3) {
+        legend += word.text;
+      }
+    }
+    EXPECT_NE(legend.find(WithoutSpaces("學群：" + c.group)), std::string::npos)
+        << c.label << ": " << legend;
+  }
+  // A longer name is refused: it would not fit at a size that can be read.
+  const ProcessResult too_long =
+      RunPlot(kSampleGroup, kScoresText, folder / "b.pdf", {"--name", chinese_name + "王"});
+  EXPECT_EQ(too_long.exit_code, 2);
+  EXPECT_NE(too_long.err.find("姓名太長：最多 100 個字"), std::string::npos) << too_long.err;
+  EXPECT_FALSE(std::filesystem::exists(folder / "b.pdf"));
+}
+
 TEST(PlotExitStatus, TableOfCommandLines) {
   const std::filesystem::path folder = TestFolder("plot-status");
   struct Case {

@@ -6,6 +6,9 @@ test compares, as one JSON object on standard output.
                             "texts": [...], "fontFamilies": [...]}
   read_back.py xlsx FILE   {"sheets": [...], "freeze": "A2",
                             "rows": [[{"value", "type", "bold"}, ...], ...]}
+                            (type: "empty", "bool", "number", "formula" or
+                            "text"; a text as Excel reads it, its _xHHHH_
+                            escapes decoded)
   read_back.py xlsx-ends FILE   {"rows": count, "first": [...], "last": [...]}
                             (the values of the first and the last row)
   read_back.py csv FILE    [[field, ...], ...] of a UTF-8 CSV file
@@ -14,7 +17,16 @@ Exits 3 when a module it needs is missing, so that the test can skip.
 """
 
 import json
+import re
 import sys
+
+# A workbook's escape of one UTF-16 unit in a text (ECMA-376 Part 1,
+# 22.9.2.19 ST_Xstring), which openpyxl leaves as it is and Excel decodes.
+ESCAPE = re.compile(r"_x([0-9A-Fa-f]{4})_")
+
+
+def excel_text(text):
+    return ESCAPE.sub(lambda match: chr(int(match.group(1), 16)), text)
 
 
 def read_svg(path):
@@ -49,6 +61,8 @@ def read_xlsx(path):
         for cell in row:
             if cell.value is None:
                 kind = "empty"
+            elif cell.data_type == "f":
+                kind = "formula"
             elif isinstance(cell.value, bool):
                 kind = "bool"
             elif isinstance(cell.value, (int, float)):
@@ -58,6 +72,8 @@ def read_xlsx(path):
             value = cell.value
             if kind == "number":
                 value = float(value)
+            elif kind == "text":
+                value = excel_text(value)
             cells.append({"value": value, "type": kind, "bold": bool(cell.font and cell.font.b)})
         rows.append(cells)
     return {"sheets": book.sheetnames, "freeze": sheet.freeze_panes, "rows": rows}

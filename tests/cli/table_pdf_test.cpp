@@ -120,6 +120,44 @@ TEST(TablePdfExitStatus, TableOfCommandLines) {
   EXPECT_EQ(ReadBytes(data_file), before);
 }
 
+// A group as long as a file name allows stays whole in the title of every
+// page, the years included: the title breaks into lines and shrinks, no word
+// comes near an edge, and the 101 rows still fit two pages.
+TEST(TablePdfLongTexts, TitleOfAnyGroupStaysOnThePage) {
+  const std::string pdfinfo = FindTool({"pdfinfo"});
+  const std::string pdftotext = FindTool({"pdftotext"});
+  if (pdfinfo.empty() || pdftotext.empty()) {
+    GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+  }
+  std::string chinese_group;
+  for (int i = 0; i < 70; ++i) {
+    chinese_group += "資";
+  }
+  const std::vector<std::string> groups = {
+      std::string(222, 'W'),
+      chinese_group,
+      "Design and Visual Communication Design and Visual Communication Group",
+  };
+  const std::filesystem::path folder = TestFolder("table-pdf-long");
+  for (const std::string& group : groups) {
+    CopySamplesAs(group, folder);
+    const std::filesystem::path file = folder / "t.pdf";
+    const ProcessResult result =
+        RunCli({"table", "--group", group, "--last", "114", "--this", "115", "--data-dir",
+                folder.string(), "-o", file.string()});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(PdfInfo(pdfinfo, file).pages, "2") << group;
+    for (int page = 1; page <= 2; ++page) {
+      const std::string text = WithoutSpaces(PdfPageText(pdftotext, file, page));
+      EXPECT_NE(text.find(WithoutSpaces(group + "分數對照表：今年115學年度→去年114學年度")),
+                std::string::npos)
+          << group << ", page " << page;
+      ExpectWordsInside(PdfPageWords(pdftotext, file, page), 18,
+                        group + ", page " + std::to_string(page));
+    }
+  }
+}
+
 // "-o -" is standard output.
 TEST(TablePdf, DashIsStandardOutput) {
   const ProcessResult result = RunCli(TableArgs({"--pdf", "-o", "-"}));

@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include "runtime/paths.h"
 
 namespace tesselin::testing {
 
@@ -137,6 +140,35 @@ std::string Utf8ToBig5(std::string_view utf8) {
   const std::size_t done = iconv(converter, &in, &in_left, &next, &out_left);
   iconv_close(converter);
   EXPECT_NE(done, static_cast<std::size_t>(-1)) << "no Big5 form: " << utf8;
+  out.resize(out.size() - out_left);
+  return out;
+#endif
+}
+
+std::string Big5ToUtf8(std::string_view big5) {
+#ifdef _WIN32
+  const int size = static_cast<int>(big5.size());
+  const int wide_length =
+      MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, big5.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, big5.data(), size, wide.data(), wide_length);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), length, nullptr, nullptr);
+  EXPECT_TRUE(wide_length > 0 || big5.empty()) << "not Big5";
+  return out;
+#else
+  iconv_t converter = iconv_open("UTF-8", "BIG5");
+  std::string input(big5);
+  std::string out(input.size() * 2 + 16, '\0');
+  char* in = input.data();
+  std::size_t in_left = input.size();
+  char* next = out.data();
+  std::size_t out_left = out.size();
+  const std::size_t done = iconv(converter, &in, &in_left, &next, &out_left);
+  iconv_close(converter);
+  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "not Big5";
   out.resize(out.size() - out_left);
   return out;
 #endif
@@ -317,6 +349,119 @@ std::string PdfPageText(const std::string& pdftotext, const std::filesystem::pat
   const ProcessResult result = RunTool(pdftotext, args);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   return result.out;
+}
+
+namespace {
+
+// The value of attribute `name` in the tag `tag`, as a number.
+double Attribute(const std::string& tag, const std::string& name) {
+  const std::string key = name + "=\"";
+  const std::size_t at = tag.find(key);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << name << " in " << tag;
+    return 0;
+  }
+  return std::strtod(tag.c_str() + at + key.size(), nullptr);
+}
+
+// XML text with its five entities decoded.
+std::string XmlText(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool decoded = false;
+    for (const auto& [entity, c] :
+         {std::pair{"&amp;", '&'}, std::pair{"&lt;", '<'}, std::pair{"&gt;", '>'},
+          std::pair{"&quot;", '"'}, std::pair{"&apos;", '\''}}) {
+      if (text.substr(i).starts_with(entity)) {
+        out.push_back(c);
+        i += std::string_view(entity).size() - 1;
+        decoded = true;
+        break;
+      }
+    }
+    if (!decoded) {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+PdfWords PdfPageWords(const std::string& pdftotext, const std::filesystem::path& file, int page) {
+  const ProcessResult result = RunProcess(
+      pdftotext,
+      {"-f", std::to_string(page), "-l", std::to_string(page), "-bbox", file.string(), "-"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  PdfWords words;
+  const std::size_t page_tag = result.out.find("<page ");
+  if (page_tag == std::string::npos) {
+    ADD_FAILURE() << "no page in pdftotext's output";
+    return words;
+  }
+  const std::string page_attributes =
+      result.out.substr(page_tag, result.out.find('>', page_tag) - page_tag);
+  words.width = Attribute(page_attributes, "width");
+  words.height = Attribute(page_attributes, "height");
+  for (std::size_t at = result.out.find("<word ", page_tag); at != std::string::npos;
+       at = result.out.find("<word ", at + 1)) {
+    const std::size_t text_start = result.out.find('>', at) + 1;
+    const std::size_t text_end = result.out.find("</word>", text_start);
+    const std::string tag = result.out.substr(at, text_start - at);
+    words.words.push_back(
+        {XmlText(std::string_view(result.out).substr(text_start, text_end - text_start)),
+         Attribute(tag, "xMin"), Attribute(tag, "yMin"), Attribute(tag, "xMax"),
+         Attribute(tag, "yMax")});
+  }
+  return words;
+}
+
+void ExpectWordsInside(const PdfWords& page, double margin, const std::string& label) {
+  EXPECT_FALSE(page.words.empty()) << label;
+  for (const PdfWord& word : page.words) {
+    EXPECT_TRUE(word.left >= margin && word.right <= page.width - margin && word.top >= margin &&
+                word.bottom <= page.height - margin)
+        << label << ": 「" << word.text << "」 at " << word.left << ", " << word.top << " to "
+        << word.right << ", " << word.bottom << " on a page of " << page.width << " × "
+        << page.height;
+  }
+}
+
+void CopySamplesAs(const std::string& group, const std::filesystem::path& folder) {
+  for (const std::string year : {"114", "115"}) {
+    std::filesystem::copy_file(
+        std::filesystem::path(SampleDir()) / PathFromUtf8(year + "學年度原始成績(範例群).txt"),
+        folder / PathFromUtf8(year + "學年度原始成績(" + group + ").txt"),
+        std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+std::string LibreOffice() {
+  return FindTool({"soffice", "libreoffice"});
+}
+
+std::filesystem::path OpenInLibreOffice(const std::string& soffice,
+                                        const std::filesystem::path& csv,
+                                        const std::string& charset,
+                                        const std::filesystem::path& folder) {
+  // Separator, quote, character set, first line, column formats, language
+  // (1028: Chinese, Taiwan), quoted fields as text, detect special numbers,
+  // three options of saving, trim blanks, sheet, evaluate formulas.
+  const std::string options =
+      "CSV:44,34," + charset + ",1,,1028,false,true,false,false,false,-1,true";
+  const std::filesystem::path profile = folder / "profile";
+  const ProcessResult result =
+      RunProcess(soffice, {"-env:UserInstallation=file://" + profile.string(), "--headless",
+                           "--infilter=" + options, "--convert-to", "xlsx", "--outdir",
+                           folder.string(), csv.string()});
+  std::filesystem::path book = folder / csv.filename();
+  book.replace_extension(".xlsx");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(book)) << result.out << result.err;
+  if (result.exit_code != 0 || !std::filesystem::exists(book)) {
+    return {};
+  }
+  return book;
 }
 
 }  // namespace tesselin::testing

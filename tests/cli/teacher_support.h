@@ -44,6 +44,8 @@ nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
 
 // UTF-8 text converted to Big5 (iconv; code page 950 on Windows).
 std::string Utf8ToBig5(std::string_view utf8);
+// Big5 text converted to UTF-8; fails the test when it is not Big5.
+std::string Big5ToUtf8(std::string_view big5);
 
 // The first of `candidates` that is an executable file: a path with a '/'
 // as it is, a bare name looked up on PATH. Empty when none is. Under Wine
@@ -84,5 +86,44 @@ PdfFacts PdfInfo(const std::string& pdfinfo, const std::filesystem::path& file);
 // or, with `layout`, in the page's columns.
 std::string PdfPageText(const std::string& pdftotext, const std::filesystem::path& file, int page,
                         bool layout = false);
+
+// One word of a PDF page as pdftotext -bbox finds it: its text and its box in
+// points from the page's top left corner. pdftotext leaves out what lies
+// off the page.
+struct PdfWord {
+  std::string text;
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+// The size of page `page` of `file` in points and its words, in reading
+// order.
+struct PdfWords {
+  double width = 0;
+  double height = 0;
+  std::vector<PdfWord> words;
+};
+PdfWords PdfPageWords(const std::string& pdftotext, const std::filesystem::path& file, int page);
+// Fails the test for every word of `page` that comes nearer than `margin`
+// points to an edge of the page; `label` names the page in the messages.
+void ExpectWordsInside(const PdfWords& page, double margin, const std::string& label);
+
+// Copies the sample data files (範例群, 114 and 115) into `folder` as the
+// files of `group`.
+void CopySamplesAs(const std::string& group, const std::filesystem::path& folder);
+
+// LibreOffice Calc's program (soffice), or empty when it is not installed.
+std::string LibreOffice();
+// Opens the CSV file `csv` in LibreOffice Calc as a user would open it (the
+// fields separated by commas, quoted with ", in `charset`: "76" for UTF-8,
+// "63" for Big5 as Windows has it; formulas evaluated, special numbers
+// detected, Traditional Chinese as the language) and saves it as a workbook
+// in `folder`, with a profile of its own there. Returns the workbook's path,
+// empty (and fails the test) when LibreOffice failed.
+std::filesystem::path OpenInLibreOffice(const std::string& soffice,
+                                        const std::filesystem::path& csv,
+                                        const std::string& charset,
+                                        const std::filesystem::path& folder);
 
 }  // namespace tesselin::testing

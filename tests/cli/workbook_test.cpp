@@ -179,6 +179,138 @@ TEST(Workbook, StartsAgainWhenTheListTurnsOutBig5) {
   EXPECT_EQ(book["last"][1], 60);
 }
 
+// Every character of a cell comes back from the workbook as Excel reads it:
+// control characters, tabs, a text that reads as the workbook's escape, and
+// U+FFFE, which XML cannot hold (a workbook with it would not open).
+TEST(WorkbookCharacters, EveryCharacterOfACellIsKept) {
+  const std::string python = PythonWithOpenpyxl();
+  if (python.empty()) {
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  }
+  struct Case {
+    std::string label;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"controls",
+       "a\x01"
+       "b\x0C"
+       "c\x1F"
+       "d\x7F"},
+      {"null", std::string("a\0b", 3)},
+      {"tab inside", "王\t小明"},
+      {"tab first and last", "\t王小明\t"},
+      {"reads as an escape", "_x0041_"},
+      {"escape of an underscore", "_x005f_x0041_"},
+      {"nearly an escape", "_x004_ _x00411 x0041_"},
+      {"noncharacters",
+       "a\xEF\xBF\xBE"
+       "b\xEF\xBF\xBF"},
+      {"C1 control",
+       "a\xC2\x85"
+       "b"},
+  };
+  std::string list = "姓名,國文,英文,數學,專一,專二,備考\n";
+  for (const Case& c : cases) {
+    list += c.text + ",50,50,50,50,50," + c.text + "\n";
+  }
+  const std::filesystem::path folder = TestFolder("workbook-characters");
+  WriteBytes(folder / "class.csv", list);
+  const ProcessResult result = RunBatch(folder / "class.csv", folder / "out.xlsx");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const nlohmann::json book = ReadBack(python, "xlsx", folder / "out.xlsx");
+  ASSERT_FALSE(book.is_null());
+  const nlohmann::json& rows = book["rows"];
+  ASSERT_EQ(rows.size(), cases.size() + 1);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (const std::size_t column : {0, 6}) {
+      EXPECT_EQ(rows[i + 1][column]["type"].get<std::string>(), "text") << cases[i].label;
+      EXPECT_EQ(rows[i + 1][column]["value"].get<std::string>(), cases[i].text)
+          << cases[i].label << " column " << column;
+    }
+    EXPECT_EQ(rows[i + 1][7]["value"].get<double>(), 350) << cases[i].label;
+  }
+}
+
+// Each row's results sit under their captions and its note under 備註,
+// whatever the width of the row and of the header; the cells of a row wider
+// than the header go after 備註, under no caption.
+TEST(WorkbookColumns, ResultsAndNoteSitUnderTheirCaptions) {
+  const std::string python = PythonWithOpenpyxl();
+  if (python.empty()) {
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  }
+  struct Row {
+    std::string text;
+    bool converted = false;
+    std::vector<std::string> extra = {};  // the cells beyond the header's, after 備註
+  };
+  struct Case {
+    std::string label;
+    std::string header;  // empty for a list without one
+    std::size_t width;   // the columns before the results
+    std::vector<Row> rows;
+  };
+  const std::vector<Case> cases = {
+      {"header of seven",
+       "姓名,國文,英文,數學,專一,專二,班級",
+       7,
+       {{"甲,50,50,50,50,50,三甲", true},
+        {"乙,50,50,50,50,50"},
+        {"丙,50,50,50,50,50,三甲,x,y", false, {"x", "y"}},
+        {"丁,缺考,50,50,50,50,三甲"}}},
+      {"header of three", "姓名,國文,英文", 6, {{"甲,50,50,50,50,50", true}, {"乙,50,50"}}},
+      {"no header",
+       "",
+       6,
+       {{"甲,50,50,50,50,50", true}, {"乙,50,50,50,50,50,三甲", false, {"三甲"}}}},
+  };
+  for (const Case& c : cases) {
+    std::string list = c.header.empty() ? "" : c.header + "\n";
+    for (const Row& row : c.rows) {
+      list += row.text + "\n";
+    }
+    const std::filesystem::path folder = TestFolder("workbook-columns");
+    WriteBytes(folder / "class.csv", list);
+    const ProcessResult result = RunBatch(folder / "class.csv", folder / "out.xlsx");
+    EXPECT_EQ(result.exit_code, 1) << c.label << ": " << result.err;
+    const nlohmann::json book = ReadBack(python, "xlsx", folder / "out.xlsx");
+    ASSERT_FALSE(book.is_null()) << c.label;
+    const nlohmann::json& rows = book["rows"];
+    ASSERT_EQ(rows.size(), c.rows.size() + 1) << c.label;
+    const std::size_t note_column = c.width + 16;
+    if (!c.header.empty()) {
+      // The CSV's header has its captions over the results too.
+      EXPECT_EQ(RunBatch(folder / "class.csv", folder / "out.csv").exit_code, 1) << c.label;
+      const nlohmann::json csv = ReadBack(python, "csv", folder / "out.csv");
+      ASSERT_FALSE(csv.is_null()) << c.label;
+      ASSERT_GT(csv[0].size(), c.width) << c.label;
+      EXPECT_EQ(csv[0][c.width].get<std::string>(), "加權總分") << c.label;
+    }
+    ASSERT_GT(rows[0].size(), note_column) << c.label;
+    EXPECT_EQ(rows[0][c.width]["value"].get<std::string>(), "加權總分") << c.label;
+    EXPECT_EQ(rows[0][note_column]["value"].get<std::string>(), "備註") << c.label;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      const Row& row = c.rows[r];
+      const nlohmann::json& cells = rows[r + 1];
+      const std::string where = c.label + ", " + row.text;
+      ASSERT_GE(cells.size(), note_column + 1 + row.extra.size()) << where;
+      EXPECT_EQ(cells[c.width]["type"].get<std::string>(), row.converted ? "number" : "empty")
+          << where;
+      EXPECT_EQ(cells[note_column]["type"].get<std::string>(), row.converted ? "empty" : "text")
+          << where;
+      for (std::size_t k = note_column + 1; k < cells.size(); ++k) {
+        const std::size_t extra = k - note_column - 1;
+        if (extra < row.extra.size()) {
+          EXPECT_EQ(cells[k]["value"].get<std::string>(), row.extra[extra]) << where;
+        } else {
+          EXPECT_EQ(cells[k]["type"].get<std::string>(), "empty") << where << " column " << k;
+        }
+      }
+    }
+  }
+}
+
 // A run that fails leaves an existing workbook as it was, and no other file.
 TEST(WorkbookFailure, TargetKeepsItsBytes) {
   const std::filesystem::path folder = TestFolder("workbook-failure");

@@ -7,7 +7,8 @@
 // - No row is lost: every line that is not empty is handed to the sink once,
 //   as the header, a converted row, a reported row or a blank row.
 // - Memory stays bounded by the longest line, whatever the quotes do.
-// - Records written by the CSV writer read back field for field.
+// - Records written by the CSV writer read back field for field, a text that
+//   a spreadsheet could take for a formula after its mark.
 // - Text converted from Big5 is well-formed UTF-8, and so is decoded UTF-16.
 #include <algorithm>
 #include <cstdint>
@@ -209,7 +210,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(back.size() == records.size(), "written records read back one for one");
     for (std::size_t i = 0; i < back.size(); ++i) {
       Check(back[i].problem == cli::CsvProblem::kNone, "written records read without a problem");
-      Check(back[i].fields == records[i], "written records read back field for field");
+      // A text that a spreadsheet could take for a formula comes back after
+      // its mark, and only then.
+      std::vector<std::string> expected;
+      for (const std::string& field : records[i]) {
+        expected.push_back(cli::SpreadsheetCell(field, cli::TextEncoding::kUtf8));
+        Check(expected.back().ends_with(field), "a text cell keeps its text");
+      }
+      Check(back[i].fields == expected, "written records read back field for field");
     }
   }
 

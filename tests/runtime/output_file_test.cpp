@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace tesselin {
 namespace {
@@ -132,6 +139,117 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
   }
 }
 #endif
+
+// Which targets are replaced and which are written straight, and which are
+// refused, all made in a scratch folder.
+TEST_F(OutputFileTest, PlanFollowsLinksAndWritesOnlyRegularFilesThroughARename) {
+  namespace fs = std::filesystem;
+  const fs::path real = fs::canonical(folder_);
+  Put(real / "file.csv", "x");
+  ASSERT_EQ(mkfifo((real / "pipe").c_str(), 0600), 0);
+  fs::create_directories(real / "sub");
+  fs::create_symlink("file.csv", real / "to-file");
+  fs::create_symlink("sub/../new.csv", real / "to-new");
+  fs::create_symlink(real / "pipe", real / "to-pipe");
+  fs::create_symlink("to-pipe", real / "to-link");
+  fs::create_symlink("loop-b", real / "loop-a");
+  fs::create_symlink("loop-a", real / "loop-b");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string write_end = "/proc/self/fd/" + std::to_string(fds[1]);
+  const std::string read_end = "/proc/self/fd/" + std::to_string(fds[0]);
+  fs::create_symlink(write_end, real / "to-descriptor");
+  fs::create_symlink(read_end, real / "to-read-end");
+  fs::create_symlink("/proc/self/fd/987", real / "to-closed");
+  struct Case {
+    std::string name;
+    fs::path target;
+    OutputWay way;
+    fs::path file;   // expected, for kReplace and a named kStraight
+    int descriptor;  // expected
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"a regular file", real / "file.csv", OutputWay::kReplace, real / "file.csv", -1, false},
+      {"a new name", real / "new.csv", OutputWay::kReplace, real / "new.csv", -1, false},
+      {"a link to a file", real / "to-file", OutputWay::kReplace, real / "file.csv", -1, false},
+      {"a link to a new name", real / "to-new", OutputWay::kReplace, real / "new.csv", -1, false},
+      {"a relative path with ..", real / "sub" / ".." / "file.csv", OutputWay::kReplace,
+       real / "file.csv", -1, false},
+      {"a FIFO", real / "pipe", OutputWay::kStraight, real / "pipe", -1, false},
+      {"a link to a FIFO", real / "to-pipe", OutputWay::kStraight, real / "pipe", -1, false},
+      {"a link to a link to a FIFO", real / "to-link", OutputWay::kStraight, real / "pipe", -1,
+       false},
+      {"a link to a descriptor", real / "to-descriptor", OutputWay::kStraight, "", fds[1], false},
+      {"a descriptor by its own name", write_end, OutputWay::kStraight, "", fds[1], false},
+      {"a descriptor open for reading only", real / "to-read-end", OutputWay::kStraight, "", -1,
+       true},
+      {"a descriptor that is not open", real / "to-closed", OutputWay::kStraight, "", -1, true},
+      {"a folder", real / "sub", OutputWay::kReplace, "", -1, true},
+      {"a missing folder on the way", real / "none" / "x.csv", OutputWay::kReplace, "", -1, true},
+      {"a file on the way", real / "file.csv" / "x.csv", OutputWay::kReplace, "", -1, true},
+      {"a loop of links", real / "loop-a", OutputWay::kReplace, "", -1, true},
+  };
+  for (const Case& c : cases) {
+    const OutputPlan plan = PlanOutput(c.target);
+    EXPECT_EQ(!plan.error.empty(), c.refused) << c.name << ": " << plan.error;
+    if (c.refused) {
+      continue;
+    }
+    EXPECT_EQ(plan.way, c.way) << c.name;
+    EXPECT_EQ(plan.file, c.file) << c.name;
+    EXPECT_EQ(plan.descriptor, c.descriptor) << c.name;
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// A descriptor is written through itself: what it appends, this appends;
+// nothing is truncated or replaced.
+TEST_F(OutputFileTest, ADescriptorIsWrittenThroughItself) {
+  Put(target_, "old\n");
+  const int fd = open(target_.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  const std::filesystem::path link = folder_ / "descriptor";
+  std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(fd), link);
+  for (const bool hold : {false, true}) {
+    OutputFile out;
+    ASSERT_TRUE(out.Open(link, hold)) << out.Error();
+    EXPECT_TRUE(out.Straight());
+    EXPECT_EQ(out.TemporaryPath().empty(), !hold);
+    ASSERT_TRUE(out.Write(hold ? "held\n" : "new\n"));
+    ASSERT_TRUE(out.Commit()) << out.Error();
+  }
+  close(fd);
+  EXPECT_EQ(Read(target_), "old\nnew\nheld\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+// Temporary files are private whatever the umask; a new file gets 0666
+// less the umask only when it is renamed into place.
+TEST_F(OutputFileTest, TemporaryFilesArePrivateANewFileGetsTheUsualMode) {
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    const mode_t old_mask = umask(mask);
+    std::filesystem::remove(target_);
+    OutputFile out;
+    ASSERT_TRUE(out.Open(target_));
+    TemporaryFile scratch;
+    ASSERT_TRUE(scratch.Create(folder_, "scratch"));
+    struct stat info {};
+    ASSERT_EQ(stat(out.TemporaryPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << mask;
+    ASSERT_EQ(stat(scratch.Path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << mask;
+    ASSERT_TRUE(out.Write("x"));
+    ASSERT_TRUE(out.Commit());
+    ASSERT_EQ(stat(target_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << mask;
+    umask(old_mask);
+    const std::filesystem::path scratch_path = scratch.Path();
+    scratch.Discard();
+    EXPECT_FALSE(std::filesystem::exists(scratch_path));
+  }
+}
 
 TEST(OutputFileFolder, AFolderThatTakesNoNewFileFailsToOpen) {
   OutputFile out;

@@ -1,0 +1,1010 @@
+// What -o and standard output do to what they are pointed at, through the
+// binary: a device, a FIFO or a descriptor is written straight and never
+// replaced; a pipe that closes or a file-size limit ends a run with a
+// status, never a signal, and leaves no temporary file; temporary files are
+// private; help and version report a failed write; binary files are not
+// written to a terminal; a file the user may not write is refused.
+//
+// Devices, FIFOs and links are made in a scratch folder only, never in /dev.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/workbook_check.h"
+#include "tests/cli/cli_test_support.h"
+
+namespace tesselin::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+
+const std::vector<std::string> kGroup = {"--group", "範例群", "--last",     "114",
+                                         "--this",  "115",    "--data-dir", TESSELIN_SAMPLES};
+
+std::vector<std::string> Command(const std::string& name, std::vector<std::string> more = {}) {
+  std::vector<std::string> args = {name};
+  args.insert(args.end(), kGroup.begin(), kGroup.end());
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::vector<std::string> Plot(std::vector<std::string> more) {
+  more.insert(more.begin(), {"--scores", "72,65,58,81,77"});
+  return Command("plot", more);
+}
+
+// A class of `rows` candidates, UTF-8 without a mark (so that batch keeps a
+// copy of it until the end), or with one.
+std::string ClassText(int rows, bool mark = false) {
+  std::string text = mark ? "\xEF\xBB\xBF" : "";
+  text += "座號,國文,英文,數學,專一,專二\n";
+  for (int i = 0; i < rows; ++i) {
+    text += "S" + std::to_string(i) + ",72,65," + std::to_string(i % 101) + ",81,77\n";
+  }
+  return text;
+}
+
+// How one run of the binary is started.
+struct Launch {
+  std::vector<std::string> args;
+  int stdout_fd = -1;         // given to the run as its standard output; -1: a pipe read into out
+  bool close_stdout = false;  // the run starts with no standard output at all
+  int drain_fd = -1;          // read into out while the run lasts (a pty's master)
+  std::vector<std::pair<std::string, std::string>> env;
+  rlim_t file_limit = RLIM_INFINITY;  // bytes
+  bool as_nobody = false;
+  mode_t umask_value = 022;
+  std::function<void(pid_t)> on_start;  // told the run's process id
+};
+
+// How it ended.
+struct Outcome {
+  int exit_code = -1;  // -1 when ended by a signal
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+constexpr int kCannotDropPrivileges = 125;
+
+// Runs the binary with every signal at its default (a test runner may
+// ignore SIGPIPE, and an ignored signal stays ignored across exec).
+Outcome RunToEnd(const Launch& launch) {
+  Outcome outcome;
+  int err_pipe[2];
+  int in_pipe[2];
+  int out_pipe[2] = {-1, -1};
+  if (pipe(err_pipe) != 0 || pipe(in_pipe) != 0) {
+    return outcome;
+  }
+  close(in_pipe[1]);  // standard input is empty
+  const bool capture = launch.stdout_fd < 0 && !launch.close_stdout;
+  if (capture && pipe(out_pipe) != 0) {
+    return outcome;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const int signal_number : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) {
+      signal(signal_number, SIG_DFL);
+    }
+    dup2(in_pipe[0], 0);
+    if (launch.close_stdout) {
+      close(1);
+    } else {
+      dup2(capture ? out_pipe[1] : launch.stdout_fd, 1);
+    }
+    dup2(err_pipe[1], 2);
+    for (int fd = 3; fd < 1024; ++fd) {
+      close(fd);
+    }
+    for (const auto& [name, value] : launch.env) {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+    umask(launch.umask_value);
+    if (launch.file_limit != RLIM_INFINITY) {
+      const rlimit limit{launch.file_limit, launch.file_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (launch.as_nobody &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(kCannotDropPrivileges);
+    }
+    std::string program = TESSELIN_CLI_BINARY;
+    std::vector<std::string> args = launch.args;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& arg : args) {
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  if (launch.on_start) {
+    launch.on_start(pid);
+  }
+  close(err_pipe[1]);
+  close(in_pipe[0]);
+  if (capture) {
+    close(out_pipe[1]);
+  }
+  std::vector<std::pair<int, std::string*>> reads = {{err_pipe[0], &outcome.err}};
+  if (capture) {
+    reads.emplace_back(out_pipe[0], &outcome.out);
+  }
+  if (launch.drain_fd >= 0) {
+    reads.emplace_back(launch.drain_fd, &outcome.out);
+  }
+  std::array<char, 65536> buffer{};
+  bool ended = false;
+  int status = 0;
+  // The pipes end when the run does; a pty's master stays readable until
+  // the test closes the slave, so the run's end is watched too.
+  while (!reads.empty()) {
+    std::vector<pollfd> fds;
+    for (const auto& [fd, into] : reads) {
+      fds.push_back({fd, POLLIN, 0});
+    }
+    poll(fds.data(), fds.size(), ended ? 0 : 50);
+    bool any = false;
+    for (std::size_t i = fds.size(); i-- > 0;) {
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+        continue;
+      }
+      const ssize_t n = read(fds[i].fd, buffer.data(), buffer.size());
+      if (n > 0) {
+        reads[i].second->append(buffer.data(), static_cast<std::size_t>(n));
+        any = true;
+      } else {
+        if (reads[i].first != launch.drain_fd) {
+          close(reads[i].first);
+        }
+        reads.erase(reads.begin() + static_cast<long>(i));
+      }
+    }
+    if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+    }
+    if (ended && !any) {
+      // Whatever is left is read once more, then the run is over.
+      bool pipes_left = false;
+      for (const auto& [fd, into] : reads) {
+        pipes_left = pipes_left || fd != launch.drain_fd;
+      }
+      if (!pipes_left) {
+        break;
+      }
+    }
+  }
+  for (const auto& [fd, into] : reads) {
+    if (fd != launch.drain_fd) {
+      close(fd);
+    }
+  }
+  if (!ended) {
+    waitpid(pid, &status, 0);
+  }
+  if (WIFEXITED(status)) {
+    outcome.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    outcome.signal = WTERMSIG(status);
+  }
+  return outcome;
+}
+
+Outcome RunToEnd(std::vector<std::string> args) {
+  Launch launch;
+  launch.args = std::move(args);
+  return RunToEnd(launch);
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder for TMPDIR, and one for the drawing library's runtime files, so
+// that the temporary folder holds only what the run leaves behind.
+struct Scratch {
+  explicit Scratch(const std::string& name) : folder(TestFolder(name)) {
+    fs::create_directories(tmp);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  std::vector<std::pair<std::string, std::string>> Env() const {
+    return {{"TMPDIR", tmp.string()}, {"XDG_RUNTIME_DIR", runtime.string()}};
+  }
+  fs::path folder;
+  fs::path tmp = folder / "tmp";
+  fs::path runtime = folder / "runtime";
+};
+
+std::string Describe(const Outcome& outcome) {
+  return "exit " + std::to_string(outcome.exit_code) + ", signal " +
+         std::to_string(outcome.signal) + ", stderr: " + outcome.err;
+}
+
+// Reads a FIFO whole (or its first `limit` bytes, then closes it) on a
+// thread of its own while the run writes to it; gives up after 20 seconds
+// without a writer, so that a run that never opens it cannot hang the test.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& fifo, std::size_t limit = std::string::npos)
+      : thread_([this, fifo, limit] {
+          const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          std::array<char, 65536> buffer{};
+          while (fd >= 0 && bytes_.size() < limit && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) {
+              continue;
+            }
+            const ssize_t n = read(fd, buffer.data(), buffer.size());
+            if (n > 0) {
+              bytes_.append(buffer.data(), static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EAGAIN) {
+              break;  // the writer has closed it
+            }
+          }
+          if (fd >= 0) {
+            close(fd);
+          }
+        }) {}
+  ~FifoReader() {
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+  std::string Bytes() {
+    thread_.join();
+    return bytes_;
+  }
+
+ private:
+  std::string bytes_;
+  std::thread thread_;
+};
+
+// Opens a FIFO for writing once a reader has it open; -1 after 20 seconds
+// without one.
+int OpenFifoForWriting(const fs::path& fifo) {
+  for (int i = 0; i < 4000; ++i) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return -1;
+}
+
+bool IsRoot() {
+  return geteuid() == 0;
+}
+
+// --- Devices, FIFOs and descriptors are written straight ------------------
+
+// What `table` writes to a pipe: the bytes every straight target must get.
+std::string TableBytes() {
+  const Outcome plain = RunToEnd(Command("table"));
+  EXPECT_EQ(plain.exit_code, 0) << Describe(plain);
+  return plain.out;
+}
+
+TEST(StraightTargets, DevicesFifosAndDescriptorsAreWrittenNeverReplaced) {
+  const std::string table = TableBytes();
+  const Scratch scratch("straight");
+  const fs::path& folder = scratch.folder;
+  const Outcome batch_reference =
+      RunToEnd(Command("batch", {WriteFile(folder / "in.csv", ClassText(3))}));
+  ASSERT_EQ(batch_reference.exit_code, 0) << Describe(batch_reference);
+
+  struct Case {
+    std::string name;
+    bool needs_root;
+    // Makes the target in `folder`; returns the -o argument and, through
+    // the launch, the run's standard output.
+    std::function<std::string(Launch&)> set_up;
+    // The bytes the target got, read after the run.
+    std::function<std::string()> received;
+    // The target is still what it was (a device, a FIFO, a link, a file
+    // with the inode it had).
+    std::function<bool()> unchanged;
+  };
+  const fs::path device = folder / "null";
+  const fs::path fifo = folder / "reader.fifo";
+  const fs::path link = folder / "stdout";
+  const fs::path chain = folder / "link-to-link";
+  const fs::path log = folder / "log.txt";
+  std::unique_ptr<FifoReader> reader;
+  int log_fd = -1;
+  ino_t log_inode = 0;
+  const auto open_log = [&](int flags, const std::string& old) {
+    WriteFile(log, old);
+    struct stat info {};
+    stat(log.c_str(), &info);
+    log_inode = info.st_ino;
+    log_fd = open(log.c_str(), O_WRONLY | flags);
+    return log_fd;
+  };
+  const auto log_is_the_same_file = [&] {
+    struct stat info {};
+    return lstat(log.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_ino == log_inode &&
+           fs::is_symlink(link) && fs::read_symlink(link) == "/proc/self/fd/1";
+  };
+  const auto is_fifo = [&] {
+    struct stat info {};
+    return lstat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+  };
+  const std::vector<Case> cases = {
+      {"a character device", true,
+       [&](Launch&) {
+         EXPECT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+         return device.string();
+       },
+       [] { return std::string(); },
+       [&] {
+         struct stat info {};
+         return lstat(device.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+                info.st_rdev == makedev(1, 3);
+       }},
+      {"a FIFO", false,
+       [&](Launch&) {
+         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         reader = std::make_unique<FifoReader>(fifo);
+         return fifo.string();
+       },
+       [&] { return reader->Bytes(); }, is_fifo},
+      {"a link to a link to a FIFO", false,
+       [&](Launch&) {
+         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         fs::create_symlink(fifo.filename(), link);
+         fs::create_symlink(link.filename(), chain);
+         reader = std::make_unique<FifoReader>(fifo);
+         return chain.string();
+       },
+       [&] { return reader->Bytes(); },
+       [&] { return is_fifo() && fs::is_symlink(link) && fs::is_symlink(chain); }},
+      {"a link to /proc/self/fd/1, a pipe",
+       false,
+       [&](Launch&) {
+         fs::create_symlink("/proc/self/fd/1", link);
+         return link.string();
+       },
+       {},
+       [&] { return fs::is_symlink(link) && fs::read_symlink(link) == "/proc/self/fd/1"; }},
+      {"a link to /proc/self/fd/1, a file opened to append (>>)", false,
+       [&](Launch& launch) {
+         fs::create_symlink("/proc/self/fd/1", link);
+         launch.stdout_fd = open_log(O_APPEND, "old line\n");
+         return link.string();
+       },
+       [&] { return ReadBytes(log).substr(std::string("old line\n").size()); },
+       [&] { return log_is_the_same_file() && ReadBytes(log).starts_with("old line\n"); }},
+      {"a link to /proc/self/fd/1, a file opened as > opens it", false,
+       [&](Launch& launch) {
+         fs::create_symlink("/proc/self/fd/1", link);
+         launch.stdout_fd = open_log(O_TRUNC, "old line\n");
+         return link.string();
+       },
+       [&] { return ReadBytes(log); }, log_is_the_same_file},
+  };
+  for (const std::string command : {"table", "batch"}) {
+    for (const Case& c : cases) {
+      if (c.needs_root && !IsRoot()) {
+        std::cout << "skipped without root: " << c.name << "\n";
+        continue;
+      }
+      for (const fs::path& path : {device, fifo, link, chain, log}) {
+        fs::remove(path);
+      }
+      Launch launch;
+      const std::string target = c.set_up(launch);
+      launch.args = command == "table"
+                        ? Command("table", {"-o", target})
+                        : Command("batch", {"-o", target, (folder / "in.csv").string()});
+      launch.env = scratch.Env();
+      const Outcome outcome = RunToEnd(launch);
+      if (log_fd >= 0) {
+        close(log_fd);
+        log_fd = -1;
+      }
+      const std::string expected = command == "table" ? table : batch_reference.out;
+      const std::string got = c.received ? c.received() : outcome.out;
+      reader.reset();
+      EXPECT_EQ(outcome.exit_code, 0) << command << ", " << c.name << ": " << Describe(outcome);
+      if (c.name != "a character device") {
+        EXPECT_EQ(got, expected) << command << ", " << c.name;
+      }
+      EXPECT_TRUE(c.unchanged()) << command << ", " << c.name;
+      EXPECT_EQ(Names(scratch.tmp), std::vector<std::string>{}) << command << ", " << c.name;
+    }
+  }
+}
+
+// A workbook to a FIFO reaches it whole, after the workbook is finished.
+TEST(StraightTargets, AWorkbookReachesAFifoWhole) {
+  const Scratch scratch("workbook-fifo");
+  const std::string in = WriteFile(scratch.folder / "in.csv", ClassText(50));
+  const fs::path fifo = scratch.folder / "class.xlsx";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  FifoReader reader(fifo);
+  Launch launch;
+  launch.args = Command("batch", {"-o", fifo.string(), in});
+  launch.env = scratch.Env();
+  const Outcome outcome = RunToEnd(launch);
+  const std::string bytes = reader.Bytes();
+  EXPECT_EQ(outcome.exit_code, 0) << Describe(outcome);
+  const fs::path copy = WriteFile(scratch.folder / "copy.xlsx", bytes);
+  EXPECT_TRUE(bytes.starts_with("PK\x03\x04")) << bytes.size();
+  EXPECT_EQ(WorkbookSheetProblem(copy, 51), "");
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_EQ(Names(scratch.tmp), std::vector<std::string>{});
+}
+
+// An output that is an input is refused through a descriptor link too.
+TEST(StraightTargets, ADescriptorThatIsTheInputIsRefused) {
+  const fs::path folder = TestFolder("descriptor-input");
+  const std::string klass = ClassText(3);
+  const std::string in = WriteFile(folder / "class.csv", klass);
+  fs::create_symlink("/proc/self/fd/1", folder / "stdout");
+  for (const int flags : {O_APPEND, 0}) {
+    Launch launch;
+    launch.stdout_fd = open(in.c_str(), O_WRONLY | flags);
+    launch.args = Command("batch", {"-o", (folder / "stdout").string(), in});
+    const Outcome outcome = RunToEnd(launch);
+    close(launch.stdout_fd);
+    EXPECT_EQ(outcome.exit_code, 2) << Describe(outcome);
+    EXPECT_NE(outcome.err.find("輸出檔不可與輸入檔相同"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadBytes(in), klass);
+  }
+}
+
+// --- A closed pipe ends the run quietly -------------------------------------
+
+TEST(ClosedPipe, EndsTheRunQuietlyAndLeavesNoTemporaryFile) {
+  const Scratch scratch("closed-pipe");
+  const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(20000));
+  const fs::path fifo = scratch.folder / "out.fifo";
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    bool to_fifo = false;  // -o a FIFO whose reader goes away after one byte
+  };
+  std::vector<Case> cases = {
+      {"batch", Command("batch", {in})},
+      {"batch -o -", Command("batch", {"-o", "-", in})},
+      {"batch -o FIFO", Command("batch", {"-o", fifo.string(), in}), true},
+      {"table", Command("table")},
+      {"table --csv", Command("table", {"--csv"})},
+      {"convert", Command("convert", {"--scores", "1,2,3,4,5"})},
+      {"list", {"list", "--data-dir", TESSELIN_SAMPLES}},
+  };
+#ifdef TESSELIN_CLI_DRAWS
+  cases.push_back({"plot png", Plot({"--format", "png", "-o", "-"})});
+  cases.push_back({"plot pdf", Plot({"--format", "pdf", "-o", "-"})});
+  cases.push_back({"table --pdf", Command("table", {"--pdf", "-o", "-"})});
+#endif
+  for (const Case& c : cases) {
+    fs::remove(fifo);
+    Launch launch;
+    launch.args = c.args;
+    launch.env = scratch.Env();
+    std::unique_ptr<FifoReader> reader;
+    int pipe_fds[2] = {-1, -1};
+    if (c.to_fifo) {
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+      reader = std::make_unique<FifoReader>(fifo, 1);
+    } else {
+      // A pipe whose reader is gone before the run writes.
+      ASSERT_EQ(pipe(pipe_fds), 0);
+      close(pipe_fds[0]);
+      launch.stdout_fd = pipe_fds[1];
+    }
+    const Outcome outcome = RunToEnd(launch);
+    if (reader) {
+      reader->Bytes();
+    } else {
+      close(pipe_fds[1]);
+    }
+    EXPECT_EQ(outcome.signal, 0) << c.name << ": " << Describe(outcome);
+    EXPECT_EQ(outcome.exit_code, 1) << c.name << ": " << Describe(outcome);
+    EXPECT_EQ(outcome.err, "") << c.name;
+    EXPECT_EQ(Names(scratch.tmp), std::vector<std::string>{}) << c.name;
+    const std::vector<std::string> expected =
+        c.to_fifo ? std::vector<std::string>{"class.csv", "out.fifo", "runtime", "tmp"}
+                  : std::vector<std::string>{"class.csv", "runtime", "tmp"};
+    EXPECT_EQ(Names(scratch.folder), expected) << c.name;
+  }
+}
+
+// --- Temporary files are private ------------------------------------------
+
+// Waits until `folder` holds a file whose name starts with `prefix`; returns
+// its permissions, or -1.
+int ModeOfFileAppearing(const fs::path& folder, const std::string& prefix) {
+  for (int i = 0; i < 2000; ++i) {
+    for (const std::string& name : Names(folder)) {
+      struct stat info {};
+      if (name.starts_with(prefix) && stat((folder / name).c_str(), &info) == 0) {
+        return static_cast<int>(info.st_mode & 07777);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return -1;
+}
+
+// Waits until process `pid` holds open a file whose name began with `prefix`
+// and has since been removed; returns its permissions, or -1.
+int ModeOfUnnamedFile(pid_t pid, const std::string& prefix) {
+  const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  for (int i = 0; i < 2000; ++i) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+      const std::string text = fs::read_symlink(entry.path(), error).string();
+      struct stat info {};
+      if (text.starts_with(prefix) && text.ends_with(" (deleted)") &&
+          stat(entry.path().c_str(), &info) == 0) {
+        return static_cast<int>(info.st_mode & 07777);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return -1;
+}
+
+// While a batch runs, the kept copy of its input and the held standard
+// output are its own alone: 0600 whatever the umask, and without a name in
+// the temporary folder, so that even SIGKILL leaves nothing there; the file
+// beside the target is 0600 too, and the finished target gets 0666 less
+// the umask.
+TEST(TemporaryFiles, ArePrivateWhileTheRunLasts) {
+  struct Case {
+    std::string name;
+    bool to_standard_output;
+    mode_t umask_value;
+    bool killed;
+  };
+  const std::vector<Case> cases = {{"-o FILE, umask 022", false, 022, false},
+                                   {"-o FILE, umask 0", false, 0, false},
+                                   {"standard output, umask 022", true, 022, false},
+                                   {"standard output, SIGKILL", true, 0, true}};
+  for (const Case& c : cases) {
+    const Scratch scratch("private");
+    const fs::path fifo = scratch.folder / "in.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path out_folder = scratch.folder / "out";
+    fs::create_directories(out_folder);
+    const fs::path target = out_folder / "result.csv";
+    std::atomic<pid_t> child{-1};
+    Launch launch;
+    launch.args = c.to_standard_output ? Command("batch", {fifo.string()})
+                                       : Command("batch", {"-o", target.string(), fifo.string()});
+    launch.env = scratch.Env();
+    launch.umask_value = c.umask_value;
+    launch.on_start = [&child](pid_t pid) { child = pid; };
+    int kept_mode = -1;
+    int output_mode = -1;
+    std::vector<std::string> names_meanwhile;
+    std::thread writer([&] {
+      const int fd = OpenFifoForWriting(fifo);
+      if (fd < 0) {
+        ADD_FAILURE() << c.name << ": the run never opened its input";
+        return;
+      }
+      // More than one read of the run: the input is kept and the output
+      // has begun.
+      const std::string rows = ClassText(100000);
+      const std::size_t half = rows.size() / 2;
+      EXPECT_EQ(write(fd, rows.data(), half), static_cast<ssize_t>(half));
+      const std::string tmp = scratch.tmp.string() + "/";
+      kept_mode = ModeOfUnnamedFile(child, tmp + ".tesselin-input.");
+      output_mode = c.to_standard_output ? ModeOfUnnamedFile(child, tmp + ".tesselin-output.")
+                                         : ModeOfFileAppearing(out_folder, ".result.csv.");
+      names_meanwhile = Names(scratch.tmp);
+      if (c.killed) {
+        kill(child, SIGKILL);
+      } else {
+        EXPECT_EQ(write(fd, rows.data() + half, rows.size() - half),
+                  static_cast<ssize_t>(rows.size() - half));
+      }
+      close(fd);
+    });
+    const Outcome outcome = RunToEnd(launch);
+    writer.join();
+    EXPECT_EQ(outcome.exit_code, c.killed ? -1 : 0) << c.name << ": " << Describe(outcome);
+    EXPECT_EQ(kept_mode, 0600) << c.name;
+    EXPECT_EQ(output_mode, 0600) << c.name;
+    EXPECT_EQ(names_meanwhile, std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(Names(scratch.tmp), std::vector<std::string>{}) << c.name;
+    if (!c.to_standard_output) {
+      EXPECT_EQ(Names(out_folder), std::vector<std::string>{"result.csv"}) << c.name;
+      EXPECT_EQ(static_cast<int>(fs::status(target).permissions()),
+                static_cast<int>(0666 & ~c.umask_value))
+          << c.name;
+    }
+  }
+}
+
+// A temporary folder too small for the run (a file-size limit stands in for
+// it): the message names the temporary file and the cause, not standard
+// output, and nothing is left in it.
+TEST(TemporaryFiles, ASmallTemporaryFolderIsBlamedByName) {
+  struct Case {
+    std::string name;
+    bool mark;  // with a byte-order mark no copy of the input is kept
+  };
+  for (const Case& c :
+       {Case{"the kept copy of the input", false}, Case{"the held standard output", true}}) {
+    const Scratch scratch("small-tmp");
+    const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3000, c.mark));
+    Launch launch;
+    launch.args = Command("batch", {in});
+    launch.env = scratch.Env();
+    launch.file_limit = 64 * 1024;
+    const Outcome outcome = RunToEnd(launch);
+    EXPECT_EQ(outcome.exit_code, 1) << c.name << ": " << Describe(outcome);
+    EXPECT_EQ(outcome.out, "") << c.name;
+    const std::string prefix = "無法寫入暫存檔：" + scratch.tmp.string() + "/.tesselin-";
+    EXPECT_TRUE(outcome.err.starts_with(prefix)) << c.name << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find("（File too large）"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("標準輸出"), std::string::npos) << outcome.err;
+    EXPECT_EQ(Names(scratch.tmp), std::vector<std::string>{}) << c.name;
+  }
+}
+
+// --- A file-size limit ------------------------------------------------------
+
+// Under `ulimit -f` (SIGXFSZ at its default) a run that outgrows the limit
+// fails with a message that names its target and the cause; the earlier
+// file keeps every byte and no temporary file is left.
+TEST(FileSizeLimit, FailsWithAMessageAndLeavesNothing) {
+  struct Case {
+    std::string name;
+    std::string target;
+    std::function<std::vector<std::string>(const std::string& in, const std::string& out)> args;
+  };
+  std::vector<Case> cases = {
+      {"batch to CSV", "out.csv",
+       [](const std::string& in, const std::string& out) {
+         return Command("batch", {"-o", out, in});
+       }},
+      {"batch to a workbook", "out.xlsx",
+       [](const std::string& in, const std::string& out) {
+         return Command("batch", {"-o", out, in});
+       }},
+      {"table", "table.txt",
+       [](const std::string&, const std::string& out) {
+         return Command("table", {"-o", out});
+       }},
+  };
+#ifdef TESSELIN_CLI_DRAWS
+  cases.push_back({"plot", "plot.png", [](const std::string&, const std::string& out) {
+                     return Plot({"-o", out});
+                   }});
+#endif
+  for (const Case& c : cases) {
+    const Scratch scratch("file-size");
+    const fs::path out_folder = scratch.folder / "out";
+    fs::create_directories(out_folder);
+    const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(300, true));
+    const std::string out = WriteFile(out_folder / c.target, "earlier output\n");
+    Launch launch;
+    launch.args = c.args(in, out);
+    launch.env = scratch.Env();
+    launch.file_limit = 4096;
+    const Outcome outcome = RunToEnd(launch);
+    EXPECT_EQ(outcome.signal, 0) << c.name << ": " << Describe(outcome);
+    EXPECT_EQ(outcome.exit_code, 1) << c.name << ": " << Describe(outcome);
+    EXPECT_NE(outcome.err.find(c.target), std::string::npos) << c.name << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find("File too large"), std::string::npos)
+        << c.name << ": " << outcome.err;
+    EXPECT_TRUE(ReadBytes(out) == "earlier output\n") << c.name;
+    EXPECT_EQ(Names(out_folder), std::vector<std::string>{c.target}) << c.name;
+    EXPECT_EQ(Names(scratch.tmp), std::vector<std::string>{}) << c.name;
+  }
+}
+
+// The size of the sheet's XML in the workbook at `path`; 0 when unknown.
+unsigned long long SheetSize(const fs::path& path) {
+  unzFile zip = unzOpen64(path.c_str());
+  unz_file_info64 info{};
+  unsigned long long size = 0;
+  if (zip != nullptr && unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) == UNZ_OK &&
+      unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
+    size = info.uncompressed_size;
+  }
+  if (zip != nullptr) {
+    unzClose(zip);
+  }
+  return size;
+}
+
+// A limit that the library's own temporary file of the rows fits under, but
+// not the sheet it assembles from it: the library says nothing, and the
+// workbook is refused when it is read back.
+TEST(FileSizeLimit, AWorkbookCutShortInsideTheLibraryIsRefused) {
+  const Scratch scratch("cut-workbook");
+  const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(300, true));
+  const fs::path whole = scratch.folder / "whole.xlsx";
+  const Outcome first = RunToEnd(Command("batch", {"-o", whole.string(), in}));
+  ASSERT_EQ(first.exit_code, 0) << Describe(first);
+  const unsigned long long size = SheetSize(whole);
+  ASSERT_GT(size, 1000u);
+  const std::string out = WriteFile(scratch.folder / "out.xlsx", "earlier output\n");
+  Launch launch;
+  launch.args = Command("batch", {"-o", out, in});
+  launch.env = scratch.Env();
+  launch.file_limit = size - 60;  // inside the sheet's last element
+  const Outcome outcome = RunToEnd(launch);
+  EXPECT_EQ(outcome.exit_code, 1) << Describe(outcome);
+  EXPECT_NE(outcome.err.find("無法寫入活頁簿：" + out), std::string::npos) << outcome.err;
+  EXPECT_TRUE(ReadBytes(out) == "earlier output\n");
+}
+
+// The read-back of a workbook's sheet, on archives made here: a whole
+// sheet passes; a sheet cut short, one with rows missing, one whose bytes
+// do not match their CRC, no sheet at all and no archive at all fail.
+TEST(WorkbookCheck, FindsEverySheetThatIsNotWhole) {
+  ASSERT_TRUE(CanCheckWorkbooks());
+  const fs::path folder = TestFolder("workbook-check");
+  const std::string whole =
+      "<?xml version=\"1.0\"?>\n<worksheet><sheetData><row r=\"1\"><c r=\"A1\"/></row>"
+      "<row r=\"2\"><c r=\"A2\"/></row><row r=\"3\"><c r=\"A3\"/></row></sheetData></worksheet>\n";
+  struct Case {
+    std::string name;
+    std::string member;
+    std::string xml;
+    unsigned long long rows;
+    bool break_crc;
+    bool whole;
+  };
+  const std::vector<Case> cases = {
+      {"whole", "xl/worksheets/sheet1.xml", whole, 3, false, true},
+      {"cut short", "xl/worksheets/sheet1.xml", whole.substr(0, whole.size() - 8), 3, false, false},
+      {"rows missing", "xl/worksheets/sheet1.xml", whole, 4, false, false},
+      {"a row too many", "xl/worksheets/sheet1.xml", whole, 2, false, false},
+      {"bytes that do not match their CRC", "xl/worksheets/sheet1.xml", whole, 3, true, false},
+      {"no sheet", "xl/worksheets/sheet2.xml", whole, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = folder / "book.xlsx";
+    fs::remove(path);
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    // Stored, not deflated, so that a byte can be changed in place.
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, c.member.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                    0, 0, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, c.xml.data(), static_cast<unsigned>(c.xml.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    if (c.break_crc) {
+      std::string bytes = ReadBytes(path);
+      const std::size_t at = bytes.find("A2");
+      ASSERT_NE(at, std::string::npos);
+      bytes[at] = 'B';
+      WriteFile(path, bytes);
+    }
+    EXPECT_EQ(WorkbookSheetProblem(path, c.rows).empty(), c.whole)
+        << c.name << ": " << WorkbookSheetProblem(path, c.rows);
+  }
+  EXPECT_NE(WorkbookSheetProblem(WriteFile(folder / "text.xlsx", "not an archive"), 0), "");
+}
+
+// --- Help and version report a failed write --------------------------------
+
+TEST(HelpAndVersion, ReportAFailedWriteAndAreQuietOnAClosedPipe) {
+  const fs::path folder = TestFolder("help");
+  const fs::path full = folder / "full";
+  const bool have_full = IsRoot() && mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  if (!have_full) {
+    std::cout << "skipped without root: a full device\n";
+  }
+  const std::vector<std::vector<std::string>> commands = {{"--version"},
+                                                          {"--help"},
+                                                          {"table", "--help"},
+                                                          {"convert", "--help"},
+                                                          {"batch", "--help"},
+                                                          {"plot", "--help"},
+                                                          {"make", "--help"},
+                                                          {"list", "--help"},
+                                                          {"check", "--help"},
+                                                          {"--generate-man"},
+                                                          {"--generate-completion", "bash"}};
+  enum class Stdout { kFull, kClosed, kClosedPipe };
+  for (const auto& command : commands) {
+    for (const Stdout kind : {Stdout::kFull, Stdout::kClosed, Stdout::kClosedPipe}) {
+      if (kind == Stdout::kFull && !have_full) {
+        continue;
+      }
+      Launch launch;
+      launch.args = command;
+      int pipe_fds[2] = {-1, -1};
+      if (kind == Stdout::kFull) {
+        launch.stdout_fd = open(full.c_str(), O_WRONLY);
+      } else if (kind == Stdout::kClosed) {
+        launch.close_stdout = true;
+      } else {
+        ASSERT_EQ(pipe(pipe_fds), 0);
+        close(pipe_fds[0]);
+        launch.stdout_fd = pipe_fds[1];
+      }
+      const Outcome outcome = RunToEnd(launch);
+      if (launch.stdout_fd >= 0) {
+        close(launch.stdout_fd);
+      }
+      const std::string name = command[0] + (command.size() > 1 ? " " + command[1] : "") +
+                               (kind == Stdout::kFull     ? " to a full device"
+                                : kind == Stdout::kClosed ? " with standard output closed"
+                                                          : " to a closed pipe");
+      EXPECT_EQ(outcome.signal, 0) << name << ": " << Describe(outcome);
+      EXPECT_EQ(outcome.exit_code, 1) << name << ": " << Describe(outcome);
+      if (kind == Stdout::kClosedPipe) {
+        EXPECT_EQ(outcome.err, "") << name;
+      } else {
+        EXPECT_TRUE(outcome.err.starts_with("無法寫入標準輸出（")) << name << ": " << outcome.err;
+      }
+    }
+  }
+}
+
+// --- Binary files are not written to a terminal ----------------------------
+
+TEST(Terminal, BinaryFilesAreRefusedTextIsWritten) {
+  const fs::path folder = TestFolder("terminal");
+  const std::string in = WriteFile(folder / "class.csv", ClassText(3));
+  fs::create_symlink("/proc/self/fd/1", folder / "picture.png");
+  fs::create_symlink("/proc/self/fd/1", folder / "class.xlsx");
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    bool binary;
+  };
+  std::vector<Case> cases = {
+      {"batch -o LINK.xlsx", Command("batch", {"-o", (folder / "class.xlsx").string(), in}), true},
+      {"batch (CSV is text)", Command("batch", {in}), false},
+      {"table (text)", Command("table"), false},
+  };
+#ifdef TESSELIN_CLI_DRAWS
+  cases.push_back({"plot --format png -o -", Plot({"--format", "png", "-o", "-"}), true});
+  cases.push_back({"plot --format pdf -o -", Plot({"--format", "pdf", "-o", "-"}), true});
+  cases.push_back({"plot -o LINK.png", Plot({"-o", (folder / "picture.png").string()}), true});
+  cases.push_back({"table --pdf -o -", Command("table", {"--pdf", "-o", "-"}), true});
+  cases.push_back({"plot -o - (SVG is text)", Plot({"-o", "-"}), false});
+#endif
+  for (const Case& c : cases) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    Launch launch;
+    launch.args = c.args;
+    launch.stdout_fd = slave;
+    launch.drain_fd = master;
+    const Outcome outcome = RunToEnd(launch);
+    close(slave);
+    close(master);
+    if (c.binary) {
+      EXPECT_EQ(outcome.exit_code, 2) << c.name << ": " << Describe(outcome);
+      EXPECT_NE(outcome.err.find("終端機"), std::string::npos) << c.name << ": " << outcome.err;
+      EXPECT_NE(outcome.err.find("-o 檔名"), std::string::npos) << c.name << ": " << outcome.err;
+      EXPECT_NE(outcome.err.find("管線"), std::string::npos) << c.name << ": " << outcome.err;
+      EXPECT_EQ(outcome.out, "") << c.name;
+    } else {
+      EXPECT_EQ(outcome.exit_code, 0) << c.name << ": " << Describe(outcome);
+      EXPECT_GT(outcome.out.size(), 100u) << c.name;
+    }
+  }
+}
+
+// --- A file the user may not write ------------------------------------------
+
+// A 0444 target is refused as the shell's `>` refuses it: for a user,
+// "Permission denied" and the old file untouched; root may write it, as
+// with the shell, and the file stays 0444.
+TEST(ReadOnlyTarget, IsRefusedAsTheShellRefusesIt) {
+  struct Case {
+    std::string name;
+    std::string target;
+    bool draws;
+  };
+  const std::vector<Case> cases = {{"table", "table.txt", false},
+                                   {"batch to CSV", "out.csv", false},
+                                   {"batch to a workbook", "out.xlsx", false},
+                                   {"plot", "plot.svg", true}};
+  struct Who {
+    std::string name;
+    bool as_nobody;
+    bool refused;
+  };
+  std::vector<Who> who;
+  if (IsRoot()) {
+    who.push_back({"root", false, false});
+    who.push_back({"nobody", true, true});
+  } else {
+    who.push_back({"a user", false, true});
+  }
+  for (const Who& w : who) {
+    for (const Case& c : cases) {
+#ifndef TESSELIN_CLI_DRAWS
+      if (c.draws) {
+        continue;
+      }
+#endif
+      const Scratch scratch("read-only");
+      fs::permissions(scratch.folder, fs::perms::all);
+      fs::permissions(scratch.tmp, fs::perms::all);
+      fs::permissions(scratch.folder / "runtime", fs::perms::all);
+      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      fs::permissions(in, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+      const std::string out = WriteFile(scratch.folder / c.target, "earlier output\n");
+      fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                      fs::perm_options::replace);
+      Launch launch;
+      launch.args = c.name == "table"  ? Command("table", {"-o", out})
+                    : c.name == "plot" ? Plot({"-o", out})
+                                       : Command("batch", {"-o", out, in});
+      launch.env = {{"TMPDIR", scratch.tmp.string()}};
+      launch.as_nobody = w.as_nobody;
+      const Outcome outcome = RunToEnd(launch);
+      if (outcome.exit_code == kCannotDropPrivileges) {
+        GTEST_SKIP() << "cannot run as nobody here";
+      }
+      const std::string name = w.name + ", " + c.name;
+      if (w.refused) {
+        EXPECT_EQ(outcome.exit_code, 1) << name << ": " << Describe(outcome);
+        EXPECT_NE(outcome.err.find(c.target + "（Permission denied）"), std::string::npos)
+            << name << ": " << outcome.err;
+        EXPECT_TRUE(ReadBytes(out) == "earlier output\n") << name;
+      } else {
+        EXPECT_EQ(outcome.exit_code, 0) << name << ": " << Describe(outcome);
+        EXPECT_FALSE(ReadBytes(out) == "earlier output\n") << name;
+      }
+      EXPECT_EQ(fs::status(out).permissions(),
+                fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read)
+          << name;
+      const std::vector<std::string> expected = {"class.csv", "runtime", c.target, "tmp"};
+      std::vector<std::string> sorted = expected;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(Names(scratch.folder), sorted) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tesselin::cli
