@@ -312,13 +312,14 @@ TEST(Plot, EscapesTheGroupName) {
 }
 
 // A name with characters that show nothing (and that XML cannot hold) shows
-// each of them by its picture; the SVG stays well-formed XML.
+// each of them by its picture; the SVG stays well-formed XML. (The PDF only,
+// in a build without SVG.)
 TEST(PlotCharacters, ControlCharactersAreShownAndTheSvgIsWellFormed) {
-  const std::string python = FindTool({"/usr/bin/python3", "python3"});
-  if (python.empty()) {
-    GTEST_SKIP() << "python3 is not installed";
-  }
+  const std::string python = kWritesSvg ? FindTool({"/usr/bin/python3", "python3"}) : "";
   const std::string pdftotext = FindTool({"pdftotext"});
+  if ((kWritesSvg && python.empty()) || (!kWritesSvg && pdftotext.empty())) {
+    GTEST_SKIP() << "python3 or pdftotext (poppler-utils) is not installed";
+  }
   struct Case {
     std::string label;
     std::string name;
@@ -342,17 +343,19 @@ TEST(PlotCharacters, ControlCharactersAreShownAndTheSvgIsWellFormed) {
   };
   const std::filesystem::path folder = TestFolder("plot-characters");
   for (const Case& c : cases) {
-    const ProcessResult svg_run =
-        RunPlot(kSampleGroup, kScoresText, folder / "a.svg", {"--name", c.name});
-    ASSERT_EQ(svg_run.exit_code, 0) << c.label << ": " << svg_run.err;
-    // The XML parser refuses a file that is not well-formed.
-    const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
-    ASSERT_FALSE(svg.is_null()) << c.label;
-    std::string page;
-    for (const auto& text : svg["texts"]) {
-      page += text.get<std::string>();
+    if (kWritesSvg) {
+      const ProcessResult svg_run =
+          RunPlot(kSampleGroup, kScoresText, folder / "a.svg", {"--name", c.name});
+      ASSERT_EQ(svg_run.exit_code, 0) << c.label << ": " << svg_run.err;
+      // The XML parser refuses a file that is not well-formed.
+      const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
+      ASSERT_FALSE(svg.is_null()) << c.label;
+      std::string page;
+      for (const auto& text : svg["texts"]) {
+        page += text.get<std::string>();
+      }
+      EXPECT_NE(page.find("考生：" + c.shown), std::string::npos) << c.label;
     }
-    EXPECT_NE(page.find("考生：" + c.shown), std::string::npos) << c.label;
     if (!pdftotext.empty()) {
       const ProcessResult pdf_run =
           RunPlot(kSampleGroup, kScoresText, folder / "a.pdf", {"--name", c.name});

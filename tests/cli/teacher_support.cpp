@@ -389,9 +389,9 @@ std::string XmlText(std::string_view text) {
 }  // namespace
 
 PdfWords PdfPageWords(const std::string& pdftotext, const std::filesystem::path& file, int page) {
-  const ProcessResult result = RunProcess(
+  const ProcessResult result = RunTool(
       pdftotext,
-      {"-f", std::to_string(page), "-l", std::to_string(page), "-bbox", file.string(), "-"});
+      {"-f", std::to_string(page), "-l", std::to_string(page), "-bbox", PathForTool(file), "-"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   PdfWords words;
   const std::size_t page_tag = result.out.find("<page ");
@@ -451,9 +451,9 @@ std::filesystem::path OpenInLibreOffice(const std::string& soffice,
       "CSV:44,34," + charset + ",1,,1028,false,true,false,false,false,-1,true";
   const std::filesystem::path profile = folder / "profile";
   const ProcessResult result =
-      RunProcess(soffice, {"-env:UserInstallation=file://" + profile.string(), "--headless",
-                           "--infilter=" + options, "--convert-to", "xlsx", "--outdir",
-                           folder.string(), csv.string()});
+      RunTool(soffice, {"-env:UserInstallation=file://" + PathForTool(profile), "--headless",
+                        "--infilter=" + options, "--convert-to", "xlsx", "--outdir",
+                        PathForTool(folder), PathForTool(csv)});
   std::filesystem::path book = folder / csv.filename();
   book.replace_extension(".xlsx");
   EXPECT_EQ(result.exit_code, 0) << result.err;
