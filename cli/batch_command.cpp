@@ -25,12 +25,12 @@
 
 #include "cli/batch_rows.h"
 #include "cli/commands.h"
-#include "cli/csv_io.h"
 #include "cli/encoding.h"
 #include "cli/failure_texts.h"
 #include "cli/import_options.h"
 #include "cli/output.h"
 #include "cli/workbook_sink.h"
+#include "core/csv_io.h"
 #include "core/equivalence_table.h"
 #include "runtime/numbers.h"
 #include "runtime/output_file.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "core/csv_io.h"
 #include "core/equivalence_table.h"
 #include "core/subjects.h"
 

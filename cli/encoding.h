@@ -7,17 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/utf8.h"
+
 namespace tesselin::cli {
-
-// The text encodings a candidate file may come in.
-enum class TextEncoding {
-  kUtf8,         // UTF-8 without a byte-order mark
-  kUtf8WithBom,  // UTF-8 that starts with EF BB BF
-  kBig5,         // Big5, as Excel on Traditional Chinese Windows saves CSV
-};
-
-// The UTF-8 byte-order mark.
-inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // What the first bytes of an input say about its encoding.
 enum class InputMark {
@@ -91,11 +83,6 @@ class Utf16Decoder {
   std::deque<std::uint64_t> broken_;  // the numbers of those not yet taken that replaced one
 };
 
-// The length of the well-formed UTF-8 sequence that starts at `text[at]`, or
-// 0 when the bytes there are not one (a stray continuation byte, an overlong
-// form, a surrogate, a value above U+10FFFF, or a sequence cut short).
-[[nodiscard]] std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
-
 // UTF-8 text in the given encoding: unchanged for both UTF-8 forms, converted
 // with iconv for Big5. Returns nullopt when a character has no Big5 form or
 // the converter is not available.
@@ -105,9 +92,5 @@ std::optional<std::string> FromUtf8(std::string_view utf8, TextEncoding encoding
 // converted with iconv from Big5. Returns nullopt for a byte sequence that is
 // not Big5 or when the converter is not available.
 std::optional<std::string> ToUtf8(std::string_view text, TextEncoding encoding);
-
-// `text` made safe to print on a terminal: bytes that are not valid UTF-8 and
-// control characters each become U+FFFD; everything else is kept.
-[[nodiscard]] std::string DisplayText(std::string_view text);
 
 }  // namespace tesselin::cli

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/import_texts.h"
 #include "core/score_tables.h"
 
 namespace tesselin::cli {
@@ -26,12 +27,5 @@ void SetJsonErrors(bool on);
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year,
                                            const ImportFailure& failure);
-
-// Where and why one distribution file would not import, in Traditional
-// Chinese: the field's number, its line, the score and subject its record
-// holds, and the offending text, or that the file ends after N fields.
-// `failure` comes from reading a single file from its start
-// (ReadDistributionFile), so field numbers count from that file's start.
-[[nodiscard]] std::string ImportFailureText(const ImportFailure& failure);
 
 }  // namespace tesselin::cli

@@ -18,7 +18,6 @@
 #include "cli/output.h"
 #include "core/data_listing.h"
 #include "core/score_tables.h"
-#include "runtime/field_reader.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {
@@ -28,19 +27,6 @@ struct ListOptions {
   std::string data_dir;
   bool json = false;
 };
-
-// Why the file would not import, or nullopt when it would.
-std::optional<std::string> ImportProblem(const DataFile& file) {
-  const std::unique_ptr<FieldReader> reader = FieldReader::Open(file.path);
-  if (!reader) {
-    return ImportFailureText(ImportFailure{});
-  }
-  YearTables tables{};
-  if (const std::optional<ImportFailure> failure = ReadDistributionFile(*reader, tables)) {
-    return ImportFailureText(*failure);
-  }
-  return std::nullopt;
-}
 
 int List(const ListOptions& options) {
   // The files of every folder the import looks in, in its order; a file
@@ -86,8 +72,7 @@ int List(const ListOptions& options) {
       }
       std::cout << JsonLine(out) << '\n';
     } else {
-      std::cout << DisplayText(file.group) << ' ' << file.year_part << " 學年度："
-                << (problem ? "無法匯入，" + *problem : std::string("可以匯入")) << '\n';
+      std::cout << DataFileLine(file, problem) << '\n';
     }
   }
   return FinishStandardOutput(kExitOk);

@@ -19,7 +19,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "cli/csv_io.h"
 #include "cli/encoding.h"
 #include "cli/failure_texts.h"
 #include "cli/import_options.h"
@@ -41,36 +40,6 @@ struct TableOptions : ImportOptions {
   bool json = false;
   bool pdf = false;
 };
-
-// One whole score of this year.
-struct TableRow {
-  int score = 0;
-  std::array<int, kSubjectCount> lower{};  // 0 where not found, as the cells show
-  std::array<int, kSubjectCount> upper{};
-  std::array<std::optional<int>, kSubjectCount> grade_point{};  // nullopt: no band
-};
-
-std::array<TableRow, kTopPossibleScore + 1> RowsOf(const EquivalenceTable& table) {
-  std::array<TableRow, kTopPossibleScore + 1> rows;
-  for (int score = kTopPossibleScore; score >= 0; --score) {
-    TableRow& row = rows[static_cast<std::size_t>(kTopPossibleScore - score)];
-    row.score = score;
-    for (const Subject subject : kSubjects) {
-      const std::size_t k = Index(subject);
-      const ScoreBounds bounds = table.Bounds(subject, score);
-      row.lower[k] = bounds.lower.value_or(0);
-      row.upper[k] = bounds.upper.value_or(0);
-      row.grade_point[k] = table.ThisYearGradePoint(subject, score);
-    }
-  }
-  return rows;
-}
-
-// The line under the title of the plain and the printed forms.
-constexpr char kTableNote[] =
-    "下限、上限：去年同名次的分數（找不到時為 0）；級分：今年的級分（無級距時為 -）";
-// The three columns of each subject.
-constexpr std::array<const char*, 3> kColumnCaptions = {"下限", "上限", "級分"};
 
 // PDF when asked for with --pdf, or when -o names a .pdf file and no other
 // form is asked for.
@@ -101,8 +70,7 @@ std::string GradePointText(const std::optional<int>& grade_point) {
 // Two header lines, then one line of 84 columns per score; the table breaks
 // into two pages (a form feed, then the header again) after score 50, so that
 // it prints on two A4 pages.
-std::string PlainText(const std::string& title,
-                      const std::array<TableRow, kTopPossibleScore + 1>& rows) {
+std::string PlainText(const std::string& title, const EquivalenceRows& rows) {
   std::string header = "    ";
   for (const Subject subject : kSubjects) {
     header += "  " + std::string(SubjectCaption(subject)) + "          ";
@@ -110,14 +78,15 @@ std::string PlainText(const std::string& title,
   while (!header.empty() && header.back() == ' ') {
     header.pop_back();
   }
-  header += "\n分數";
+  header += "\n";
+  header += kEquivalenceScoreCaption;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     header += "  下限 上限 級分";
   }
   header += "\n";
-  const std::string heading = title + "\n" + kTableNote + "\n\n";
+  const std::string heading = title + "\n" + kEquivalenceNote + "\n\n";
   std::string out = heading + header;
-  for (const TableRow& row : rows) {
+  for (const EquivalenceRow& row : rows) {
     if (row.score == 49) {
       out += "\f" + heading + header;
     }
@@ -132,48 +101,10 @@ std::string PlainText(const std::string& title,
   return out;
 }
 
-// UTF-8 with a byte-order mark and CRLF line ends, as Excel reads CSV.
-std::string CsvText(const std::array<TableRow, kTopPossibleScore + 1>& rows) {
-  std::string out;
-  {
-    CsvWriter writer(
-        [&out](std::string_view bytes) {
-          out.append(bytes);
-          return true;
-        },
-        "\r\n");
-    writer.Raw(kUtf8Bom);
-    writer.Field("分數");
-    for (const Subject subject : kSubjects) {
-      const std::string caption(SubjectCaption(subject));
-      for (const char* column : kColumnCaptions) {
-        writer.Field(caption + column);
-      }
-    }
-    writer.EndRecord();
-    for (const TableRow& row : rows) {
-      writer.Number(row.score);
-      for (std::size_t k = 0; k < kSubjectCount; ++k) {
-        writer.Number(row.lower[k]);
-        writer.Number(row.upper[k]);
-        if (row.grade_point[k]) {
-          writer.Number(*row.grade_point[k]);
-        } else {
-          writer.EmptyField();
-        }
-      }
-      writer.EndRecord();
-    }
-    // Appending to a string does not fail.
-    [[maybe_unused]] const bool written = writer.Flush();
-  }
-  return out;
-}
-
 std::string JsonText(const TableOptions& options, const ImportedData& data,
-                     const std::array<TableRow, kTopPossibleScore + 1>& rows) {
+                     const EquivalenceRows& rows) {
   nlohmann::ordered_json json_rows = nlohmann::ordered_json::array();
-  for (const TableRow& row : rows) {
+  for (const EquivalenceRow& row : rows) {
     nlohmann::ordered_json grade_points = nlohmann::ordered_json::array();
     for (const std::optional<int>& grade_point : row.grade_point) {
       grade_points.push_back(grade_point ? nlohmann::ordered_json(*grade_point)
@@ -195,16 +126,17 @@ std::string JsonText(const TableOptions& options, const ImportedData& data,
 // The table on A4 pages, with the title and note of the plain form, drawn
 // by the drawing module.
 std::optional<std::string> PdfBytes(const DrawingFunctions& drawing, const std::string& title,
-                                    const std::array<TableRow, kTopPossibleScore + 1>& rows) {
+                                    const EquivalenceRows& rows) {
   PrintedTable printed;
   printed.title = title;
-  printed.notes = {std::string(kTableNote)};
-  printed.first_caption = "分數";
+  printed.notes = {std::string(kEquivalenceNote)};
+  printed.first_caption = kEquivalenceScoreCaption;
   for (const Subject subject : kSubjects) {
     printed.group_captions.emplace_back(SubjectCaption(subject));
   }
-  printed.column_captions.assign(kColumnCaptions.begin(), kColumnCaptions.end());
-  for (const TableRow& row : rows) {
+  printed.column_captions.assign(kEquivalenceColumnCaptions.begin(),
+                                 kEquivalenceColumnCaptions.end());
+  for (const EquivalenceRow& row : rows) {
     std::vector<std::string> cells = {WholeToText(row.score)};
     for (std::size_t k = 0; k < kSubjectCount; ++k) {
       cells.push_back(WholeToText(row.lower[k]));
@@ -224,9 +156,9 @@ int RunTable(const TableOptions& options) {
   }
   const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
                                TopScoreValues(data->top_scores, ExamYear::ThisYear));
-  const std::array<TableRow, kTopPossibleScore + 1> rows = RowsOf(table);
-  const std::string title = options.group + "　分數對照表：今年 " + data->this_year_part +
-                            " 學年度 → 去年 " + data->last_year_part + " 學年度";
+  const EquivalenceRows rows = EquivalenceRowsOf(table);
+  const std::string title =
+      EquivalenceTitle(options.group, data->last_year_part, data->this_year_part);
   OutputTarget out;
   if (!out.Open(options.output)) {
     PrintError(out.FailureText());
@@ -241,7 +173,7 @@ int RunTable(const TableOptions& options) {
   if (options.json) {
     bytes = JsonText(options, *data, rows);
   } else if (options.csv) {
-    bytes = CsvText(rows);
+    bytes = EquivalenceCsv(rows);
   } else if (printed) {
     std::string failure;
     const DrawingFunctions* drawing = LoadDrawing(failure);

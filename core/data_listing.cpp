@@ -1,12 +1,16 @@
 #include "core/data_listing.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
+#include "core/import_texts.h"
 #include "core/score_tables.h"
+#include "runtime/field_reader.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
+#include "runtime/utf8.h"
 
 namespace tesselin {
 namespace {
@@ -14,8 +18,9 @@ namespace {
 constexpr std::string_view kMiddle = "學年度原始成績(";
 constexpr std::string_view kEnd = ").txt";
 
-std::optional<DataFile> AsDataFile(const std::filesystem::path& path) {
-  const std::string name = PathToUtf8(path.filename());
+}  // namespace
+
+std::optional<DataFile> DataFileNamed(std::string_view name) {
   const std::size_t middle = name.find(kMiddle);
   if (middle == std::string::npos || !name.ends_with(kEnd) ||
       middle + kMiddle.size() > name.size() - kEnd.size()) {
@@ -28,7 +33,16 @@ std::optional<DataFile> AsDataFile(const std::filesystem::path& path) {
   if (DistributionFileName(file.year_part, file.group) != name) {
     return std::nullopt;
   }
-  file.path = path;
+  return file;
+}
+
+namespace {
+
+std::optional<DataFile> AsDataFile(const std::filesystem::path& path) {
+  std::optional<DataFile> file = DataFileNamed(PathToUtf8(path.filename()));
+  if (file) {
+    file->path = path;
+  }
   return file;
 }
 
@@ -65,6 +79,23 @@ std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& 
     return year_a != year_b ? year_a < year_b : a.year_part < b.year_part;
   });
   return files;
+}
+
+std::optional<std::string> ImportProblem(const DataFile& file) {
+  const std::unique_ptr<FieldReader> reader = FieldReader::Open(file.path);
+  if (!reader) {
+    return ImportFailureText(ImportFailure{});
+  }
+  YearTables tables{};
+  if (const std::optional<ImportFailure> failure = ReadDistributionFile(*reader, tables)) {
+    return ImportFailureText(*failure);
+  }
+  return std::nullopt;
+}
+
+std::string DataFileLine(const DataFile& file, const std::optional<std::string>& problem) {
+  return DisplayText(file.group) + ' ' + file.year_part + " 學年度：" +
+         (problem ? "無法匯入，" + *problem : std::string("可以匯入"));
 }
 
 }  // namespace tesselin

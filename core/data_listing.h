@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tesselin {
@@ -22,5 +23,20 @@ struct DataFile {
 // Returns nullopt when the folder cannot be read.
 [[nodiscard]] std::optional<std::vector<DataFile>> ListDataFiles(
     const std::filesystem::path& folder);
+
+// The distribution file that a file named `name` (UTF-8, no folder) is,
+// with an empty path: the name is exactly what DistributionFileName gives
+// for some year and group. Returns nullopt for any other name.
+[[nodiscard]] std::optional<DataFile> DataFileNamed(std::string_view name);
+
+// Why `file` would not import, read exactly as the import reads each of its
+// files (ImportFailureText), or nullopt when it would import.
+[[nodiscard]] std::optional<std::string> ImportProblem(const DataFile& file);
+
+// The line of a listing for one file: "範例群 114 學年度：可以匯入", or
+// "…：無法匯入，" and `problem` when it would not import. The group is made
+// safe to show.
+[[nodiscard]] std::string DataFileLine(const DataFile& file,
+                                       const std::optional<std::string>& problem);
 
 }  // namespace tesselin

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/csv_io.h"
 #include "runtime/numbers.h"
+#include "runtime/utf8.h"
 
 namespace tesselin {
 namespace {
@@ -99,6 +101,70 @@ CandidateOutcome EquivalenceTable::Convert(
   }
   outcome.result = std::move(result);
   return outcome;
+}
+
+EquivalenceRows EquivalenceRowsOf(const EquivalenceTable& table) {
+  EquivalenceRows rows;
+  for (int score = kTopPossibleScore; score >= 0; --score) {
+    EquivalenceRow& row = rows[static_cast<std::size_t>(kTopPossibleScore - score)];
+    row.score = score;
+    for (const Subject subject : kSubjects) {
+      const std::size_t k = Index(subject);
+      const ScoreBounds bounds = table.Bounds(subject, score);
+      row.lower[k] = bounds.lower.value_or(0);
+      row.upper[k] = bounds.upper.value_or(0);
+      row.grade_point[k] = table.ThisYearGradePoint(subject, score);
+    }
+  }
+  return rows;
+}
+
+std::string EquivalenceTitle(std::string_view group, std::string_view last_year_part,
+                             std::string_view this_year_part) {
+  std::string title(group);
+  title += "　分數對照表：今年 ";
+  title += this_year_part;
+  title += " 學年度 → 去年 ";
+  title += last_year_part;
+  title += " 學年度";
+  return title;
+}
+
+std::string EquivalenceCsv(const EquivalenceRows& rows) {
+  std::string out;
+  {
+    CsvWriter writer(
+        [&out](std::string_view bytes) {
+          out.append(bytes);
+          return true;
+        },
+        "\r\n");
+    writer.Raw(kUtf8Bom);
+    writer.Field(kEquivalenceScoreCaption);
+    for (const Subject subject : kSubjects) {
+      const std::string caption(SubjectCaption(subject));
+      for (const char* column : kEquivalenceColumnCaptions) {
+        writer.Field(caption + column);
+      }
+    }
+    writer.EndRecord();
+    for (const EquivalenceRow& row : rows) {
+      writer.Number(row.score);
+      for (std::size_t k = 0; k < kSubjectCount; ++k) {
+        writer.Number(row.lower[k]);
+        writer.Number(row.upper[k]);
+        if (row.grade_point[k]) {
+          writer.Number(*row.grade_point[k]);
+        } else {
+          writer.EmptyField();
+        }
+      }
+      writer.EndRecord();
+    }
+    // Appending to a string does not fail.
+    [[maybe_unused]] const bool written = writer.Flush();
+  }
+  return out;
 }
 
 }  // namespace tesselin

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/grade_points.h"
@@ -83,5 +85,37 @@ class EquivalenceTable {
   RankEquivalents equivalents_;
   std::array<SubjectData, kSubjectCount> subjects_{};
 };
+
+// One whole score of this year in the whole table: the last-year bounds the
+// window shows for it (0 where not found, as the cells show) and its grade
+// point against this year's top score (nullopt: no band).
+struct EquivalenceRow {
+  int score = 0;
+  std::array<int, kSubjectCount> lower{};
+  std::array<int, kSubjectCount> upper{};
+  std::array<std::optional<int>, kSubjectCount> grade_point{};
+};
+
+// The rows of every whole score of this year, from 100 down to 0.
+using EquivalenceRows = std::array<EquivalenceRow, kTopPossibleScore + 1>;
+[[nodiscard]] EquivalenceRows EquivalenceRowsOf(const EquivalenceTable& table);
+
+// The title of the whole table: "範例群　分數對照表：今年 115 學年度 → 去年
+// 114 學年度", from the group as typed and the year parts of the file names.
+[[nodiscard]] std::string EquivalenceTitle(std::string_view group, std::string_view last_year_part,
+                                           std::string_view this_year_part);
+
+// The caption of the scores' column, the line under the title, and the
+// three columns of each subject.
+inline constexpr char kEquivalenceScoreCaption[] = "分數";
+inline constexpr char kEquivalenceNote[] =
+    "下限、上限：去年同名次的分數（找不到時為 0）；級分：今年的級分（無級距時為 -）";
+inline constexpr std::array<const char*, 3> kEquivalenceColumnCaptions = {"下限", "上限", "級分"};
+
+// The whole table as CSV, as Excel reads it: UTF-8 with a byte-order mark,
+// CRLF line ends, a header line ("分數", then "國文下限", "國文上限",
+// "國文級分", … for each subject), one line per row; a grade point without
+// a band is an empty cell.
+[[nodiscard]] std::string EquivalenceCsv(const EquivalenceRows& rows);
 
 }  // namespace tesselin

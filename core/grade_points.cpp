@@ -1,7 +1,6 @@
 #include "core/grade_points.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,17 +12,19 @@ namespace tesselin {
 namespace {
 
 // Finite doubles mapped onto integers in the same order, so that a bisection
-// can close in on two neighbouring doubles. Both zeros map to 0.
+// can close in on two neighbouring doubles. Both zeros map to 0. (The
+// compilers' __builtin_bit_cast is std::bit_cast, which the WebAssembly
+// build's libc++ lacks.)
 std::int64_t OrderedKey(double value) {
-  const auto bits = std::bit_cast<std::int64_t>(value);
+  const auto bits = __builtin_bit_cast(std::int64_t, value);
   return bits >= 0 ? bits : -(bits & std::numeric_limits<std::int64_t>::max());
 }
 
 double FromOrderedKey(std::int64_t key) {
   if (key >= 0) {
-    return std::bit_cast<double>(key);
+    return __builtin_bit_cast(double, key);
   }
-  return std::bit_cast<double>((-key) | std::numeric_limits<std::int64_t>::min());
+  return __builtin_bit_cast(double, (-key) | std::numeric_limits<std::int64_t>::min());
 }
 
 // A grade point as a rank: no band ranks below every grade point.

@@ -150,6 +150,11 @@ ImportResult ImportAction(const std::vector<std::filesystem::path>& folders,
                           std::string_view last_year_text, std::string_view this_year_text,
                           std::string_view group_text, ScoreTables& tables);
 
+// The import's status as the window shows it beside 匯入資料: green after a
+// successful import, red after a failed one.
+inline constexpr std::string_view kImportSucceededStatus = "匯入成功";
+inline constexpr std::string_view kImportFailedStatus = "匯入失敗";
+
 // The message of every failed import, as the user sees it, and its title.
 inline constexpr std::string_view kImportFailedMessage = "請輸入正確學群及年度";
 inline constexpr std::string_view kMessageTitle = "提示訊息";

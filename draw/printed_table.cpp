@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/place_picture.h"
 #include "draw/painting.h"
 
 namespace tesselin {
@@ -146,7 +147,7 @@ void DrawTablePage(QPainter& painter, const PrintedTable& table, const Layout& l
   }
   painter.drawLine(QPointF(kMargin, layout.header_top), QPointF(kMargin, bottom));
 
-  DrawText(painter, {middle, kFooterBaseline}, Text("試算結果，僅供參考"),
+  DrawText(painter, {middle, kFooterBaseline}, Text(kTrialNotice),
            {.points = 10, .bold = true, .anchor = Anchor::kMiddle});
   DrawText(
       painter, {kMargin + width, kFooterBaseline},

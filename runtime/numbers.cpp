@@ -1,11 +1,26 @@
 #include "runtime/numbers.h"
 
+#include <fast_float/fast_float.h>
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string_view>
 #include <system_error>
+#include <vector>
+
+// Whether the standard library converts doubles to and from text itself
+// (libstdc++ does; the libc++ of Debian's emscripten does not).
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define TESSELIN_LIBRARY_DOUBLE_CHARCONV 1
+#else
+#define TESSELIN_LIBRARY_DOUBLE_CHARCONV 0
+#endif
 
 namespace tesselin {
 namespace {
@@ -125,8 +140,7 @@ double ConvertNumber(std::string_view number, bool& too_large) {
     digits.remove_prefix(1);
   }
   double value = 0;
-  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                      std::chars_format::general);
+  const auto result = DoubleFromChars(digits.data(), digits.data() + digits.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     if (IsTooLarge(digits)) {
       too_large = true;
@@ -201,60 +215,14 @@ std::string DoubleToText(double value) {
   if (value == 0) {
     return "0";
   }
-  // d.dddddddddddddde±XX: exactly 15 significant digits, correctly rounded.
-  std::array<char, 40> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::scientific, 14);
-  const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  std::size_t i = 0;
-  std::string out;
-  if (text[i] == '-') {
-    out.push_back('-');
-    ++i;
-  }
-  std::string digits;
-  for (; i < text.size() && text[i] != 'e'; ++i) {
-    if (text[i] != '.') {
-      digits.push_back(text[i]);
-    }
-  }
-  int exponent = 0;
-  std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                  exponent);
-  while (digits.size() > 1 && digits.back() == '0') {
-    digits.pop_back();
-  }
-  const int digit_count = static_cast<int>(digits.size());
-  if (exponent >= 15 || exponent < -4) {
-    out.push_back(digits[0]);
-    if (digit_count > 1) {
-      out.push_back('.');
-      out.append(digits, 1);
-    }
-    out.push_back('E');
-    out.push_back(exponent < 0 ? '-' : '+');
-    const int magnitude = std::abs(exponent);
-    if (magnitude < 10) {
-      out.push_back('0');
-    }
-    out += WholeToText(magnitude);
-    return out;
-  }
-  if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
-    return out;
-  }
-  const int integer_digits = exponent + 1;
-  if (digit_count <= integer_digits) {
-    out += digits;
-    out.append(static_cast<std::size_t>(integer_digits - digit_count), '0');
-  } else {
-    out.append(digits, 0, static_cast<std::size_t>(integer_digits));
-    out.push_back('.');
-    out.append(digits, static_cast<std::size_t>(integer_digits));
-  }
+  // 15 significant digits, trailing zeros dropped, exponent form outside
+  // 1e-4 to 1e15: what the general form of 15 digits gives, with the
+  // exponent letter in upper case.
+  std::array<char, 32> buffer{};
+  const auto result = DoubleToChars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::general, 15);
+  std::string out(buffer.data(), result.ptr);
+  std::replace(out.begin(), out.end(), 'e', 'E');
   return out;
 }
 
@@ -272,6 +240,268 @@ double RoundHalfEven(double value) {
   // A value in [-0.5, 0) gives 0, not -0, so that no "-0" is ever written.
   const double nearest = std::nearbyint(value);
   return nearest == 0 && value != 0 ? 0.0 : nearest;
+}
+
+namespace {
+
+// A whole number of any size, in base 10^9, least significant limb first.
+class Decimal {
+ public:
+  explicit Decimal(std::uint64_t value) {
+    while (value > 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(value % kBase));
+      value /= kBase;
+    }
+  }
+
+  // Multiplies by `factor`, which is below 2^32.
+  void Multiply(std::uint64_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint64_t product = limb * factor + carry;
+      limb = static_cast<std::uint32_t>(product % kBase);
+      carry = product / kBase;
+    }
+    while (carry > 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+      carry /= kBase;
+    }
+  }
+
+  // Multiplies by base^count, in steps of base^step that stay below 2^32.
+  void MultiplyByPower(std::uint64_t base, int step, int count) {
+    std::uint64_t chunk = 1;
+    for (int i = 0; i < step; ++i) {
+      chunk *= base;
+    }
+    for (; count >= step; count -= step) {
+      Multiply(chunk);
+    }
+    std::uint64_t rest = 1;
+    for (int i = 0; i < count; ++i) {
+      rest *= base;
+    }
+    Multiply(rest);
+  }
+
+  // Its decimal digits, without leading zeros ("" for 0).
+  [[nodiscard]] std::string Digits() const {
+    std::string out;
+    for (auto it = limbs_.rbegin(); it != limbs_.rend(); ++it) {
+      std::array<char, 10> piece{};
+      const auto end = std::to_chars(piece.data(), piece.data() + piece.size(), *it).ptr;
+      const auto length = static_cast<std::size_t>(end - piece.data());
+      if (!out.empty()) {
+        out.append(9 - length, '0');
+      }
+      out.append(piece.data(), length);
+    }
+    return out;
+  }
+
+ private:
+  static constexpr std::uint64_t kBase = 1'000'000'000;
+  std::vector<std::uint32_t> limbs_;
+};
+
+// The exact value of a finite, non-zero magnitude as digits d1 d2 d3 ...
+// (no leading or trailing zeros) and the power of ten of d1:
+// d1.d2d3... x 10^exponent.
+struct ExactDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+ExactDigits ExactDecimalOf(double magnitude) {
+  int binary_exponent = 0;
+  // magnitude = fraction x 2^binary_exponent with fraction in [0.5, 1):
+  // scaled by 2^53 it is a whole number.
+  const double fraction = std::frexp(magnitude, &binary_exponent);
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  binary_exponent -= 53;
+  while (mantissa % 2 == 0 && binary_exponent < 0) {
+    mantissa /= 2;
+    ++binary_exponent;
+  }
+  Decimal whole(mantissa);
+  ExactDigits exact;
+  if (binary_exponent >= 0) {
+    whole.MultiplyByPower(2, 31, binary_exponent);
+    exact.digits = whole.Digits();
+    exact.exponent = static_cast<int>(exact.digits.size()) - 1;
+  } else {
+    // mantissa / 2^k = mantissa x 5^k / 10^k.
+    whole.MultiplyByPower(5, 13, -binary_exponent);
+    exact.digits = whole.Digits();
+    exact.exponent = static_cast<int>(exact.digits.size()) - 1 + binary_exponent;
+  }
+  while (exact.digits.size() > 1 && exact.digits.back() == '0') {
+    exact.digits.pop_back();
+  }
+  return exact;
+}
+
+// `exact` rounded to `count` significant digits, half to even, without
+// trailing zeros. A count of 0 rounds at the place just above the first
+// digit (to 0 or to one unit of that place); a negative count gives 0.
+ExactDigits RoundDigits(const ExactDigits& exact, int count) {
+  const auto size = static_cast<int>(exact.digits.size());
+  if (count >= size) {
+    return exact;
+  }
+  ExactDigits out;
+  if (count < 0) {
+    return out;
+  }
+  const char next = exact.digits[static_cast<std::size_t>(count)];
+  const bool more = count + 1 < size;  // digits after `next`, none of them a trailing zero
+  const bool odd = count > 0 && (exact.digits[static_cast<std::size_t>(count - 1)] - '0') % 2 == 1;
+  const bool up = next > '5' || (next == '5' && (more || odd));
+  out.digits = exact.digits.substr(0, static_cast<std::size_t>(count));
+  out.exponent = exact.exponent;
+  if (up) {
+    int i = count - 1;
+    while (i >= 0 && out.digits[static_cast<std::size_t>(i)] == '9') {
+      out.digits[static_cast<std::size_t>(i)] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++out.digits[static_cast<std::size_t>(i)];
+    } else {
+      out.digits.insert(out.digits.begin(), '1');
+      ++out.exponent;
+    }
+  }
+  while (!out.digits.empty() && out.digits.back() == '0') {
+    out.digits.pop_back();
+  }
+  if (out.digits.empty()) {
+    out.exponent = 0;
+  }
+  return out;
+}
+
+// The digit of `rounded` at the power of ten `place`, '0' outside its digits.
+char DigitAt(const ExactDigits& rounded, int place) {
+  const int index = rounded.exponent - place;
+  if (rounded.digits.empty() || index < 0 || index >= static_cast<int>(rounded.digits.size())) {
+    return '0';
+  }
+  return rounded.digits[static_cast<std::size_t>(index)];
+}
+
+void AppendScientific(std::string& out, const ExactDigits& rounded, int decimals, bool trim) {
+  std::string mantissa(1, rounded.digits.empty() ? '0' : rounded.digits[0]);
+  std::string tail;
+  for (int i = 1; i <= decimals; ++i) {
+    tail.push_back(DigitAt(rounded, rounded.exponent - i));
+  }
+  if (trim) {
+    while (!tail.empty() && tail.back() == '0') {
+      tail.pop_back();
+    }
+  }
+  out += mantissa;
+  if (!tail.empty()) {
+    out.push_back('.');
+    out += tail;
+  }
+  const int exponent = rounded.digits.empty() ? 0 : rounded.exponent;
+  out.push_back('e');
+  out.push_back(exponent < 0 ? '-' : '+');
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) {
+    out.push_back('0');
+  }
+  out += std::to_string(magnitude);
+}
+
+void AppendFixed(std::string& out, const ExactDigits& rounded, int decimals, bool trim) {
+  const int top = rounded.digits.empty() ? 0 : std::max(rounded.exponent, 0);
+  for (int place = top; place >= 0; --place) {
+    out.push_back(DigitAt(rounded, place));
+  }
+  std::string tail;
+  for (int place = -1; place >= -decimals; --place) {
+    tail.push_back(DigitAt(rounded, place));
+  }
+  if (trim) {
+    while (!tail.empty() && tail.back() == '0') {
+      tail.pop_back();
+    }
+  }
+  if (!tail.empty()) {
+    out.push_back('.');
+    out += tail;
+  }
+}
+
+}  // namespace
+
+std::to_chars_result ExactDoubleToChars(char* first, char* last, double value,
+                                        std::chars_format format, int precision) {
+  if (format != std::chars_format::scientific && format != std::chars_format::fixed &&
+      format != std::chars_format::general) {
+    return {last, std::errc::invalid_argument};
+  }
+  if (precision < 0) {
+    precision = 6;
+  }
+  std::string out;
+  if (std::signbit(value)) {
+    out.push_back('-');
+  }
+  if (std::isnan(value)) {
+    out += "nan";
+  } else if (std::isinf(value)) {
+    out += "inf";
+  } else {
+    const ExactDigits exact = value == 0 ? ExactDigits{} : ExactDecimalOf(std::fabs(value));
+    if (format == std::chars_format::scientific) {
+      AppendScientific(out, RoundDigits(exact, precision + 1), precision, false);
+    } else if (format == std::chars_format::fixed) {
+      AppendFixed(out, RoundDigits(exact, exact.exponent + 1 + precision), precision, false);
+    } else {
+      // As printf's %g: scientific when the exponent after rounding to
+      // `precision` digits is below -4 or not below the precision; trailing
+      // zeros dropped in either form.
+      const int digits = precision == 0 ? 1 : precision;
+      const ExactDigits rounded = RoundDigits(exact, digits);
+      const int exponent = rounded.digits.empty() ? 0 : rounded.exponent;
+      if (exponent < -4 || exponent >= digits) {
+        AppendScientific(out, rounded, digits - 1, true);
+      } else {
+        AppendFixed(out, rounded, digits - 1 - exponent, true);
+      }
+    }
+  }
+  if (out.size() > static_cast<std::size_t>(last - first)) {
+    return {last, std::errc::value_too_large};
+  }
+  std::memcpy(first, out.data(), out.size());
+  return {first + out.size(), std::errc()};
+}
+
+std::to_chars_result DoubleToChars(char* first, char* last, double value, std::chars_format format,
+                                   int precision) {
+#if TESSELIN_LIBRARY_DOUBLE_CHARCONV
+  return std::to_chars(first, last, value, format, precision);
+#else
+  return ExactDoubleToChars(first, last, value, format, precision);
+#endif
+}
+
+std::from_chars_result FastFloatFromChars(const char* first, const char* last, double& value) {
+  const fast_float::from_chars_result result = fast_float::from_chars(first, last, value);
+  return {result.ptr, result.ec};
+}
+
+std::from_chars_result DoubleFromChars(const char* first, const char* last, double& value) {
+#if TESSELIN_LIBRARY_DOUBLE_CHARCONV
+  return std::from_chars(first, last, value, std::chars_format::general);
+#else
+  return FastFloatFromChars(first, last, value);
+#endif
 }
 
 }  // namespace tesselin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,43 @@ namespace tesselin {
 // Number to text with a sign position: DoubleToText after one blank for 0 or
 // more, or with its '-' in that position for a negative value (" 101", "-3").
 [[nodiscard]] std::string SignedNumberText(double value);
+
+// The two conversions between doubles and digits that every rule above goes
+// through, each in one function, so that a standard library without them
+// (the WebAssembly build's) changes nothing but these.
+
+// Writes `value` into [first, last) exactly as std::to_chars(first, last,
+// value, format, precision) does: correctly rounded (round half to even on
+// the exact binary value), "-" before a negative value and negative zero,
+// an exponent of at least two digits ("1.5e-07"); "inf", "-inf", "nan" and
+// "-nan" for the values that are not finite. Returns {last,
+// errc::value_too_large} when the text does not fit. Uses std::to_chars
+// where the standard library has it for doubles, ExactDoubleToChars
+// elsewhere.
+[[nodiscard]] std::to_chars_result DoubleToChars(char* first, char* last, double value,
+                                                 std::chars_format format, int precision);
+
+// The same text as DoubleToChars, computed from the value's exact decimal
+// expansion, independent of the standard library. `format` is one of
+// scientific, fixed and general (hex is not supported: it gives
+// errc::invalid_argument); a negative precision counts as 6.
+[[nodiscard]] std::to_chars_result ExactDoubleToChars(char* first, char* last, double value,
+                                                      std::chars_format format, int precision);
+
+// Reads the longest decimal number at `first` (digits with an optional point
+// and exponent, no sign, no blanks) into `value`, correctly rounded, as
+// std::from_chars(first, last, value, chars_format::general) does. A value
+// too large for a double gives +infinity or errc::result_out_of_range, one
+// too small the nearest double (possibly 0) or errc::result_out_of_range;
+// callers treat both forms alike. Uses std::from_chars where the standard
+// library has it for doubles, FastFloatFromChars elsewhere.
+[[nodiscard]] std::from_chars_result DoubleFromChars(const char* first, const char* last,
+                                                     double& value);
+
+// The same reading through the fast_float library, which gives the same
+// doubles; too large a value gives +infinity, too small one 0.
+[[nodiscard]] std::from_chars_result FastFloatFromChars(const char* first, const char* last,
+                                                        double& value);
 
 // Removes leading and trailing blanks (spaces and tabs).
 [[nodiscard]] std::string_view TrimBlanks(std::string_view text);

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tesselin {
+
+// The text encodings a candidate file may come in.
+enum class TextEncoding {
+  kUtf8,         // UTF-8 without a byte-order mark
+  kUtf8WithBom,  // UTF-8 that starts with EF BB BF
+  kBig5,         // Big5, as Excel on Traditional Chinese Windows saves CSV
+};
+
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Appends the UTF-8 form of `code_point` (U+0000 to U+10FFFF) to `out`: one
 // to four bytes. A value above U+10FFFF is not checked for; callers decode
@@ -24,5 +36,25 @@ inline void AppendUtf8(std::string& out, char32_t code_point) {
     out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
   }
 }
+
+// What a lead byte of UTF-8 announces: the length of its sequence (0 for a
+// byte that cannot start one) and the range of the byte after it (no
+// overlong forms, no surrogates, nothing above U+10FFFF).
+struct Utf8Lead {
+  int length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+};
+[[nodiscard]] Utf8Lead Utf8LeadOf(unsigned char lead);
+
+// The length of the well-formed UTF-8 sequence that starts at `text[at]`, or
+// 0 when the bytes there are not one (a stray continuation byte, an overlong
+// form, a surrogate, a value above U+10FFFF, or a sequence cut short).
+[[nodiscard]] std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
+// `text` made safe to show, on a terminal or on a page: bytes that are not
+// valid UTF-8 and control characters each become U+FFFD; everything else is
+// kept.
+[[nodiscard]] std::string DisplayText(std::string_view text);
 
 }  // namespace tesselin

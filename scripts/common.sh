@@ -9,7 +9,7 @@ BUILD="${TESSELIN_BUILD_DIR:-$TOP/build}"
 PACKAGES=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev
-  libcli11-dev nlohmann-json3-dev libcsv-dev
+  libcli11-dev nlohmann-json3-dev libcsv-dev libfast-float-dev
   qt6-base-dev qt6-translations-l10n qt6-svg-dev libxlsxwriter-dev libminizip-dev
   fonts-arphic-uming fonts-arphic-ukai
   poppler-utils python3-openpyxl libreoffice-calc-nogui

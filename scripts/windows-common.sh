@@ -25,7 +25,7 @@ WINDOWS_PACKAGES=(
   cmake ninja-build dpkg-dev zip unzip
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   wine wine64 xvfb xauth
-  googletest libcli11-dev nlohmann-json3-dev
+  googletest libcli11-dev nlohmann-json3-dev libfast-float-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   fonts-arphic-uming fonts-arphic-ukai
   wixl msitools poppler-utils xdotool

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/grade_points.h"
+#include "core/place_picture.h"
 #include "core/rank_conversion.h"
 #include "runtime/numbers.h"
 #include "ui/control_names.h"
@@ -296,7 +297,7 @@ void MainWindow::Import() {
                    ToUtf8(group_list_->currentText()), tables_);
   if (!result.ok) {
     SetTextColour(*import_status_, kImportRed);
-    import_status_->setText(QStringLiteral("匯入失敗"));
+    import_status_->setText(FromUtf8(kImportFailedStatus));
     ShowInformation(this, FromUtf8(kImportFailedMessage), FromUtf8(kMessageTitle));
     last_year_box_->setFocus();
     return;
@@ -312,7 +313,7 @@ void MainWindow::Import() {
   }
   convert_button_->setEnabled(true);
   SetTextColour(*import_status_, kImportGreen);
-  import_status_->setText(QStringLiteral("匯入成功"));
+  import_status_->setText(FromUtf8(kImportSucceededStatus));
   score_boxes_[0]->setFocus();
 }
 
@@ -391,7 +392,7 @@ void MainWindow::ClearTopScores() {
 }
 
 void MainWindow::Leave() {
-  ShowInformation(this, QStringLiteral("試算結果，僅供參考\n感謝您的使用！"),
+  ShowInformation(this, FromUtf8(kTrialNotice) + QStringLiteral("\n感謝您的使用！"),
                   QStringLiteral("關閉系統"));
   end_program_();
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_io.h"
+#include "core/csv_io.h"
 
 namespace tesselin {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 TEST(CsvWriterEmptyCells, WritesEmptyCellsAnywhereInARecord) {
   std::ostringstream out;
   {
-    cli::CsvWriter writer(out, "\r\n");
+    CsvWriter writer(out, "\r\n");
     writer.EmptyField();
     writer.Field("87");
     writer.EmptyField();
@@ -31,7 +31,7 @@ TEST(CsvWriterEmptyCells, WritesEmptyCellsAnywhereInARecord) {
 TEST(CsvWriterEmptyCells, ReadBackAsEmptyFields) {
   std::ostringstream out;
   {
-    cli::CsvWriter writer(out, "\n");
+    CsvWriter writer(out, "\n");
     writer.Field("a");
     writer.EmptyField();
     writer.Field(" b ");
@@ -39,7 +39,7 @@ TEST(CsvWriterEmptyCells, ReadBackAsEmptyFields) {
     ASSERT_TRUE(writer.Flush());
   }
   std::vector<std::vector<std::string>> records;
-  cli::CsvReader reader([&records](const cli::CsvRecord& record) {
+  CsvReader reader([&records](const CsvRecord& record) {
     records.emplace_back(record.fields.begin(), record.fields.end());
   });
   reader.Feed(out.str());

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "cli/batch_rows.h"
-#include "cli/csv_io.h"
 #include "cli/encoding.h"
+#include "core/csv_io.h"
 #include "core/equivalence_table.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -29,7 +29,7 @@ namespace {
 struct Record {
   std::vector<std::string> fields;
   std::int64_t line = 0;
-  cli::CsvProblem problem = cli::CsvProblem::kNone;
+  CsvProblem problem = CsvProblem::kNone;
   friend bool operator==(const Record&, const Record&) = default;
 };
 using Records = std::vector<Record>;
@@ -51,7 +51,7 @@ void InPieces(std::string_view text, const std::vector<std::size_t>& sizes, Take
 Records Read(std::string_view text, const std::vector<std::size_t>& sizes,
              std::size_t* most_held = nullptr) {
   Records records;
-  cli::CsvReader reader([&records](const cli::CsvRecord& record) {
+  CsvReader reader([&records](const CsvRecord& record) {
     records.push_back({std::vector<std::string>(record.fields.begin(), record.fields.end()),
                        record.line, record.problem});
   });
@@ -177,8 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const cli::HeaderRule rule : {cli::HeaderRule::kByCaptions, cli::HeaderRule::kNoHeader}) {
     CountingSink sink;
-    cli::BatchRun run(Table(), sink, rule, cli::TextEncoding::kUtf8);
-    cli::CsvReader reader([&run](const cli::CsvRecord& record) { run.Record(record); });
+    cli::BatchRun run(Table(), sink, rule, TextEncoding::kUtf8);
+    CsvReader reader([&run](const CsvRecord& record) { run.Record(record); });
     InPieces(text, sizes, [&](std::string_view piece) { reader.Feed(piece); });
     reader.Finish();
     Check(sink.rows == static_cast<std::int64_t>(lines), "every row reaches the sink once");
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* line_end : {"\r\n", "\n"}) {
     std::ostringstream out;
     {
-      cli::CsvWriter writer(out, line_end);
+      CsvWriter writer(out, line_end);
       for (const auto& record : records) {
         for (const std::string& field : record) {
           // An empty field goes in through either call, as the batch
@@ -209,19 +209,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Records back = Read(out.str(), sizes);
     Check(back.size() == records.size(), "written records read back one for one");
     for (std::size_t i = 0; i < back.size(); ++i) {
-      Check(back[i].problem == cli::CsvProblem::kNone, "written records read without a problem");
+      Check(back[i].problem == CsvProblem::kNone, "written records read without a problem");
       // A text that a spreadsheet could take for a formula comes back after
       // its mark, and only then.
       std::vector<std::string> expected;
       for (const std::string& field : records[i]) {
-        expected.push_back(cli::SpreadsheetCell(field, cli::TextEncoding::kUtf8));
+        expected.push_back(SpreadsheetCell(field, TextEncoding::kUtf8));
         Check(expected.back().ends_with(field), "a text cell keeps its text");
       }
       Check(back[i].fields == expected, "written records read back field for field");
     }
   }
 
-  if (const std::optional<std::string> utf8 = cli::ToUtf8(text, cli::TextEncoding::kBig5)) {
+  if (const std::optional<std::string> utf8 = cli::ToUtf8(text, TextEncoding::kBig5)) {
     Check(Validate(*utf8, {}), "Big5 converts to well-formed UTF-8");
   }
   return 0;

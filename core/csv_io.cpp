@@ -1,4 +1,4 @@
-#include "cli/csv_io.h"
+#include "core/csv_io.h"
 
 #include <csv.h>
 
@@ -9,7 +9,7 @@
 
 #include "runtime/numbers.h"
 
-namespace tesselin::cli {
+namespace tesselin {
 namespace {
 
 bool IsFormulaStart(char c) {
@@ -324,4 +324,4 @@ bool CsvWriter::Flush() {
   return !failed_;
 }
 
-}  // namespace tesselin::cli
+}  // namespace tesselin

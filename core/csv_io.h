@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/encoding.h"
+#include "runtime/utf8.h"
 
-namespace tesselin::cli {
+namespace tesselin {
 
 // How a line breaks the quoting rules, when it does.
 enum class CsvProblem {
@@ -158,4 +158,4 @@ class CsvWriter {
   bool failed_ = false;
 };
 
-}  // namespace tesselin::cli
+}  // namespace tesselin

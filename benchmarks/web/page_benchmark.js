@@ -1,0 +1,108 @@
+// The page's figures, on demand (never in CI), in Debian's headless chromium:
+// - load to first conversion: from the start of the navigation to the
+//   summary line of the first 開始換算, with the import and the scores done
+//   by the page's own buttons as soon as the core is ready; a fresh browser
+//   context (empty cache, no service worker) for each run;
+// - one conversion: 開始換算 pressed again and again on the loaded page;
+// - what the page loads, gzipped (gzip -9), file by file, and the single
+//   file gzipped.
+// Run by scripts/web-benchmark, or: NODE_PATH=build-web/node/node_modules
+// TESSELIN_SITE=build-web/site TESSELIN_SINGLE_FILE=build-web/Tesselin-*.html
+// node benchmarks/web/page_benchmark.js [RUNS]
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const web = require('../../tests/web/support');
+
+// Put into every page before its own scripts: once the core is ready,
+// 匯入資料, five scores and 開始換算, then the time since the navigation
+// began.
+const firstConversion = `
+  new MutationObserver((changes, observer) => {
+    if (!document.documentElement || document.documentElement.dataset.ready !== 'true') {
+      return;
+    }
+    observer.disconnect();
+    const ready = performance.now();
+    document.getElementById('import').click();
+    ['72', '65', '58', '81', '77'].forEach((score, k) => {
+      document.getElementById('score-' + k).value = score;
+    });
+    document.getElementById('convert').click();
+    window.firstConversion = {
+      ready,
+      done: performance.now(),
+      summary: document.getElementById('rank-summary').textContent,
+    };
+  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
+`;
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+(async () => {
+  const runs = Number(process.argv[2] || 20);
+  const served = await web.serveSite();
+  const browser = await web.launchBrowser();
+  try {
+    const times = [];
+    const readies = [];
+    const loaded = new Set();
+    for (let run = 0; run < runs; run += 1) {
+      const context = await browser.browser.createBrowserContext();
+      const page = await context.newPage();
+      page.on('requestfinished', (request) => loaded.add(new URL(request.url()).pathname));
+      await page.evaluateOnNewDocument(firstConversion);
+      await page.goto(served.url);
+      await page.waitForFunction(() => window.firstConversion);
+      const result = await page.evaluate(() => window.firstConversion);
+      if (!result.summary) {
+        throw new Error('the first conversion wrote no summary');
+      }
+      times.push(result.done);
+      readies.push(result.ready);
+      await context.close();
+    }
+    console.log(`load to first conversion, ${runs} fresh loads: median ${median(times).toFixed(1)} ms, ` +
+      `best ${Math.min(...times).toFixed(1)} ms, worst ${Math.max(...times).toFixed(1)} ms ` +
+      `(the core ready after ${median(readies).toFixed(1)} ms, median)`);
+
+    const page = await web.openPage(browser.browser, served.url);
+    const perConversion = await page.evaluate(() => {
+      document.getElementById('import').click();
+      ['72', '65', '58', '81', '77'].forEach((score, k) => {
+        document.getElementById('score-' + k).value = score;
+      });
+      const button = document.getElementById('convert');
+      const count = 1000;
+      const start = performance.now();
+      for (let i = 0; i < count; i += 1) {
+        button.click();
+      }
+      return (performance.now() - start) / count;
+    });
+    console.log(`one 開始換算 (conversion, cells, picture drawn): ${perConversion.toFixed(3)} ms`);
+
+    let total = 0;
+    const lines = [];
+    for (const requested of [...loaded].sort()) {
+      const file = path.join(web.siteDir(), decodeURIComponent(requested.replace(/^\/site\//, '')) || 'index.html');
+      const name = requested.endsWith('/') ? path.join(web.siteDir(), 'index.html') : file;
+      const bytes = fs.readFileSync(name);
+      const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+      total += gzipped;
+      lines.push(`  ${path.basename(name)}: ${bytes.length} bytes, ${gzipped} gzipped`);
+    }
+    console.log(`everything the page loads: ${(total / 1024).toFixed(1)} KiB gzipped`);
+    console.log(lines.join('\n'));
+    const single = fs.readFileSync(web.singleFile());
+    console.log(`${path.basename(web.singleFile())}: ${single.length} bytes, ${zlib.gzipSync(single, { level: 9 }).length} gzipped`);
+  } finally {
+    await browser.close();
+    await served.stop();
+  }
+})();

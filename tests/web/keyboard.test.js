@@ -1,0 +1,136 @@
+// The whole workflow by keyboard alone, in the window's Tab order: the
+// years, 匯入資料, the scores, 開始換算, the top-score boxes from right to
+// left, 清除重填 and the second 開始換算; the results as convert gives them.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { test, before, after } = require('node:test');
+const web = require('./support');
+
+let served;
+let browser;
+
+before(async () => {
+  served = await web.serveSite();
+  browser = await web.launchBrowser();
+});
+
+after(async () => {
+  await browser.close();
+  await served.stop();
+});
+
+const topsRightToLeft = (year) => [...web.subjects].reverse().map((subject) => `${year} ${subject}`);
+
+// The window's order, with both 開始換算 disabled (as at the start) and
+// without 結束離開, which a page has no use for.
+const orderAtStart = ['去年：', '今年：', '匯入資料', ...web.subjects, '清除重填', '學群',
+  ...topsRightToLeft('去年'), ...topsRightToLeft('今年'), '清除重填'];
+
+async function tabThrough(page, count, shift = false) {
+  const names = [];
+  for (let i = 0; i < count; i += 1) {
+    if (shift) {
+      await page.keyboard.down('Shift');
+    }
+    await page.keyboard.press('Tab');
+    if (shift) {
+      await page.keyboard.up('Shift');
+    }
+    names.push(await web.focusedName(page));
+  }
+  return names;
+}
+
+async function typeOver(page, text) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type(text);
+}
+
+test('Tab follows the window order, skipping the disabled buttons, and Shift+Tab goes back', async () => {
+  const page = await web.openPage(browser.browser, served.url);
+  assert.deepEqual(await tabThrough(page, orderAtStart.length), orderAtStart);
+  // Past the window's controls: the page's own, in the order they stand.
+  assert.deepEqual(await tabThrough(page, 2), ['顯示整張分數對照表', '資料檔']);
+  const back = await tabThrough(page, orderAtStart.length + 1, true);
+  assert.deepEqual(back, ['顯示整張分數對照表', ...[...orderAtStart].reverse()]);
+  await page.close();
+});
+
+test('a conversion by keyboard alone gives what convert gives', async () => {
+  const page = await web.openPage(browser.browser, served.url);
+  const scores = ['88.5', '91', '76', '90', '85'];
+  await page.keyboard.press('Tab');
+  assert.equal(await web.focusedName(page), '去年：');
+  await typeOver(page, '114');
+  await page.keyboard.press('Tab');
+  await typeOver(page, '115');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  // The import puts the caret into 國文.
+  assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功');
+  assert.equal(await web.focusedName(page), '國文');
+  for (let k = 0; k < 5; k += 1) {
+    await page.keyboard.type(scores[k]);
+    await page.keyboard.press('Tab');
+  }
+  assert.equal(await web.focusedName(page), '開始換算');
+  await page.keyboard.press('Enter');
+  // The top scores of this year, typed over from 專二 to 國文.
+  await tabThrough(page, 1 + 1 + 5 + 1);
+  assert.equal(await web.focusedName(page), '今年 專二');
+  const thisTops = ['97', '100', '99', '95', '98'];
+  for (let k = 4; k >= 0; k -= 1) {
+    await typeOver(page, thisTops[k]);
+    await page.keyboard.press('Tab');
+  }
+  assert.equal(await web.focusedName(page), '清除重填');
+  await page.keyboard.press('Tab');
+  assert.equal(await web.focusedName(page), '開始換算');
+  await page.keyboard.press('Space');
+
+  const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
+    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, `--top-this=${thisTops.join(',')}`, '--json']).stdout);
+  for (let k = 0; k < 5; k += 1) {
+    assert.equal(await web.textOf(page, `成績換算結果 下限 ${web.subjects[k]}`), String(json.lower[k]));
+    assert.equal(await web.textOf(page, `成績換算結果 上限 ${web.subjects[k]}`), String(json.upper[k]));
+  }
+  assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
+  assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
+
+  // 清除重填 of the top scores by keyboard: the boxes empty, the caret in
+  // 去年 國文.
+  await tabThrough(page, 1, true);
+  await page.keyboard.press('Enter');
+  assert.equal(await web.focusedName(page), '去年 國文');
+  assert.equal(await web.textOf(page, '今年 專二'), '');
+  await page.close();
+});
+
+test('a refused score by keyboard: Enter closes the message and the caret is in that box', async () => {
+  const page = await web.openPage(browser.browser, served.url);
+  await tabThrough(page, 3);
+  await page.keyboard.press('Enter');
+  for (const score of ['70', '70', '70', '101', '70']) {
+    await page.keyboard.type(score);
+    await page.keyboard.press('Tab');
+  }
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog[open]');
+  assert.equal(await web.focusedName(page), '確定');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog:not([open])');
+  assert.equal(await web.focusedName(page), '專一');
+  // Escape closes it the same way.
+  await tabThrough(page, 2);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('dialog:not([open])');
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'score-3');
+  assert.equal(await web.focusedName(page), '專一');
+  await page.close();
+});

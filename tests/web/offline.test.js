@@ -1,0 +1,52 @@
+// The site works offline after the first visit: the service worker keeps
+// every file, and with the server stopped the page still opens and
+// converts as convert --json does.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { test, before, after } = require('node:test');
+const web = require('./support');
+
+let served;
+let browser;
+
+before(async () => {
+  served = await web.serveSite();
+  browser = await web.launchBrowser();
+});
+
+after(async () => {
+  await browser.close();
+  await served.stop();
+});
+
+test('with the server stopped the page opens and converts', async () => {
+  const page = await web.openPage(browser.browser, served.url);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+  });
+  // Once the worker controls the page, everything it serves is kept.
+  await page.reload();
+  await page.waitForSelector('html[data-ready="true"]');
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+  await served.stop();
+  const stopped = served.requests.length;
+  await page.goto('about:blank');
+  await page.goto(served.url);
+  await page.waitForSelector('html[data-ready="true"]');
+  await web.press(page, '匯入資料');
+  const scores = ['72', '65', '58', '81', '77'];
+  for (let k = 0; k < 5; k += 1) {
+    await web.fill(page, web.subjects[k], scores[k]);
+  }
+  await web.press(page, '開始換算', 0);
+  await web.press(page, '開始換算', 1);
+  const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
+    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json']).stdout);
+  assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
+  assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
+  assert.equal(served.requests.length, stopped, 'the stopped server was asked for nothing');
+  await page.close();
+  // The next test of the same run would find no server: none follows.
+  served.stop = async () => {};
+});

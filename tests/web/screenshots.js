@@ -1,0 +1,60 @@
+// Screenshots of the page after a conversion of the samples, at a phone's
+// size (412 x 915) and a desktop's (1280 x 800), for docs/; with --full,
+// whole-page pictures too, for looking over every part. Run by
+// scripts/web-screenshot: node screenshots.js OUT_DIR [--full].
+'use strict';
+
+const path = require('node:path');
+const web = require('./support');
+
+async function converted(browser, url, viewport) {
+  const page = await web.openPage(browser, url, viewport);
+  await web.press(page, '匯入資料');
+  const scores = ['72', '65', '58', '81', '77'];
+  for (let k = 0; k < 5; k += 1) {
+    await web.fill(page, web.subjects[k], scores[k]);
+  }
+  await web.press(page, '開始換算', 0);
+  await web.press(page, '開始換算', 1);
+  await page.evaluate(() => document.activeElement.blur());
+  return page;
+}
+
+(async () => {
+  const out = process.argv[2];
+  const full = process.argv.includes('--full');
+  const served = await web.serveSite();
+  const browser = await web.launchBrowser();
+  try {
+    const phone = await converted(browser.browser, served.url, { width: 412, height: 915 });
+    // The phone's picture starts at the scores: what a candidate sees after
+    // 開始換算.
+    await phone.$eval('#score-frame', (frame) => frame.scrollIntoView());
+    await phone.screenshot({ path: path.join(out, 'web-phone.png') });
+    if (full) {
+      await phone.screenshot({ path: path.join(out, 'web-phone-full.png'), fullPage: true });
+      await phone.$eval('#table-details', (details) => {
+        details.open = true;
+      });
+      await phone.screenshot({ path: path.join(out, 'web-phone-table.png'), fullPage: true });
+      await phone.setViewport({ width: 915, height: 412 });
+      await phone.screenshot({ path: path.join(out, 'web-landscape-full.png'), fullPage: true });
+      await phone.emulateMediaType('print');
+      await phone.setViewport({ width: 794, height: 1123 });
+      await phone.screenshot({ path: path.join(out, 'web-print.png'), fullPage: true });
+      await phone.pdf({ path: path.join(out, 'web-print.pdf'), format: 'A4', printBackground: true });
+    }
+    const desktop = await converted(browser.browser, served.url, { width: 1280, height: 800 });
+    await desktop.evaluate(() => window.scrollTo(0, 0));
+    await desktop.screenshot({ path: path.join(out, 'web-desktop.png') });
+    if (full) {
+      await desktop.screenshot({ path: path.join(out, 'web-desktop-full.png'), fullPage: true });
+      await desktop.$eval('#message', (dialog) => dialog.remove());
+      await web.fill(desktop, '國文', '101');
+      await web.press(desktop, '開始換算', 0);
+    }
+  } finally {
+    await browser.close();
+    await served.stop();
+  }
+})();

@@ -1,0 +1,49 @@
+// The single file opens from file:// with nothing beside it, converts as
+// convert --json does, and asks for nothing but itself.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { test, before, after } = require('node:test');
+const web = require('./support');
+
+let browser;
+
+before(async () => {
+  browser = await web.launchBrowser();
+});
+
+after(async () => {
+  await browser.close();
+});
+
+test('the single file works from file:// alone', async () => {
+  // A copy alone in a folder of its own, as on a USB stick.
+  const folder = web.scratchFolder();
+  const file = path.join(folder, path.basename(web.singleFile()));
+  fs.copyFileSync(web.singleFile(), file);
+  const url = pathToFileURL(file).href;
+  const page = await browser.browser.newPage();
+  const seen = [];
+  page.on('request', (request) => seen.push(request.url()));
+  await page.setViewport({ width: 412, height: 915 });
+  await page.goto(url);
+  await page.waitForSelector('html[data-ready="true"]');
+  await web.press(page, '匯入資料');
+  assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功');
+  const scores = ['87', '92', '64.5', '5', '70'];
+  for (let k = 0; k < 5; k += 1) {
+    await web.fill(page, web.subjects[k], scores[k]);
+  }
+  await web.press(page, '開始換算', 0);
+  await web.press(page, '開始換算', 1);
+  const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
+    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json']).stdout);
+  assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
+  assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
+  assert.equal(await web.textOf(page, '加權總分'), json.weightedTotalText);
+  assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
+  await page.close();
+});

@@ -1,0 +1,111 @@
+# Assembles the page's two forms from web/page/ and the linked core:
+# - SITE_DIR: index.html, the style, the page's script, the service worker
+#   (with the list of every file to keep and a cache name that changes with
+#   them), the manifest and the icons, beside tesselin.js and tesselin.wasm;
+# - SINGLE_FILE: index.html with the style, the core (SINGLE_JS, the wasm
+#   inlined) and the page's script inlined, the icon as a data: address, and
+#   neither manifest nor service worker, which a file:// page cannot use.
+# Run with cmake -DPAGE_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
+# -DICONS=... -DVERSION=... -P assemble_page.cmake.
+
+# Writes `content` to `path` through a temporary file renamed into place.
+function(write_whole path content)
+  file(WRITE "${path}.part" "${content}")
+  file(RENAME "${path}.part" "${path}")
+endfunction()
+
+file(MAKE_DIRECTORY "${SITE_DIR}")
+set(site_files index.html tesselin.css page.js tesselin.js tesselin.wasm manifest.webmanifest)
+foreach(name tesselin.css page.js manifest.webmanifest)
+  file(COPY_FILE "${PAGE_DIR}/${name}" "${SITE_DIR}/${name}" ONLY_IF_DIFFERENT)
+endforeach()
+foreach(icon IN LISTS ICONS)
+  get_filename_component(name "${icon}" NAME)
+  file(COPY_FILE "${icon}" "${SITE_DIR}/${name}" ONLY_IF_DIFFERENT)
+  list(APPEND site_files "${name}")
+endforeach()
+
+file(READ "${PAGE_DIR}/index.html" page)
+# The class list (class_list.html and class_list.js) joins the page when
+# CLASS_LIST is on, which needs the batch library in the binding; otherwise
+# it is left out.
+if(CLASS_LIST)
+  file(READ "${PAGE_DIR}/class_list.html" class_section)
+  string(REPLACE "  <!--class-list-->\n" "${class_section}" page "${page}")
+  string(REPLACE "<script defer src=\"page.js\"></script>\n"
+                 "<script defer src=\"page.js\"></script>\n<script defer src=\"class_list.js\"></script>\n"
+                 page "${page}")
+  file(COPY_FILE "${PAGE_DIR}/class_list.js" "${SITE_DIR}/class_list.js" ONLY_IF_DIFFERENT)
+  list(APPEND site_files class_list.js)
+else()
+  string(REPLACE "  <!--class-list-->\n" "" page "${page}")
+endif()
+set(site_page "${page}")
+string(REPLACE "<!--inline-scripts-->\n" "" site_page "${site_page}")
+write_whole("${SITE_DIR}/index.html" "${site_page}")
+
+# The cache name: the version and a digest of every file the site serves.
+set(digest_input "")
+foreach(name IN LISTS site_files)
+  file(SHA256 "${SITE_DIR}/${name}" file_digest)
+  string(APPEND digest_input "${name} ${file_digest}\n")
+endforeach()
+string(SHA256 digest "${digest_input}")
+string(SUBSTRING "${digest}" 0 16 digest)
+set(file_list "'./'")
+foreach(name IN LISTS site_files)
+  string(APPEND file_list ", '${name}'")
+endforeach()
+file(READ "${PAGE_DIR}/sw.js" worker)
+string(REPLACE "@CACHE_KEY@" "${VERSION}-${digest}" worker "${worker}")
+string(REPLACE "@FILES@" "${file_list}" worker "${worker}")
+write_whole("${SITE_DIR}/sw.js" "${worker}")
+
+# The single file.
+file(READ "${PAGE_DIR}/tesselin.css" style)
+file(READ "${SINGLE_JS}" core_script)
+file(READ "${PAGE_DIR}/page.js" page_script)
+if(CLASS_LIST)
+  file(READ "${PAGE_DIR}/class_list.js" class_script)
+  string(APPEND page_script "${class_script}")
+endif()
+foreach(script core_script page_script)
+  string(TOLOWER "${${script}}" lower)
+  string(FIND "${lower}" "</script" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${script} holds </script and cannot be inlined")
+  endif()
+endforeach()
+list(FILTER ICONS INCLUDE REGEX "\\.svg$")
+file(READ "${ICONS}" icon)
+string(REPLACE "%" "%25" icon "${icon}")
+string(REPLACE "#" "%23" icon "${icon}")
+string(REPLACE "\"" "'" icon "${icon}")
+string(REPLACE "<" "%3C" icon "${icon}")
+string(REPLACE ">" "%3E" icon "${icon}")
+string(REPLACE "\n" " " icon "${icon}")
+set(single "${page}")
+string(REPLACE "<link rel=\"icon\" href=\"tesselin.svg\" type=\"image/svg+xml\">"
+               "<link rel=\"icon\" href=\"data:image/svg+xml,${icon}\" type=\"image/svg+xml\">"
+               single "${single}")
+string(REPLACE "<link rel=\"apple-touch-icon\" href=\"tesselin-256.png\">\n" "" single "${single}")
+string(REPLACE "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n" "" single "${single}")
+string(REPLACE "<link rel=\"stylesheet\" href=\"tesselin.css\">" "<style>\n${style}</style>" single
+               "${single}")
+# The scripts run at the end of the body, where the page above them is
+# there already, and the wasm needs no fetching.
+string(REPLACE "<link rel=\"preload\" href=\"tesselin.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n"
+               "" single "${single}")
+string(REPLACE "<script defer src=\"tesselin.js\"></script>\n" "" single "${single}")
+string(REPLACE "<script defer src=\"page.js\"></script>\n" "" single "${single}")
+string(REPLACE "<script defer src=\"class_list.js\"></script>\n" "" single "${single}")
+string(REPLACE "<!--inline-scripts-->"
+               "<script>\n${core_script}\n</script>\n<script>\n${page_script}</script>" single
+               "${single}")
+foreach(left tesselin.css tesselin.js page.js class_list.js tesselin.wasm manifest.webmanifest)
+  string(FIND "${single}" "\"${left}\"" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the single file still names ${left}")
+  endif()
+endforeach()
+write_whole("${SINGLE_FILE}" "${single}")

@@ -1,0 +1,333 @@
+// The page's binding to the core, through embind: texts in, plain
+// JavaScript objects of texts and numbers out. The page's script only puts
+// these texts into its controls and draws the picture's points.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/data_listing.h"
+#include "core/equivalence_table.h"
+#include "core/grade_points.h"
+#include "core/place_picture.h"
+#include "core/rank_conversion.h"
+#include "core/score_tables.h"
+#include "core/subjects.h"
+#include "runtime/numbers.h"
+#include "runtime/paths.h"
+#include "runtime/utf8.h"
+#include "runtime/version.h"
+#include "web/page_session.h"
+
+namespace tesselin::web {
+namespace {
+
+using emscripten::val;
+
+// The folder of the in-memory file system that holds the data files.
+constexpr char kDataFolder[] = "/data";
+
+// A UTF-8 text as a JavaScript string (a bare char* would be read as
+// Latin-1).
+val Text(std::string_view text) {
+  return val(std::string(text));
+}
+
+template <typename Range, typename Convert>
+val ArrayOf(const Range& range, Convert convert) {
+  val out = val::array();
+  for (const auto& item : range) {
+    out.call<void>("push", convert(item));
+  }
+  return out;
+}
+
+val Texts(const FiveTexts& texts) {
+  return ArrayOf(texts, [](const std::string& text) { return Text(text); });
+}
+
+FiveTexts FiveTextsOf(const val& array) {
+  FiveTexts texts;
+  for (std::size_t k = 0; k < kSubjectCount; ++k) {
+    texts[k] = array[k].as<std::string>();
+  }
+  return texts;
+}
+
+// Bytes as a Uint8Array of their own (a copy), so that they reach a
+// download unchanged.
+val Bytes(const std::string& bytes) {
+  const val view(emscripten::typed_memory_view(
+      bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+  return val::global("Uint8Array").new_(view);
+}
+
+// Numbers as a Float64Array of their own (a copy), handed over at once.
+val Numbers(const std::vector<double>& values) {
+  const val view(emscripten::typed_memory_view(values.size(), values.data()));
+  return val::global("Float64Array").new_(view);
+}
+
+val PanelObject(const PlacePanel& panel) {
+  val out = val::object();
+  out.set("heading", Text(panel.heading));
+  out.set("caption", Text(panel.caption));
+  out.set("lastYearShares", Numbers(panel.last_year_shares));
+  out.set("thisYearShares", Numbers(panel.this_year_shares));
+  out.set("band",
+          panel.band ? ArrayOf(*panel.band, [](double at) { return val(at); }) : val::null());
+  out.set("boundMarks", ArrayOf(panel.bound_marks, [](int at) { return val(at); }));
+  out.set("markerScore", panel.marker_score);
+  out.set("candidateShare", panel.candidate_share ? val(*panel.candidate_share) : val::null());
+  out.set("shareLabel", Text(panel.share_label));
+  // What the panel shows, for those who cannot see it.
+  std::string description = panel.heading + " " + panel.caption;
+  if (!panel.share_label.empty()) {
+    description += "，" + panel.share_label;
+  }
+  out.set("description", Text(description));
+  return out;
+}
+
+val MarksObject(const std::vector<AxisMark>& marks) {
+  return ArrayOf(marks, [](const AxisMark& mark) {
+    val out = val::object();
+    out.set("at", mark.at);
+    out.set("text", Text(mark.text));
+    return out;
+  });
+}
+
+val PictureObject(const PlacePicture& picture) {
+  val out = val::object();
+  out.set("title", Text(picture.title));
+  out.set("subtitle", Text(picture.subtitle));
+  out.set("panels", ArrayOf(picture.panels, PanelObject));
+  out.set("scoreAxisCaption", Text(picture.score_axis_caption));
+  out.set("shareAxisCaption", Text(picture.share_axis_caption));
+  out.set("scoreMarks", MarksObject(picture.score_marks));
+  out.set("shareMarks", MarksObject(picture.share_marks));
+  out.set("noData", Text(picture.no_data));
+  out.set("legendHeading", Text(picture.legend_heading));
+  out.set("thisYearCaption", Text(picture.this_year_caption));
+  out.set("lastYearCaption", Text(picture.last_year_caption));
+  out.set("candidateCaption", Text(picture.candidate_caption));
+  out.set("bandCaption", Text(picture.band_caption));
+  out.set("weightedTotalText", Text(picture.weighted_total_text));
+  out.set("summaryText", Text(picture.summary_text));
+  out.set("groupLine", Text(picture.group_line));
+  out.set("foot", Text(picture.foot));
+  return out;
+}
+
+// The page's side of one main window.
+class Page {
+ public:
+  Page() : session_(kDataFolder) { samples_written_ = session_.WriteSamples(); }
+
+  // Whether the samples are in the data folder.
+  [[nodiscard]] bool SamplesWritten() const { return samples_written_; }
+
+  // Where the page writes a data file named `name`.
+  [[nodiscard]] std::string DataPath(const std::string& name) const {
+    return PathToUtf8(session_.DataFolder() / PathFromUtf8(name));
+  }
+
+  // Why a file named `name` cannot be a data file, or the empty text when it
+  // can.
+  [[nodiscard]] std::string FileNameProblem(const std::string& name) const {
+    if (DataFileNamed(name)) {
+      return {};
+    }
+    return DisplayText(name) +
+           "：檔名不是資料檔的檔名（資料檔的檔名如 114學年度原始成績(商管群).txt）";
+  }
+
+  // The data files, as list shows them, and the group and years the page
+  // proposes: the first group and its two latest years.
+  [[nodiscard]] val Files() const {
+    const std::vector<DataFile> files =
+        ListDataFiles(session_.DataFolder()).value_or(std::vector<DataFile>{});
+    val out = val::object();
+    out.set("files", ArrayOf(files, [](const DataFile& file) {
+              const std::optional<std::string> problem = ImportProblem(file);
+              val item = val::object();
+              item.set("file", Text(PathToUtf8(file.path.filename())));
+              item.set("group", Text(file.group));
+              item.set("year", Text(file.year_part));
+              item.set("ok", !problem.has_value());
+              item.set("error", problem ? Text(*problem) : val::null());
+              item.set("line", Text(DataFileLine(file, problem)));
+              return item;
+            }));
+    // Each group once, with its years, in the listing's order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+    for (const DataFile& file : files) {
+      if (groups.empty() || groups.back().first != file.group) {
+        groups.emplace_back(file.group, std::vector<std::string>{});
+      }
+      groups.back().second.push_back(file.year_part);
+    }
+    out.set("groups", ArrayOf(groups, [](const auto& group) {
+              val item = val::object();
+              item.set("group", Text(group.first));
+              item.set("years",
+                       ArrayOf(group.second, [](const std::string& year) { return Text(year); }));
+              return item;
+            }));
+    val suggestion = val::null();
+    if (!groups.empty()) {
+      const std::vector<std::string>& years = groups.front().second;
+      suggestion = val::object();
+      suggestion.set("group", Text(files.front().group));
+      suggestion.set("lastYear", Text(years.size() > 1 ? years[years.size() - 2] : years.back()));
+      suggestion.set("thisYear", Text(years.back()));
+    }
+    out.set("suggestion", suggestion);
+    return out;
+  }
+
+  // The import of 匯入資料.
+  [[nodiscard]] val Import(const std::string& last_year_text, const std::string& this_year_text,
+                           const std::string& group_text) {
+    const PageSession::ImportOutcome outcome =
+        session_.Import(last_year_text, this_year_text, group_text);
+    val out = val::object();
+    out.set("ok", outcome.ok);
+    out.set("status", Text(outcome.status));
+    out.set("topBoxes", ArrayOf(outcome.top_boxes, [](const std::optional<std::string>& box) {
+              return box ? Text(*box) : val::null();
+            }));
+    out.set("message", Text(outcome.message));
+    out.set("title", Text(outcome.title));
+    out.set("reason", Text(outcome.reason));
+    return out;
+  }
+
+  // The rank conversion of 開始換算, from the five score boxes' texts.
+  [[nodiscard]] val ConvertRanks(const val& score_texts) const {
+    const PageSession::RankOutcome outcome = session_.ConvertRanks(FiveTextsOf(score_texts));
+    val out = val::object();
+    out.set("scoreTexts", Texts(outcome.score_texts));
+    out.set("ok", outcome.result.has_value());
+    if (!outcome.result) {
+      out.set("refused", static_cast<int>(Index(*outcome.refused)));
+      out.set("message", Text(outcome.message));
+      out.set("title", Text(outcome.title));
+      return out;
+    }
+    const RankCells cells = RankCellsOf(*outcome.result);
+    out.set("lower", Texts(cells.lower));
+    out.set("upper", Texts(cells.upper));
+    out.set("lowerTotal", Text(cells.lower_total));
+    out.set("weightedLowerTotal", Text(cells.weighted_lower_total));
+    out.set("upperTotal", Text(cells.upper_total));
+    out.set("weightedUpperTotal", Text(cells.weighted_upper_total));
+    out.set("weightedTotalText", Text(cells.weighted_total_text));
+    out.set("summary", Text(cells.summary_text));
+    out.set("picture", PictureObject(PlacePictureOf(session_.Group(), session_.LastYearPart(),
+                                                    session_.ThisYearPart(), "", outcome.scores,
+                                                    session_.Tables(), *outcome.result)));
+    return out;
+  }
+
+  // The grade-point conversion of the second 開始換算, from the texts of the
+  // top-score boxes, the bound cells and the score boxes.
+  [[nodiscard]] val ConvertGradePoints(const val& last_year_tops, const val& this_year_tops,
+                                       const val& lower_bounds, const val& upper_bounds,
+                                       const val& raw_scores) const {
+    GradePointInputs inputs;
+    inputs.last_year_tops = FiveTextsOf(last_year_tops);
+    inputs.this_year_tops = FiveTextsOf(this_year_tops);
+    inputs.lower_bounds = FiveTextsOf(lower_bounds);
+    inputs.upper_bounds = FiveTextsOf(upper_bounds);
+    inputs.raw_scores = FiveTextsOf(raw_scores);
+    const GradePointCells cells = GradePointPress(inputs);
+    val out = val::object();
+    out.set("lower", Texts(cells.lower));
+    out.set("upper", Texts(cells.upper));
+    out.set("lowerTotal", Text(cells.lower_total));
+    out.set("upperTotal", Text(cells.upper_total));
+    out.set("summary", Text(cells.summary_text));
+    return out;
+  }
+
+  // The title of the whole table of the last successful import; null before
+  // any import has succeeded.
+  [[nodiscard]] val TableTitle() const {
+    if (!session_.Imported()) {
+      return val::null();
+    }
+    return Text(
+        EquivalenceTitle(session_.Group(), session_.LastYearPart(), session_.ThisYearPart()));
+  }
+
+  // The whole table of the last successful import, with its CSV; null
+  // before any import has succeeded.
+  [[nodiscard]] val Table() const {
+    if (!session_.Imported()) {
+      return val::null();
+    }
+    const EquivalenceTable table(session_.Tables(),
+                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
+                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
+    const EquivalenceRows rows = EquivalenceRowsOf(table);
+    val out = val::object();
+    out.set("title", Text(EquivalenceTitle(session_.Group(), session_.LastYearPart(),
+                                           session_.ThisYearPart())));
+    out.set("note", Text(kEquivalenceNote));
+    out.set("scoreCaption", Text(kEquivalenceScoreCaption));
+    out.set("subjects",
+            ArrayOf(kSubjects, [](Subject subject) { return Text(SubjectCaption(subject)); }));
+    out.set("columns",
+            ArrayOf(kEquivalenceColumnCaptions, [](const char* caption) { return Text(caption); }));
+    out.set("rows", ArrayOf(rows, [](const EquivalenceRow& row) {
+              val cells = val::array();
+              cells.call<void>("push", Text(WholeToText(row.score)));
+              for (std::size_t k = 0; k < kSubjectCount; ++k) {
+                cells.call<void>("push", Text(WholeToText(row.lower[k])));
+                cells.call<void>("push", Text(WholeToText(row.upper[k])));
+                cells.call<void>("push",
+                                 Text(row.grade_point[k] ? WholeToText(*row.grade_point[k]) : ""));
+              }
+              return cells;
+            }));
+    out.set("csv", Bytes(EquivalenceCsv(rows)));
+    out.set("csvName", Text("分數對照表-" + session_.Group() + "-" + session_.ThisYearPart() + "-" +
+                            session_.LastYearPart() + ".csv"));
+    return out;
+  }
+
+ private:
+  PageSession session_;
+  bool samples_written_ = false;
+};
+
+std::string TrialNotice() {
+  return kTrialNotice;
+}
+
+}  // namespace
+}  // namespace tesselin::web
+
+EMSCRIPTEN_BINDINGS(tesselin_page) {
+  using tesselin::web::Page;
+  emscripten::class_<Page>("Page")
+      .constructor<>()
+      .function("samplesWritten", &Page::SamplesWritten)
+      .function("dataPath", &Page::DataPath)
+      .function("fileNameProblem", &Page::FileNameProblem)
+      .function("files", &Page::Files)
+      .function("importData", &Page::Import)
+      .function("convertRanks", &Page::ConvertRanks)
+      .function("convertGradePoints", &Page::ConvertGradePoints)
+      .function("tableTitle", &Page::TableTitle)
+      .function("table", &Page::Table);
+  emscripten::function("trialNotice", &tesselin::web::TrialNotice);
+  emscripten::function("version", &tesselin::ProgramVersion);
+}

@@ -1,0 +1,573 @@
+// The page's script: it moves texts between the page and the core (every
+// number, text and refusal comes from there), keeps the focus where the
+// window keeps it, and draws the picture from the core's points.
+'use strict';
+
+(() => {
+  const byId = (id) => document.getElementById(id);
+  const five = (prefix) => [0, 1, 2, 3, 4].map((k) => byId(`${prefix}-${k}`));
+
+  const controls = {
+    group: byId('group'),
+    lastYear: byId('last-year'),
+    thisYear: byId('this-year'),
+    importButton: byId('import'),
+    importStatus: byId('import-status'),
+    importReason: byId('import-reason'),
+    scores: five('score'),
+    convert: byId('convert'),
+    clearScores: byId('clear-scores'),
+    weightedTotal: byId('weighted-total'),
+    boundLower: five('bound-lower'),
+    boundUpper: five('bound-upper'),
+    boundLowerTotal: byId('bound-lower-total'),
+    boundUpperTotal: byId('bound-upper-total'),
+    boundLowerWeighted: byId('bound-lower-weighted'),
+    boundUpperWeighted: byId('bound-upper-weighted'),
+    rankSummary: byId('rank-summary'),
+    topsLast: five('top-last'),
+    topsThis: five('top-this'),
+    convertPoints: byId('convert-points'),
+    clearTops: byId('clear-tops'),
+    pointLower: five('point-lower'),
+    pointUpper: five('point-upper'),
+    pointLowerTotal: byId('point-lower-total'),
+    pointUpperTotal: byId('point-upper-total'),
+    pointSummary: byId('point-summary'),
+    picture: byId('picture'),
+    pictureTitle: byId('picture-title'),
+    tableTitle: byId('table-title'),
+    tableNote: byId('table-note'),
+    table: byId('equivalence'),
+    tableDetails: byId('table-details'),
+    downloadTable: byId('download-table'),
+    dataFiles: byId('data-files'),
+    dropZone: byId('drop-zone'),
+    keepFiles: byId('keep-files'),
+    fileList: byId('file-list'),
+    fileProblems: byId('file-problems'),
+    message: byId('message'),
+    messageTitle: byId('message-title'),
+    messageText: byId('message-text'),
+    messageReason: byId('message-reason'),
+    messageOk: byId('message-ok'),
+  };
+
+  let core = null;
+  let page = null;
+  let groups = [];
+  // The data files the user added, for keeping them when asked to.
+  const added = new Map();
+
+  const texts = (boxes) => boxes.map((box) => box.value);
+  const setText = (element, text) => {
+    element.textContent = text;
+  };
+
+  // The message box: modal, one 確定 button; `then` runs once it is closed,
+  // however it is closed.
+  let afterMessage = null;
+  function showMessage(title, text, reason, then) {
+    setText(controls.messageTitle, title);
+    setText(controls.messageText, text);
+    setText(controls.messageReason, reason || '');
+    afterMessage = then;
+    controls.message.showModal();
+    controls.messageOk.focus();
+  }
+  function messageClosed() {
+    const then = afterMessage;
+    afterMessage = null;
+    if (then) {
+      then();
+    }
+  }
+  controls.messageOk.addEventListener('click', () => {
+    controls.message.close();
+    messageClosed();
+  });
+  // Escape closes it too.
+  controls.message.addEventListener('close', messageClosed);
+
+  // The Tab key follows the window's order (data-tab) through its controls,
+  // then the page's own controls in the order they stand; it leaves the page
+  // at either end, as a page should.
+  const focusable = 'input, button, summary, select, textarea, a[href], [tabindex="0"]';
+  function tabSequence() {
+    const usable = (element) =>
+      !element.disabled && (element.checkVisibility ? element.checkVisibility() : element.offsetParent !== null);
+    const ordered = [...document.querySelectorAll('[data-tab]')]
+      .filter(usable)
+      .sort((a, b) => Number(a.dataset.tab) - Number(b.dataset.tab));
+    const rest = [...document.querySelectorAll(focusable)].filter(
+      (element) => !element.hasAttribute('data-tab') && usable(element) && !controls.message.contains(element),
+    );
+    return ordered.concat(rest);
+  }
+  document.addEventListener('keydown', (event) => {
+    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey || controls.message.open) {
+      return;
+    }
+    const sequence = tabSequence();
+    const at = sequence.indexOf(document.activeElement);
+    const next = at < 0 ? (event.shiftKey ? sequence.length - 1 : 0) : at + (event.shiftKey ? -1 : 1);
+    if (next < 0 || next >= sequence.length) {
+      return;
+    }
+    event.preventDefault();
+    sequence[next].focus();
+  });
+
+  // The data files: the listing as list shows it, the groups and their years
+  // for the boxes.
+  function refreshFiles(propose) {
+    const listing = page.files();
+    controls.fileList.replaceChildren(
+      ...listing.files.map((file) => {
+        const item = document.createElement('li');
+        item.textContent = file.line;
+        if (!file.ok) {
+          item.className = 'bad';
+        }
+        return item;
+      }),
+    );
+    groups = listing.groups;
+    byId('group-list').replaceChildren(
+      ...groups.map((entry) => {
+        const option = document.createElement('option');
+        option.value = entry.group;
+        return option;
+      }),
+    );
+    refreshYears();
+    if (propose && listing.suggestion && !controls.group.value && !controls.lastYear.value && !controls.thisYear.value) {
+      controls.group.value = listing.suggestion.group;
+      controls.lastYear.value = listing.suggestion.lastYear;
+      controls.thisYear.value = listing.suggestion.thisYear;
+      refreshYears();
+    }
+  }
+
+  function refreshYears() {
+    const entry = groups.find((candidate) => candidate.group === controls.group.value);
+    byId('year-list').replaceChildren(
+      ...(entry ? entry.years : []).map((year) => {
+        const option = document.createElement('option');
+        option.value = year;
+        return option;
+      }),
+    );
+  }
+  controls.group.addEventListener('input', refreshYears);
+
+  async function addFiles(files) {
+    const problems = [];
+    for (const file of files) {
+      const problem = page.fileNameProblem(file.name);
+      if (problem) {
+        problems.push(problem);
+        continue;
+      }
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      core.FS.writeFile(page.dataPath(file.name), bytes);
+      added.set(file.name, bytes);
+    }
+    controls.fileProblems.replaceChildren(
+      ...problems.map((problem) => {
+        const item = document.createElement('li');
+        item.textContent = problem;
+        return item;
+      }),
+    );
+    refreshFiles(false);
+    if (controls.keepFiles.checked) {
+      await keepAddedFiles();
+    }
+    // How many times files were added, for whoever waits for them.
+    controls.fileList.dataset.added = String(Number(controls.fileList.dataset.added || 0) + 1);
+  }
+
+  controls.dataFiles.addEventListener('change', async () => {
+    await addFiles([...controls.dataFiles.files]);
+    controls.dataFiles.value = '';
+  });
+  for (const name of ['dragenter', 'dragover']) {
+    document.addEventListener(name, (event) => {
+      event.preventDefault();
+      controls.dropZone.classList.add('dragging');
+    });
+  }
+  document.addEventListener('dragleave', (event) => {
+    if (event.target === controls.dropZone) {
+      controls.dropZone.classList.remove('dragging');
+    }
+  });
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    controls.dropZone.classList.remove('dragging');
+    if (event.dataTransfer && event.dataTransfer.files.length > 0) {
+      await addFiles([...event.dataTransfer.files]);
+    }
+  });
+
+  // Keeping the added files in the browser's storage, only when asked.
+  const storeName = 'tesselin-data-files';
+  function openStore() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(storeName, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files', { keyPath: 'name' });
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+  async function keepAddedFiles() {
+    const database = await openStore();
+    await new Promise((resolve, reject) => {
+      const transaction = database.transaction('files', 'readwrite');
+      const files = transaction.objectStore('files');
+      for (const [name, bytes] of added) {
+        files.put({ name, bytes });
+      }
+      transaction.oncomplete = resolve;
+      transaction.onerror = () => reject(transaction.error);
+    });
+    database.close();
+  }
+  async function restoreKeptFiles() {
+    if (!window.indexedDB || !indexedDB.databases) {
+      return;
+    }
+    const known = await indexedDB.databases();
+    if (!known.some((database) => database.name === storeName)) {
+      return;
+    }
+    const database = await openStore();
+    const kept = await new Promise((resolve, reject) => {
+      const request = database.transaction('files').objectStore('files').getAll();
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    database.close();
+    for (const file of kept) {
+      if (!page.fileNameProblem(file.name)) {
+        core.FS.writeFile(page.dataPath(file.name), file.bytes);
+        added.set(file.name, file.bytes);
+      }
+    }
+    controls.keepFiles.checked = true;
+  }
+  controls.keepFiles.addEventListener('change', async () => {
+    try {
+      if (controls.keepFiles.checked) {
+        await keepAddedFiles();
+      } else {
+        indexedDB.deleteDatabase(storeName);
+      }
+    } catch (error) {
+      controls.keepFiles.checked = false;
+    }
+  });
+
+  // 匯入資料
+  controls.importButton.addEventListener('click', () => {
+    const outcome = page.importData(controls.lastYear.value, controls.thisYear.value, controls.group.value);
+    setText(controls.importStatus, outcome.status);
+    controls.importStatus.className = outcome.ok ? 'status ok' : 'status failed';
+    if (!outcome.ok) {
+      setText(controls.importReason, outcome.reason);
+      showMessage(outcome.title, outcome.message, outcome.reason, () => controls.lastYear.focus());
+      return;
+    }
+    setText(controls.importReason, '');
+    const boxes = controls.topsLast.concat(controls.topsThis);
+    outcome.topBoxes.forEach((text, k) => {
+      if (text !== null) {
+        boxes[k].value = text;
+      }
+    });
+    controls.convert.disabled = false;
+    tableShown = false;
+    setText(controls.tableTitle, page.tableTitle());
+    controls.downloadTable.disabled = false;
+    if (controls.tableDetails.open) {
+      showTable();
+    }
+    controls.scores[0].focus();
+  });
+
+  // 開始換算 of the scores.
+  controls.convert.addEventListener('click', () => {
+    const outcome = page.convertRanks(texts(controls.scores));
+    outcome.scoreTexts.forEach((text, k) => {
+      if (controls.scores[k].value !== text) {
+        controls.scores[k].value = text;
+      }
+    });
+    if (!outcome.ok) {
+      showMessage(outcome.title, outcome.message, '', () => controls.scores[outcome.refused].focus());
+      return;
+    }
+    setText(controls.weightedTotal, outcome.weightedTotalText);
+    outcome.lower.forEach((text, k) => setText(controls.boundLower[k], text));
+    setText(controls.boundLowerTotal, outcome.lowerTotal);
+    setText(controls.boundLowerWeighted, outcome.weightedLowerTotal);
+    outcome.upper.forEach((text, k) => setText(controls.boundUpper[k], text));
+    setText(controls.boundUpperTotal, outcome.upperTotal);
+    setText(controls.boundUpperWeighted, outcome.weightedUpperTotal);
+    setText(controls.rankSummary, outcome.summary);
+    drawPicture(outcome.picture);
+    controls.convertPoints.disabled = false;
+  });
+
+  // 開始換算 of the top scores.
+  controls.convertPoints.addEventListener('click', () => {
+    const outcome = page.convertGradePoints(
+      texts(controls.topsLast),
+      texts(controls.topsThis),
+      controls.boundLower.map((cell) => cell.textContent),
+      controls.boundUpper.map((cell) => cell.textContent),
+      texts(controls.scores),
+    );
+    outcome.lower.forEach((text, k) => setText(controls.pointLower[k], text));
+    setText(controls.pointLowerTotal, outcome.lowerTotal);
+    outcome.upper.forEach((text, k) => setText(controls.pointUpper[k], text));
+    setText(controls.pointUpperTotal, outcome.upperTotal);
+    setText(controls.pointSummary, outcome.summary);
+  });
+
+  // 清除重填
+  controls.clearScores.addEventListener('click', () => {
+    controls.scores.forEach((box) => {
+      box.value = '';
+    });
+    controls.scores[0].focus();
+  });
+  controls.clearTops.addEventListener('click', () => {
+    controls.topsLast.concat(controls.topsThis).forEach((box) => {
+      box.value = '';
+    });
+    controls.topsLast[0].focus();
+  });
+
+  // The whole table of the last successful import, made when it is first
+  // opened after an import.
+  let tableShown = false;
+  function showTable() {
+    const table = page.table();
+    if (!table) {
+      return;
+    }
+    tableShown = true;
+    setText(controls.tableTitle, table.title);
+    setText(controls.tableNote, table.note);
+    const head = document.createElement('thead');
+    const top = head.insertRow();
+    const first = document.createElement('th');
+    first.rowSpan = 2;
+    first.scope = 'col';
+    top.append(first);
+    const second = head.insertRow();
+    table.subjects.forEach((subject) => {
+      const cell = document.createElement('th');
+      cell.colSpan = table.columns.length;
+      cell.scope = 'colgroup';
+      cell.textContent = subject;
+      top.append(cell);
+      table.columns.forEach((column) => {
+        const caption = document.createElement('th');
+        caption.scope = 'col';
+        caption.textContent = column;
+        second.append(caption);
+      });
+    });
+    const body = document.createElement('tbody');
+    table.rows.forEach((row) => {
+      const line = body.insertRow();
+      row.forEach((text, k) => {
+        const cell = document.createElement(k === 0 ? 'th' : 'td');
+        if (k === 0) {
+          cell.scope = 'row';
+        }
+        cell.textContent = text;
+        line.append(cell);
+      });
+    });
+    first.textContent = table.scoreCaption;
+    const foot = document.createElement('tfoot');
+    foot.insertRow().insertCell().colSpan = 1 + table.subjects.length * table.columns.length;
+    foot.setAttribute('aria-hidden', 'true');
+    controls.table.replaceChildren(head, body, foot);
+  }
+  controls.tableDetails.addEventListener('toggle', () => {
+    if (controls.tableDetails.open && !tableShown) {
+      showTable();
+    }
+  });
+
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+  controls.downloadTable.addEventListener('click', () => {
+    const table = page.table();
+    if (table) {
+      download(table.csv, table.csvName, 'text/csv');
+    }
+  });
+
+  // The picture: one panel per subject and the legend, drawn from the
+  // core's points. A panel is 320 x 220 units.
+  const svgNs = 'http://www.w3.org/2000/svg';
+  const panelSize = { width: 320, height: 220, left: 46, right: 10, top: 34, bottom: 40 };
+  function svgElement(name, attributes, text) {
+    const element = document.createElementNS(svgNs, name);
+    for (const [key, value] of Object.entries(attributes)) {
+      element.setAttribute(key, String(value));
+    }
+    if (text !== undefined) {
+      element.textContent = text;
+    }
+    return element;
+  }
+
+  function drawPanel(picture, panel) {
+    const s = panelSize;
+    const plotWidth = s.width - s.left - s.right;
+    const plotHeight = s.height - s.top - s.bottom;
+    const x = (score) => s.left + (plotWidth * score) / 100;
+    const y = (share) => s.top + plotHeight * (1 - share);
+    const figure = document.createElement('figure');
+    figure.className = 'panel';
+    const caption = document.createElement('figcaption');
+    const heading = document.createElement('strong');
+    heading.textContent = panel.heading;
+    caption.append(heading, panel.caption);
+    const svg = svgElement('svg', {
+      viewBox: `0 0 ${s.width} ${s.height}`,
+      role: 'img',
+      'aria-label': panel.description,
+    });
+    const axisText = { 'font-size': 10, fill: '#555555' };
+    for (const mark of picture.shareMarks) {
+      svg.append(
+        svgElement('line', {
+          x1: s.left, y1: y(mark.at), x2: s.left + plotWidth, y2: y(mark.at),
+          stroke: mark.at === 0 ? '#444444' : '#dddddd', 'stroke-width': mark.at === 0 ? 1 : 0.6,
+        }),
+        svgElement('text', { ...axisText, x: s.left - 4, y: y(mark.at) + 3.5, 'text-anchor': 'end' }, mark.text),
+      );
+    }
+    for (const mark of picture.scoreMarks) {
+      svg.append(
+        svgElement('line', { x1: x(mark.at), y1: s.top + plotHeight, x2: x(mark.at), y2: s.top + plotHeight + 3, stroke: '#444444' }),
+        svgElement('text', { ...axisText, x: x(mark.at), y: s.top + plotHeight + 14, 'text-anchor': 'middle' }, mark.text),
+      );
+    }
+    svg.append(
+      svgElement('line', { x1: s.left, y1: s.top, x2: s.left, y2: s.top + plotHeight, stroke: '#444444' }),
+      svgElement('text', { ...axisText, x: s.left + plotWidth / 2, y: s.height - 6, 'text-anchor': 'middle' }, picture.scoreAxisCaption),
+      svgElement('text', { ...axisText, x: 0, y: 0, 'text-anchor': 'middle', transform: `translate(11 ${s.top + plotHeight / 2}) rotate(-90)` }, picture.shareAxisCaption),
+    );
+    if (panel.band) {
+      const from = x(panel.band[0]);
+      const width = Math.max(x(panel.band[1]) - from, 3);
+      svg.append(
+        svgElement('rect', { x: from, y: s.top, width, height: plotHeight, fill: '#f39c12', 'fill-opacity': 0.45 }),
+        svgElement('rect', { x: from, y: s.top + plotHeight + 0.5, width, height: 2.5, fill: '#b9770e' }),
+      );
+    }
+    for (const bound of panel.boundMarks) {
+      svg.append(svgElement('line', { x1: x(bound), y1: s.top, x2: x(bound), y2: s.top + plotHeight, stroke: '#b9770e', 'stroke-dasharray': '3 2' }));
+    }
+    const curves = [
+      [panel.lastYearShares, '#1f5fa8'],
+      [panel.thisYearShares, '#c0392b'],
+    ];
+    for (const [shares, colour] of curves) {
+      if (shares.length === 0) {
+        svg.append(svgElement('text', { x: s.left + plotWidth / 2, y: s.top + plotHeight / 2, 'text-anchor': 'middle', 'font-size': 11, fill: colour }, picture.noData));
+        continue;
+      }
+      const points = Array.from(shares, (share, score) => `${x(score).toFixed(2)},${y(share).toFixed(2)}`).join(' ');
+      svg.append(svgElement('polyline', { points, fill: 'none', stroke: colour, 'stroke-width': 1.8, 'stroke-linejoin': 'round' }));
+    }
+    svg.append(svgElement('line', { x1: x(panel.markerScore), y1: s.top - 4, x2: x(panel.markerScore), y2: s.top + plotHeight, stroke: '#222222', 'stroke-width': 1.3 }));
+    if (panel.candidateShare !== null) {
+      svg.append(svgElement('circle', { cx: x(panel.markerScore), cy: y(panel.candidateShare), r: 4, fill: '#c0392b', stroke: '#ffffff', 'stroke-width': 1 }));
+      const labelX = Math.min(Math.max(x(panel.markerScore), s.left + 40), s.left + plotWidth - 40);
+      svg.append(svgElement('text', { x: labelX, y: s.top - 8, 'text-anchor': 'middle', 'font-size': 11, fill: '#c0392b' }, panel.shareLabel));
+    }
+    figure.append(caption, svg);
+    return figure;
+  }
+
+  function drawLegend(picture) {
+    const figure = document.createElement('figure');
+    figure.className = 'panel';
+    const caption = document.createElement('figcaption');
+    const heading = document.createElement('strong');
+    heading.textContent = picture.legendHeading;
+    caption.append(heading);
+    const list = document.createElement('ul');
+    list.className = 'legend';
+    const entry = (swatch, text) => {
+      const item = document.createElement('li');
+      if (swatch) {
+        const mark = document.createElement('span');
+        mark.className = 'swatch';
+        mark.style.background = swatch;
+        mark.setAttribute('aria-hidden', 'true');
+        item.append(mark);
+      }
+      item.append(text);
+      list.append(item);
+      return item;
+    };
+    entry('#c0392b', picture.thisYearCaption);
+    entry('#1f5fa8', picture.lastYearCaption);
+    entry('#222222', picture.candidateCaption);
+    entry('rgba(243, 156, 18, 0.45)', picture.bandCaption);
+    entry(null, picture.weightedTotalText).className = 'result';
+    entry(null, picture.summaryText).className = 'result';
+    entry(null, picture.groupLine);
+    figure.append(caption, list);
+    return figure;
+  }
+
+  function drawPicture(picture) {
+    setText(controls.pictureTitle, picture.title);
+    controls.picture.replaceChildren(...picture.panels.map((panel) => drawPanel(picture, panel)), drawLegend(picture));
+  }
+
+  async function start() {
+    core = await createTesselin({});
+    page = new core.Page();
+    setText(byId('trial-notice'), core.trialNotice());
+    setText(byId('version'), core.version());
+    refreshFiles(true);
+    document.documentElement.dataset.ready = 'true';
+    document.dispatchEvent(new CustomEvent('tesselin-ready', { detail: page }));
+    // The files kept from an earlier visit join the listing as soon as the
+    // browser's storage gives them.
+    try {
+      await restoreKeptFiles();
+      refreshFiles(true);
+    } catch (error) {
+      controls.keepFiles.checked = false;
+    }
+    document.documentElement.dataset.restored = 'true';
+    if (location.protocol === 'http:' || location.protocol === 'https:') {
+      if ('serviceWorker' in navigator) {
+        navigator.serviceWorker.register('sw.js').catch(() => {});
+      }
+    }
+  }
+  start();
+})();

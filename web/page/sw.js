@@ -1,0 +1,38 @@
+// The service worker of the site: it keeps every file of the page in the
+// browser's cache at the first visit, and serves them from there, so that
+// the page opens and works without the network. A new build has a new cache
+// name, and the old cache is dropped.
+'use strict';
+
+const cacheName = 'tesselin-@CACHE_KEY@';
+const files = [@FILES@];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(
+    caches
+      .open(cacheName)
+      .then((cache) => cache.addAll(files))
+      .then(() => self.skipWaiting()),
+  );
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) => Promise.all(names.filter((name) => name.startsWith('tesselin-') && name !== cacheName).map((name) => caches.delete(name))))
+      .then(() => self.clients.claim()),
+  );
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) {
+    return;
+  }
+  event.respondWith(
+    caches.open(cacheName).then((cache) =>
+      cache.match(request, { ignoreSearch: true }).then((found) => found || fetch(request)),
+    ),
+  );
+});

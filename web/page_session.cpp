@@ -1,0 +1,77 @@
+#include "web/page_session.h"
+
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "core/import_texts.h"
+#include "runtime/numbers.h"
+#include "runtime/paths.h"
+#include "web/samples.h"
+
+namespace tesselin::web {
+
+PageSession::PageSession(std::filesystem::path data_folder)
+    : data_folder_(std::move(data_folder)) {}
+
+bool PageSession::WriteSamples() const {
+  std::error_code error;
+  std::filesystem::create_directories(data_folder_, error);
+  for (const SampleFile& sample : SampleFiles()) {
+    std::ofstream out(data_folder_ / PathFromUtf8(sample.name), std::ios::binary | std::ios::trunc);
+    out.write(sample.bytes.data(), static_cast<std::streamsize>(sample.bytes.size()));
+    if (!out) {
+      return false;
+    }
+  }
+  return true;
+}
+
+PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text,
+                                               const std::string& this_year_text,
+                                               const std::string& group_text) {
+  const ImportResult result = ImportAction(std::vector<std::filesystem::path>{data_folder_},
+                                           last_year_text, this_year_text, group_text, tables_);
+  ImportOutcome outcome;
+  outcome.ok = result.ok;
+  if (!result.ok) {
+    outcome.status = kImportFailedStatus;
+    outcome.message = kImportFailedMessage;
+    outcome.title = kMessageTitle;
+    outcome.reason = ImportFailureLine(result.failure);
+    return outcome;
+  }
+  outcome.status = kImportSucceededStatus;
+  for (std::size_t year = 0; year < kYearCount; ++year) {
+    for (std::size_t k = 0; k < kSubjectCount; ++k) {
+      if (const std::optional<int> top = result.top_scores[year][k]) {
+        outcome.top_boxes[year * kSubjectCount + k] = WholeToText(*top);
+      }
+    }
+  }
+  imported_ = true;
+  top_scores_ = result.top_scores;
+  group_ = group_text;
+  last_year_part_ = YearPart(last_year_text).value_or("");
+  this_year_part_ = YearPart(this_year_text).value_or("");
+  return outcome;
+}
+
+PageSession::RankOutcome PageSession::ConvertRanks(FiveTexts score_texts) const {
+  RankOutcome outcome;
+  const RankConversionOutcome conversion = RankPress(tables_, score_texts);
+  for (std::size_t k = 0; k < kSubjectCount; ++k) {
+    outcome.scores[k] = LeadingNumber(score_texts[k]);
+  }
+  outcome.score_texts = std::move(score_texts);
+  if (!conversion.result) {
+    outcome.refused = conversion.out_of_range->subject;
+    outcome.message = RawScoreRangeMessage(*outcome.refused);
+    outcome.title = kMessageTitle;
+    return outcome;
+  }
+  outcome.result = conversion.result;
+  return outcome;
+}
+
+}  // namespace tesselin::web
