@@ -14,7 +14,7 @@ namespace tesselin::ui {
 namespace {
 
 constexpr std::array kSides = {16, 24, 32, 48, 64, 128, 256};
-constexpr int kLargestOffered = 128;
+constexpr int kLargestOffered = 64;
 
 QString FileOfSide(int side) {
   return QStringLiteral(":/icons/tesselin-%1.png").arg(side);
@@ -30,8 +30,11 @@ class ProgramIconEngine final : public QIconEngine {
   QString key() const override { return QStringLiteral("tesselin-program-icon"); }
 
   // The sizes a window icon is offered in, to a platform that takes every
-  // size offered (X11 sends each to the window manager as the window
-  // maps): up to 128 pixels. A larger pixmap is still given when asked for.
+  // size offered (X11 reads and sends each to the window manager as the
+  // window maps): those a window manager draws a window's icon at, up to
+  // 64 pixels (32 on a screen of twice the density); a desktop that shows
+  // larger ones takes them from the installed menu entry's icon. A larger
+  // pixmap is still given when asked for.
   QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
     QList<QSize> sizes;
     for (const int side : kSides) {

@@ -1,6 +1,6 @@
 // The program's icon: each size a window asks for comes from the PNG of
 // that size, or from the next larger one scaled down; the sizes offered to a
-// platform that takes every size offered stop at 128 pixels.
+// platform that takes every size offered stop at 64 pixels.
 
 #include <QIcon>
 #include <QImage>
@@ -21,8 +21,8 @@ class ProgramIconTest : public QObject {
 void ProgramIconTest::sizesOffered() {
   const QIcon icon = tesselin::ui::ProgramIcon();
   QVERIFY(!icon.isNull());
-  const QList<QSize> expected = {QSize(16, 16), QSize(24, 24), QSize(32, 32),
-                                 QSize(48, 48), QSize(64, 64), QSize(128, 128)};
+  const QList<QSize> expected = {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
+                                 QSize(64, 64)};
   QCOMPARE(icon.availableSizes(), expected);
 }
 
