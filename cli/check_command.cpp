@@ -3,15 +3,20 @@
 // Reads each distribution file exactly as the import reads each of its files
 // and tells, per subject, how many examinees it counts and its top score, or
 // where and why the file would not import; then what else the file holds that
-// the import takes without a word (warnings).
+// the import takes without a word (warnings). A regular file is read where it
+// is; standard input, a pipe, /dev/stdin or <(…) is read once into memory, up
+// to 64 MiB.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
@@ -42,15 +47,16 @@ struct FileCheck {
   YearTables tables{};
   std::optional<ImportFailure> failure;
   std::vector<FileWarning> warnings;
-  std::string input_error;  // standard input that is far too long to be a file
+  std::string input_error;  // an input read once that is far too long to be a file
 };
 
 // "-" names standard input.
 constexpr std::string_view kStandardInput = "-";
 
-// The most of standard input that check takes: many times any distribution
-// file, so that a stream that never ends cannot use up the memory.
-constexpr std::size_t kMaxStandardInputBytes = 64 * 1024 * 1024;
+// The most that check takes of an input that is read once (standard input,
+// a pipe, a device): many times any distribution file, so that a stream
+// that never ends cannot use up the memory.
+constexpr std::size_t kMaxReadOnceBytes = 64 * 1024 * 1024;
 
 // A field's text as a message shows it: a tab named, not replaced.
 std::string WithTabsNamed(const std::string& text) {
@@ -65,13 +71,15 @@ std::string WithTabsNamed(const std::string& text) {
   return out;
 }
 
-// Up to `limit` bytes of standard input: all of it, or its first `limit`
-// bytes. A read error ends the text where it happened.
-std::string ReadStandardInput(std::size_t limit) {
+// An input that can be read only once: whole, or its first `limit` bytes.
+// nullopt, with `error` set, when it cannot be opened or read.
+std::optional<std::string> ReadOnce(const std::string& file, std::size_t limit,
+                                    std::error_code& error) {
   std::string text;
-  const InputHandle in = OpenInput(kStandardInput);
+  const InputHandle in = OpenInput(file);
   if (!in) {
-    return text;
+    error = std::error_code(errno, std::generic_category());
+    return std::nullopt;
   }
   std::vector<char> block(16 * 1024);
   while (text.size() < limit) {
@@ -82,35 +90,58 @@ std::string ReadStandardInput(std::size_t limit) {
       break;
     }
   }
+  if (std::ferror(in.get())) {
+    error = std::error_code(errno, std::generic_category());
+    return std::nullopt;
+  }
   return text;
 }
 
-// A reader of `file` from its start: the file, or for "-" the text read
-// from standard input once (`input`, filled by the first call).
+// Whether `file` names standard input or something that can be read only
+// once (a pipe, /dev/stdin, <(…), a device): it is then read into memory
+// once. A regular file, a folder and a name that is not there are not.
+bool ReadsOnce(const std::string& file) {
+  if (file == kStandardInput) {
+    return true;
+  }
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(file), error);
+  return !error && !std::filesystem::is_regular_file(status) &&
+         !std::filesystem::is_directory(status);
+}
+
+// A reader of `file` from its start: the file itself, or the text of an input
+// that is read once (`input`, filled by the first call). nullptr, with
+// `error` set, when it cannot be opened.
 std::unique_ptr<FieldReader> OpenForCheck(const std::string& file,
-                                          std::optional<std::string>& input) {
-  if (file != kStandardInput) {
-    return FieldReader::Open(PathFromUtf8(file));
+                                          std::optional<std::string>& input,
+                                          std::error_code& error) {
+  if (input) {
+    return FieldReader::FromText(*input);
   }
-  if (!input) {
-    input = ReadStandardInput(kMaxStandardInputBytes + 1);
+  if (!ReadsOnce(file)) {
+    return FieldReader::Open(PathFromUtf8(file), error);
   }
-  return FieldReader::FromText(*input);
+  input = ReadOnce(file, kMaxReadOnceBytes + 1, error);
+  return input ? FieldReader::FromText(*input) : nullptr;
 }
 
 FileCheck CheckFile(const std::string& file) {
   FileCheck check;
-  // Standard input is read once and kept, since the warnings read it again.
+  // An input that is read once is kept, since the warnings read it again.
   std::optional<std::string> input;
-  const std::unique_ptr<FieldReader> reader = OpenForCheck(file, input);
-  if (input && input->size() > kMaxStandardInputBytes) {
-    check.input_error = "標準輸入超過 64 MiB，不是資料檔";
+  std::error_code error;
+  const std::unique_ptr<FieldReader> reader = OpenForCheck(file, input, error);
+  if (input && input->size() > kMaxReadOnceBytes) {
+    check.input_error =
+        std::string(file == kStandardInput ? "標準輸入" : "") + "超過 64 MiB，不是資料檔";
     return check;
   }
   if (!reader) {
     ImportFailure failure;
     failure.kind = ImportErrorKind::kCannotOpen;
     failure.file_name = file;
+    failure.error = error;
     check.failure = failure;
     return check;
   }
@@ -119,7 +150,7 @@ FileCheck CheckFile(const std::string& file) {
     check.failure->text = WithTabsNamed(check.failure->text);
   }
   // The warnings read the file again, from its start to its end.
-  if (const std::unique_ptr<FieldReader> again = OpenForCheck(file, input)) {
+  if (const std::unique_ptr<FieldReader> again = OpenForCheck(file, input, error)) {
     check.warnings = FileWarnings(*again, check.failure ? nullptr : &check.tables);
   }
   return check;

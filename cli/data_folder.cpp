@@ -57,7 +57,7 @@ std::vector<std::string> DataFilePaths(const std::vector<std::filesystem::path>&
   for (const std::string_view year : {last_year, this_year}) {
     if (const std::optional<std::string> name = DistributionFileName(year, group)) {
       const std::filesystem::path file = PathFromUtf8(*name);
-      const std::optional<std::filesystem::path> found = FindInFolders(folders, file);
+      const std::optional<std::filesystem::path> found = FindInFolders(folders, file).found;
       if (found) {
         paths.push_back(PathToUtf8(*found));
       } else if (!folders.empty()) {

@@ -61,12 +61,14 @@ std::string MissingFileHint(const std::vector<std::filesystem::path>& folders,
   for (const std::filesystem::path& folder : folders) {
     folder_text += (folder_text.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
     std::error_code error;
-    if (folders.size() > 1 && !std::filesystem::exists(folder, error)) {
+    if (folders.size() > 1 &&
+        std::filesystem::status(folder, error).type() == std::filesystem::file_type::not_found) {
       continue;
     }
-    const std::optional<std::vector<DataFile>> files = ListDataFiles(folder);
+    const std::optional<std::vector<DataFile>> files = ListDataFiles(folder, error);
     if (!files) {
-      return "無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + std::string(kCommands);
+      return "無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" + error.message() + "）" +
+             std::string(kCommands);
     }
     for (const DataFile& file : *files) {
       std::vector<std::string>& years = by_group[file.group];

@@ -50,17 +50,20 @@ std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
   const std::string_view year = failure.file == 2 ? this_year : last_year;
   const std::string file_name = DistributionFileName(year, group).value_or("");
   const std::string name = DisplayText(file_name);
+  if (failure.kind == ImportErrorKind::kCannotSearch) {
+    return "無法查看資料夾 " + DisplayText(PathToUtf8(failure.folder)) + " 中有沒有 " + name +
+           "（" + failure.error.message() + "）";
+  }
   if (failure.kind == ImportErrorKind::kCannotOpen) {
-    const std::optional<std::filesystem::path> found =
-        FindInFolders(folders, PathFromUtf8(file_name));
-    if (!found) {
+    if (failure.folder.empty()) {
       std::string listed;
       for (const std::filesystem::path& folder : folders) {
         listed += (listed.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
       }
       return "找不到 " + name + "（資料夾 " + listed + "）";
     }
-    return "無法開啟 " + name + "（資料夾 " + DisplayText(PathToUtf8(found->parent_path())) + "）";
+    return "無法開啟 " + name + "（資料夾 " + DisplayText(PathToUtf8(failure.folder)) + "）：" +
+           OpenFailureCause(failure);
   }
   return name + " " + ImportFailureText(failure);
 }

@@ -21,8 +21,10 @@ void SetJsonErrors(bool on);
 
 // Why an import from `folders` failed, in Traditional Chinese, for the text
 // after the import's message: "找不到 115學年度原始成績(範例群).txt（資料夾 …、…）"
-// naming every folder looked in, "無法開啟 …（資料夾 …）" naming the one that
-// holds it, or the file's name and where it goes wrong, as `check` says it.
+// naming every folder looked in, "無法開啟 …（資料夾 …）：Permission denied"
+// naming the one that holds it and why, "無法查看資料夾 … 中有沒有 …（…）" for a
+// folder that could not be searched, or the file's name and where it goes
+// wrong, as `check` says it.
 [[nodiscard]] std::string ImportReasonText(const std::vector<std::filesystem::path>& folders,
                                            std::string_view group, std::string_view last_year,
                                            std::string_view this_year,

@@ -27,7 +27,11 @@ std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::pa
     // One message: with --json one object, its text the two lines.
     std::string message = std::string(kImportFailedMessage) + "：" +
                           ImportReasonText(folders, group, last_year, this_year, result.failure);
-    if (const std::string hint = MissingFileHint(folders, group, last_year, this_year);
+    // The hint lists what the folders hold: of no use when a folder cannot
+    // be searched, or a file that is there cannot be read.
+    const bool missing = result.failure.kind == ImportErrorKind::kCannotOpen;
+    if (const std::string hint =
+            missing ? MissingFileHint(folders, group, last_year, this_year) : std::string();
         !hint.empty()) {
       message += "\n" + hint;
     }

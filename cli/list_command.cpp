@@ -39,12 +39,14 @@ int List(const ListOptions& options) {
   for (const std::filesystem::path& folder : folders) {
     folder_text += (folder_text.empty() ? "" : "、") + DisplayText(PathToUtf8(folder));
     std::error_code error;
-    if (folders.size() > 1 && !std::filesystem::exists(folder, error)) {
+    if (folders.size() > 1 &&
+        std::filesystem::status(folder, error).type() == std::filesystem::file_type::not_found) {
       continue;
     }
-    const std::optional<std::vector<DataFile>> found = ListDataFiles(folder);
+    const std::optional<std::vector<DataFile>> found = ListDataFiles(folder, error);
     if (!found) {
-      PrintError("無法讀取資料夾 " + DisplayText(PathToUtf8(folder)));
+      PrintError("無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" + error.message() +
+                 "）");
       return kExitFailure;
     }
     for (const DataFile& file : *found) {

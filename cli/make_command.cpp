@@ -2,8 +2,10 @@
 //                   [--cumulative | --per-score] TABLE...
 //
 // Builds the distribution file of one group and year from the per-score
-// tables users have of the exam centre's published counts, and writes it
-// whole or not at all.
+// tables users have of the exam centre's published counts (each read once,
+// from a file, standard input or a pipe), and writes it whole or not at all:
+// without --force never over a file that is there, even one that appears
+// while the tables are read, and never over one of its own tables.
 
 #include <iostream>
 #include <memory>
@@ -58,15 +60,29 @@ int Make(const MakeOptions& options) {
   const std::filesystem::path folder = WritableDataFolder(options.data_dir);
   const std::filesystem::path target = folder / PathFromUtf8(*name);
   const std::string target_text = DisplayText(PathToUtf8(target));
+  const std::string exists_text = target_text + " 已經存在，沒有改動它；要換掉它請加上 --force";
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     PrintError("資料夾 " + DisplayText(PathToUtf8(folder)) + " 不存在或不是資料夾，沒有寫入資料檔");
     return kExitFailure;
   }
-  if (!options.force && std::filesystem::symlink_status(target, error).type() !=
-                            std::filesystem::file_type::not_found) {
-    PrintError(target_text + " 已經存在，沒有改動它；要換掉它請加上 --force");
-    return kExitFailure;
+  // A table that is the data file itself is never written over, not even
+  // with --force.
+  if (const std::optional<std::string> same =
+          SameFileAsOutput(PathToUtf8(target), options.tables)) {
+    PrintError(SameFileText(PathToUtf8(target), *same));
+    return kExitUsage;
+  }
+  // Without --force, a file of that name is refused before the tables are
+  // read (and again, in one step, when the file is written). Any other
+  // failure to look is said with its cause: a name too long, a folder that
+  // cannot be searched.
+  if (!options.force) {
+    const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
+    if (status.type() != std::filesystem::file_type::not_found) {
+      PrintError(error ? "無法寫入 " + target_text + "：" + error.message() : exists_text);
+      return kExitFailure;
+    }
   }
 
   std::vector<PublishedTable> tables;
@@ -98,8 +114,9 @@ int Make(const MakeOptions& options) {
   }
 
   OutputFile out;
-  if (!out.Open(target) || !out.Write(text) || !out.Commit()) {
-    PrintError("無法寫入 " + target_text + "：" + out.Error());
+  if (!out.Open(target) || !out.Write(text) ||
+      !(options.force ? out.Commit() : out.CommitWithoutReplacing())) {
+    PrintError(out.TargetExists() ? exists_text : "無法寫入 " + target_text + "：" + out.Error());
     return kExitFailure;
   }
   std::cout << target_text << "：已寫入\n" << SubjectLines(built);

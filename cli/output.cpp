@@ -220,7 +220,15 @@ InputHandle OpenFileForReading(const std::filesystem::path& path) {
 #ifdef _WIN32
   return InputHandle(_wfopen(path.c_str(), L"rb"));
 #else
-  return InputHandle(std::fopen(path.c_str(), "rb"));
+  InputHandle file(std::fopen(path.c_str(), "rb"));
+  // A folder opens too, and only its first read would fail: it is refused
+  // here, with its cause.
+  struct stat info {};
+  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+    file.reset();
+    errno = EISDIR;
+  }
+  return file;
 #endif
 }
 

@@ -99,7 +99,8 @@ class OutputTarget {
 [[nodiscard]] std::string SameFileText(std::string_view output, std::string_view input);
 
 // Opens the input named on a command line (UTF-8; "-" is standard input) for
-// reading bytes. Returns nullptr when it cannot be opened.
+// reading bytes, as OpenFileForReading does. Returns nullptr, with errno set,
+// when it cannot be opened.
 struct InputCloser {
   void operator()(std::FILE* file) const;
 };
@@ -107,7 +108,9 @@ using InputHandle = std::unique_ptr<std::FILE, InputCloser>;
 [[nodiscard]] InputHandle OpenInput(std::string_view name);
 
 // Opens the file at `path` for reading bytes (a wide name on Windows, so
-// every name opens). Returns nullptr when it cannot be opened.
+// every name opens): a regular file, a pipe, a device, anything but a
+// folder. Returns nullptr, with errno set, when it cannot be opened (EISDIR
+// for a folder).
 [[nodiscard]] InputHandle OpenFileForReading(const std::filesystem::path& path);
 
 // Prepares the process before any command: the handlers that remove

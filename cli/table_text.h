@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,26 +10,66 @@
 
 namespace tesselin::cli {
 
-// Text of a table file as UTF-8: a UTF-8 byte-order mark is dropped; a UTF-16
-// byte-order mark (either byte order) makes the rest read as UTF-16; other
-// text that is well-formed UTF-8 is kept as it is, and any other text is read
-// as Big5. Returns nullopt for UTF-16 with a broken character or text that is
-// neither UTF-8 nor Big5.
-[[nodiscard]] std::optional<std::string> DecodeTableText(std::string_view bytes);
+// The largest table file read, in bytes.
+inline constexpr std::size_t kLargestTable = std::size_t{16} << 20;
 
-// The rows of a table text (UTF-8): tab-separated when at least as many
-// lines hold a tab as hold a comma and no tab, comma-separated otherwise, read with libcsv (quoted
-// cells may hold the separator and line breaks). Every line with a cell is a row, numbered by the
-// line it begins on; cells are kept as written.
-[[nodiscard]] PublishedTable SplitTable(std::string name, std::string_view text);
+// What a table may hold, many times any published table, so that the rows
+// kept stay small whatever a file holds: cells that hold anything, the bytes
+// of their text, and the bytes of one cell.
+inline constexpr std::size_t kMostTableCells = 20'000;
+inline constexpr std::size_t kMostTableText = std::size_t{1} << 20;
+inline constexpr std::size_t kLongestTableCell = std::size_t{64} << 10;
 
 struct TableFile {
   std::optional<PublishedTable> table;
   std::string error;  // when there is no table: why, in Traditional Chinese
 };
 
-// Reads, decodes and splits the table file `argument` (UTF-8 path), or
-// standard input when it is "-". Files above 16 MiB are refused.
+// Reads the bytes of one table file, fed in pieces of any size, into its
+// rows, keeping only what the table holds: cells that are empty or blank are
+// counted, not kept, and so are rows of them (see PublishedTable).
+//
+// The bytes are text: a UTF-8 byte-order mark is dropped; a UTF-16 one
+// (either byte order) makes the rest read as UTF-16; other text that is
+// well-formed UTF-8 as a whole is UTF-8, and any other text is Big5. Cells
+// are separated by tabs when at least as many lines hold a tab as hold a
+// comma and no tab, by commas otherwise; they are read with libcsv (quoted
+// cells may hold the separator and line breaks, blanks around a cell are
+// dropped). Lines end in LF, CRLF or CR alone, in any mix. Every line with a
+// cell is a row, numbered by the line it begins on.
+//
+// Memory follows the cells kept, not the size of the input: the input is
+// never held whole (both separators are read at once, and a cell is decoded
+// from Big5 only once the whole input is known not to be UTF-8).
+class TableReader {
+ public:
+  // `name` is how messages name the table.
+  explicit TableReader(std::string name);
+  ~TableReader();
+  TableReader(const TableReader&) = delete;
+  TableReader& operator=(const TableReader&) = delete;
+
+  // Reads the next piece of the file's bytes.
+  void Feed(std::string_view bytes);
+
+  // Ends the input: the table, or why there is none (UTF-16 with a broken
+  // character, text that is neither UTF-8 nor Big5, more than
+  // kMostTableCells cells that hold anything or kMostTableText bytes of
+  // their text, a cell of more than kLongestTableCell bytes).
+  [[nodiscard]] TableFile Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The table of `bytes`, read whole with a TableReader.
+[[nodiscard]] TableFile ReadTableBytes(std::string name, std::string_view bytes);
+
+// Reads the table file `argument` (UTF-8 path), or standard input when it
+// is "-", once and in pieces, whatever it is: a file, a pipe, /dev/stdin,
+// <(…). Inputs above kLargestTable bytes are refused; a failure to open or
+// read names the system's cause ("Is a directory", "Permission denied").
 [[nodiscard]] TableFile ReadTableFile(const std::string& argument);
 
 }  // namespace tesselin::cli

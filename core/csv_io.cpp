@@ -80,40 +80,73 @@ std::string SpreadsheetCell(std::string_view cell, TextEncoding encoding) {
 
 CsvReader::CsvReader(RecordHandler on_record) : on_record_(std::move(on_record)) {}
 
+namespace {
+
+// The first line end (CR or LF) in `bytes`, or its size when there is none.
+std::size_t LineEndIn(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || bytes[i] == '\r') {
+      return i;
+    }
+  }
+  return bytes.size();
+}
+
+}  // namespace
+
 void CsvReader::Feed(std::string_view bytes) {
+  if (after_cr_ && !bytes.empty()) {
+    // The line before ended in a carriage return at the end of the last
+    // piece: with a line feed after it, the two are one line end.
+    after_cr_ = false;
+    const bool crlf = bytes.front() == '\n';
+    if (crlf) {
+      bytes.remove_prefix(1);
+    }
+    Line(pending_, crlf ? "\r\n" : "\r");
+    pending_.clear();
+  }
   while (!bytes.empty()) {
-    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-    if (found == nullptr) {
+    const std::size_t end = LineEndIn(bytes);
+    if (end == bytes.size()) {
       pending_.append(bytes);
       return;
     }
-    const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    std::size_t length = 1;
+    std::string_view line_end = "\n";
+    if (bytes[end] == '\r') {
+      if (end + 1 == bytes.size()) {
+        pending_.append(bytes.substr(0, end));
+        after_cr_ = true;
+        return;
+      }
+      const bool crlf = bytes[end + 1] == '\n';
+      length = crlf ? 2 : 1;
+      line_end = crlf ? "\r\n" : "\r";
+    }
     if (pending_.empty()) {
-      Line(bytes.substr(0, end), "\n");
+      Line(bytes.substr(0, end), line_end);
     } else {
       pending_.append(bytes.substr(0, end));
-      Line(pending_, "\n");
+      Line(pending_, line_end);
       pending_.clear();
     }
-    bytes.remove_prefix(end + 1);
+    bytes.remove_prefix(end + length);
   }
 }
 
 void CsvReader::Finish() {
-  if (!pending_.empty()) {
+  if (after_cr_) {
+    after_cr_ = false;
+    Line(pending_, "\r");
+  } else if (!pending_.empty()) {
     Line(pending_, {});
-    pending_.clear();
   }
+  pending_.clear();
 }
 
 void CsvReader::Line(std::string_view text, std::string_view line_end) {
   ++line_;
-  if (text.ends_with('\r')) {
-    text.remove_suffix(1);
-    if (!line_end.empty()) {
-      line_end = "\r\n";
-    }
-  }
   if (text.empty()) {
     return;
   }

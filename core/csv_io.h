@@ -27,14 +27,15 @@ struct CsvRecord {
   std::span<const std::string_view> fields;
   std::int64_t line = 0;  // 1-based line number in the input
   CsvProblem problem = CsvProblem::kNone;
-  // The line end that ended it: "\r\n", "\n", or empty for a last line
-  // without one.
+  // The line end that ended it: "\r\n", "\n", "\r", or empty for a last
+  // line without one.
   std::string_view line_end;
 };
 
 // Reads the records of a class list, fed in pieces of any size. A record is
-// one line: it ends at a line feed (a carriage return before it is part of the
-// line end), so that a quote left open can never swallow the lines after it,
+// one line: it ends at a line feed, a carriage return and line feed, or a
+// carriage return alone (old Mac text), in any mix, so that a quote left open
+// can never swallow the lines after it,
 // and memory stays within a small multiple of the longest line whatever the
 // quotes do. Fields are separated by commas or by tabs, decided on the first
 // line that is not empty: tabs when it holds more tabs than commas outside
@@ -74,8 +75,9 @@ class CsvReader {
   char separator_ = ',';
   bool separator_known_ = false;
   std::int64_t line_ = 0;
-  std::string pending_;   // the start of a line that a later piece ends
-  std::string unquoted_;  // the texts of quoted fields, without their quotes
+  std::string pending_;    // the start of a line that a later piece ends
+  bool after_cr_ = false;  // the last piece ended in a carriage return
+  std::string unquoted_;   // the texts of quoted fields, without their quotes
   std::vector<std::string_view> views_;
 };
 

@@ -48,8 +48,9 @@ std::optional<DataFile> AsDataFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& folder) {
-  std::error_code error;
+std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& folder,
+                                                   std::error_code& error) {
+  error.clear();
   std::filesystem::directory_iterator it(folder, error);
   if (error) {
     return std::nullopt;
@@ -82,9 +83,10 @@ std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& 
 }
 
 std::optional<std::string> ImportProblem(const DataFile& file) {
-  const std::unique_ptr<FieldReader> reader = FieldReader::Open(file.path);
+  ImportFailure cannot_open;
+  const std::unique_ptr<FieldReader> reader = FieldReader::Open(file.path, cannot_open.error);
   if (!reader) {
-    return ImportFailureText(ImportFailure{});
+    return ImportFailureText(cannot_open);
   }
   YearTables tables{};
   if (const std::optional<ImportFailure> failure = ReadDistributionFile(*reader, tables)) {

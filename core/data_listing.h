@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tesselin {
@@ -20,9 +21,10 @@ struct DataFile {
 // year and group, so that an import of that group and year opens them
 // ("0114學年度原始成績(x).txt" is not one: no year text gives that name).
 // Sorted by group (byte order of its UTF-8), then by year as a number.
-// Returns nullopt when the folder cannot be read.
+// Returns nullopt when the folder cannot be read, with `error` set to the
+// system's error.
 [[nodiscard]] std::optional<std::vector<DataFile>> ListDataFiles(
-    const std::filesystem::path& folder);
+    const std::filesystem::path& folder, std::error_code& error);
 
 // The distribution file that a file named `name` (UTF-8, no folder) is,
 // with an empty path: the name is exactly what DistributionFileName gives

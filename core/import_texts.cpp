@@ -5,6 +5,7 @@
 #include "core/subjects.h"
 #include "runtime/field_reader.h"
 #include "runtime/numbers.h"
+#include "runtime/paths.h"
 #include "runtime/utf8.h"
 
 namespace tesselin {
@@ -30,6 +31,10 @@ std::string FieldMeaning(const ImportFailure& failure) {
 
 }  // namespace
 
+std::string OpenFailureCause(const ImportFailure& failure) {
+  return failure.error ? failure.error.message() : std::string("不是一般檔案");
+}
+
 std::string ImportFailureText(const ImportFailure& failure) {
   switch (failure.kind) {
     case ImportErrorKind::kYearNotNumber:
@@ -37,7 +42,10 @@ std::string ImportFailureText(const ImportFailure& failure) {
     case ImportErrorKind::kBadGroupText:
       return "學群名稱含有不能用在檔名中的字元";
     case ImportErrorKind::kCannotOpen:
-      return "無法開啟檔案（檔案不存在、無法讀取，或不是一般檔案）";
+      return "無法開啟檔案（" + OpenFailureCause(failure) + "）";
+    case ImportErrorKind::kCannotSearch:
+      return "無法查看資料夾 " + DisplayText(PathToUtf8(failure.folder)) + "（" +
+             failure.error.message() + "）";
     case ImportErrorKind::kEndOfFile:
       if (failure.fields_read == 0) {
         return "檔案中沒有任何欄位，資料檔需要 " +

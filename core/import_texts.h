@@ -6,6 +6,10 @@
 
 namespace tesselin {
 
+// Why a file could not be opened (kCannotOpen): the system's text of its
+// error, or "不是一般檔案" for an entry that is neither a file nor a folder.
+[[nodiscard]] std::string OpenFailureCause(const ImportFailure& failure);
+
 // Where and why one distribution file would not import, in Traditional
 // Chinese: the field's number, its line, the score and subject its record
 // holds, and the offending text (made safe to show), or that the file ends

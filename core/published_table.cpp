@@ -1,5 +1,7 @@
 #include "core/published_table.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -118,16 +120,31 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::string_view CellOf(const TableRow& row, std::size_t column) {
-  return column < row.cells.size() ? Trimmed(row.cells[column]) : std::string_view();
+  const auto found =
+      std::lower_bound(row.cells.begin(), row.cells.end(), column,
+                       [](const TableCell& cell, std::size_t c) { return cell.column < c; });
+  return found != row.cells.end() && found->column == column ? Trimmed(found->text)
+                                                             : std::string_view();
 }
 
 bool RowIsEmpty(const TableRow& row) {
-  for (const std::string& cell : row.cells) {
-    if (!Trimmed(cell).empty()) {
+  for (const TableCell& cell : row.cells) {
+    if (!Trimmed(cell.text).empty()) {
       return false;
     }
   }
   return true;
+}
+
+// The width of a row up to its last cell that holds anything: "1,2,," is 2
+// wide.
+std::size_t UsedWidth(const TableRow& row) {
+  for (auto cell = row.cells.rbegin(); cell != row.cells.rend(); ++cell) {
+    if (!Trimmed(cell->text).empty()) {
+      return cell->column + 1;
+    }
+  }
+  return 0;
 }
 
 // A score cell: a whole number from 0 to 100 in plain digits, "分" after it
@@ -197,6 +214,11 @@ struct Layout {
   std::size_t score_column = 0;
   std::vector<CountColumn> columns;
   std::size_t first_data_row = 0;
+  // How wide a data row may be: the widest header line up to its last
+  // caption, or the first row of a table without headers; and that line.
+  std::size_t header_width = 0;
+  std::int64_t header_line = 0;
+  bool headerless = false;
 };
 
 struct LayoutResult {
@@ -214,12 +236,12 @@ std::string ColumnName(std::size_t column) {
 
 LayoutResult HeaderlessLayout(const PublishedTable& table, std::size_t first) {
   const TableRow& row = table.rows[first];
-  std::size_t width = row.cells.size();
-  while (width > 0 && Trimmed(row.cells[width - 1]).empty()) {
-    --width;
-  }
+  const std::size_t width = UsedWidth(row);
   Layout layout;
   layout.first_data_row = first;
+  layout.header_line = row.line;
+  layout.header_width = width;
+  layout.headerless = true;
   if (width == 2) {
     layout.columns.push_back({1, std::nullopt, CountKind::kUnknown, ColumnName(1)});
     return {layout, {}};
@@ -251,18 +273,18 @@ LayoutResult FindLayout(const PublishedTable& table) {
   std::size_t score_column = 0;
   for (std::size_t r = first; r < table.rows.size() && !header; ++r) {
     const TableRow& row = table.rows[r];
-    for (std::size_t c = 0; c < row.cells.size(); ++c) {
-      if (IsScoreLabel(Normalised(Trimmed(row.cells[c])))) {
+    for (const TableCell& cell : row.cells) {
+      if (IsScoreLabel(Normalised(Trimmed(cell.text)))) {
         header = r;
-        score_column = c;
+        score_column = cell.column;
         break;
       }
     }
   }
   if (!header) {
     bool all_numbers = true;
-    for (const std::string& cell : table.rows[first].cells) {
-      const std::string_view text = Trimmed(cell);
+    for (const TableCell& cell : table.rows[first].cells) {
+      const std::string_view text = Trimmed(cell.text);
       all_numbers = all_numbers && (text.empty() || IsNumberCell(text));
     }
     if (all_numbers) {
@@ -278,8 +300,8 @@ LayoutResult FindLayout(const PublishedTable& table) {
   while (top > first) {
     const TableRow& row = table.rows[top - 1];
     bool names_subject = false;
-    for (const std::string& cell : row.cells) {
-      const std::string label = Normalised(Trimmed(cell));
+    for (const TableCell& cell : row.cells) {
+      const std::string label = Normalised(Trimmed(cell.text));
       for (const Subject subject : kSubjects) {
         names_subject = names_subject || NamesSubject(label, subject);
       }
@@ -295,12 +317,14 @@ LayoutResult FindLayout(const PublishedTable& table) {
     ++end;
   }
   std::size_t width = 0;
-  for (std::size_t r = top; r < end; ++r) {
-    width = std::max(width, table.rows[r].cells.size());
-  }
   Layout layout;
+  for (std::size_t r = top; r < end; ++r) {
+    width = std::max(width, table.rows[r].width);
+    layout.header_width = std::max(layout.header_width, UsedWidth(table.rows[r]));
+  }
   layout.score_column = score_column;
   layout.first_data_row = end;
+  layout.header_line = table.rows[*header].line;
   std::vector<CountColumn> unnamed;
   for (std::size_t c = 0; c < width; ++c) {
     if (c == score_column) {
@@ -376,7 +400,8 @@ std::string SubjectText(const std::optional<Subject>& subject) {
 }
 
 // Reads a count cell: plain digits, digit groups of three separated by commas
-// allowed, ".0" after them allowed, below 2^53 so that the value is exact.
+// allowed, ".0" after them allowed, below 2^53 (up to 9007199254740991) so
+// that the value is exact.
 // Returns the problem, or nullopt with `value` set.
 std::optional<std::string> ReadCount(std::string_view cell, const std::string& what,
                                      double& value) {
@@ -413,14 +438,11 @@ std::optional<std::string> ReadCount(std::string_view cell, const std::string& w
     return what + quoted + "是負數";
   }
   std::uint64_t number = 0;
-  for (const char c : digits) {
-    if (number >= kLargestTotal / 10) {
+  if (!digits.empty()) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number >= kLargestTotal) {
       return what + quoted + "太大";
     }
-    number = number * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (number >= kLargestTotal) {
-    return what + quoted + "太大";
   }
   value = static_cast<double>(number);
   return std::nullopt;
@@ -430,6 +452,40 @@ struct TableCountsResult {
   std::optional<TableCounts> counts;
   TableProblem problem;
 };
+
+// Why a data row does not line up with its header: a cell that holds
+// anything beyond the header's last column (no header says what it is, and
+// the row's counts may have slid: "50,1,234,…" is 1 and 234), or a row that
+// ends before a column that a count is read from. nullopt when it lines up.
+std::optional<std::string> WidthProblem(const PublishedTable& table, const Layout& layout,
+                                        const std::vector<const CountColumn*>& chosen,
+                                        const TableRow& row) {
+  const std::string header = std::string(layout.headerless ? "第一行" : "標題列") + "（第 " +
+                             WholeToText(layout.header_line) + " 行）";
+  const std::string header_width = WholeToText(static_cast<std::int64_t>(layout.header_width));
+  const std::size_t used = UsedWidth(row);
+  if (used > layout.header_width) {
+    std::string text = "這一行有 " + WholeToText(static_cast<std::int64_t>(used)) + " 欄，比" +
+                       header + "的 " + header_width + " 欄多，多出的欄不知道是什麼";
+    if (table.separator == ',') {
+      text += "；數字中的逗號會把一格分成兩格，1,234 請寫成 1234 或 \"1,234\"";
+    }
+    return text;
+  }
+  const CountColumn* missing = nullptr;
+  for (const CountColumn* column : chosen) {
+    if (column->column >= row.width && (missing == nullptr || column->column < missing->column)) {
+      missing = column;
+    }
+  }
+  if (missing == nullptr) {
+    return std::nullopt;
+  }
+  return "這一行只有 " + WholeToText(static_cast<std::int64_t>(row.width)) + " 欄，" + header +
+         "有 " + header_width + " 欄，缺了" +
+         (layout.headerless ? ColumnName(missing->column)
+                            : missing->label + "（" + ColumnName(missing->column) + "）");
+}
 
 TableCountsResult ReadTable(const PublishedTable& table) {
   LayoutResult found = FindLayout(table);
@@ -491,9 +547,9 @@ TableCountsResult ReadTable(const PublishedTable& table) {
         counts_empty = counts_empty && CellOf(row, column->column).empty();
       }
       bool total = false;
-      for (const std::string& cell : row.cells) {
-        total = total || IsTotalLabel(Normalised(Trimmed(cell)));
-        if (!Trimmed(cell).empty()) {
+      for (const TableCell& cell : row.cells) {
+        total = total || IsTotalLabel(Normalised(Trimmed(cell.text)));
+        if (!Trimmed(cell.text).empty()) {
           break;  // only the first cell that holds text names a row of totals
         }
       }
@@ -504,6 +560,9 @@ TableCountsResult ReadTable(const PublishedTable& table) {
               Problem(table, row.line,
                       "分數「" + std::string(score_cell) + "」不是 0 到 100 的整數（分數欄是" +
                           ColumnName(layout.score_column) + "）")};
+    }
+    if (std::optional<std::string> problem = WidthProblem(table, layout, chosen, row)) {
+      return {std::nullopt, Problem(table, row.line, *problem)};
     }
     const std::size_t at = static_cast<std::size_t>(score);
     if (counts.seen[at]) {
@@ -609,6 +668,20 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
 }
 
 }  // namespace
+
+void TableRow::Append(std::string_view text) {
+  if (text.find_first_not_of(" \t") != std::string_view::npos) {
+    cells.push_back({width, std::string(text)});
+  }
+  ++width;
+}
+
+void PublishedTable::Append(TableRow row) {
+  if (row.cells.empty() && !rows.empty() && rows.back().cells.empty()) {
+    return;
+  }
+  rows.push_back(std::move(row));
+}
 
 CountsResult CountsFromTables(const std::vector<PublishedTable>& tables, CountKind declared) {
   CountsResult result;

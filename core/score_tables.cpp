@@ -172,11 +172,22 @@ ImportResult ImportAction(const std::filesystem::path& folder, std::string_view 
 namespace {
 
 // Opens the distribution file `name` from the first of `folders` that holds
-// it; nullptr when none does or it cannot be opened.
+// it; nullptr when none does or it cannot be opened, with `failure` telling
+// why (its kind, folder and error).
 std::unique_ptr<FieldReader> OpenFromFolders(const std::vector<std::filesystem::path>& folders,
-                                             const std::string& name) {
-  const std::optional<std::filesystem::path> path = FindInFolders(folders, PathFromUtf8(name));
-  return path ? FieldReader::Open(*path) : nullptr;
+                                             const std::string& name, ImportFailure& failure) {
+  failure.file_name = name;
+  const FolderSearch search = FindInFolders(folders, PathFromUtf8(name));
+  if (!search.found) {
+    failure.kind = search.error ? ImportErrorKind::kCannotSearch : ImportErrorKind::kCannotOpen;
+    failure.folder = search.unsearchable_folder;
+    failure.error =
+        search.error ? search.error : std::make_error_code(std::errc::no_such_file_or_directory);
+    return nullptr;
+  }
+  failure.kind = ImportErrorKind::kCannotOpen;
+  failure.folder = search.found->parent_path();
+  return FieldReader::Open(*search.found, failure.error);
 }
 
 }  // namespace
@@ -196,20 +207,19 @@ ImportResult ImportAction(const std::vector<std::filesystem::path>& folders,
     return result;
   }
   // Both readers close their files when they go out of scope, on every path.
-  const std::unique_ptr<FieldReader> last_file = OpenFromFolders(folders, *last_name);
+  const std::unique_ptr<FieldReader> last_file =
+      OpenFromFolders(folders, *last_name, result.failure);
   if (!last_file) {
-    result.failure.kind = ImportErrorKind::kCannotOpen;
     result.failure.file = 1;
-    result.failure.file_name = *last_name;
     return result;
   }
-  const std::unique_ptr<FieldReader> this_file = OpenFromFolders(folders, *this_name);
+  const std::unique_ptr<FieldReader> this_file =
+      OpenFromFolders(folders, *this_name, result.failure);
   if (!this_file) {
-    result.failure.kind = ImportErrorKind::kCannotOpen;
     result.failure.file = 2;
-    result.failure.file_name = *this_name;
     return result;
   }
+  result.failure = ImportFailure{};
   ScoreTables scratch = tables;
   if (auto failure = ImportDistributionFiles(*last_file, *this_file, scratch)) {
     result.failure = std::move(*failure);

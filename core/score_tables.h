@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/subjects.h"
@@ -54,6 +55,7 @@ enum class ImportErrorKind {
   kYearNotNumber,  // a year text is not a strict number (or is empty)
   kBadGroupText,   // the group text holds a character no file name may hold
   kCannotOpen,     // a distribution file is missing, unreadable or a folder
+  kCannotSearch,   // a data folder could not be searched for a file's name
   kEndOfFile,      // the file ends before its 505th field
   kNotANumber,     // a field is neither empty nor a number
   kFieldTooLong,   // a field longer than kMaxFieldBytes
@@ -75,8 +77,16 @@ struct ImportFailure {
   int score = -1;
   // The fields the file held, for kEndOfFile.
   std::int64_t fields_read = 0;
-  // The name that was tried, for kCannotOpen.
+  // The name that was tried, for kCannotOpen and kCannotSearch.
   std::string file_name;
+  // For kCannotOpen, the folder that holds the file (empty when no folder
+  // does); for kCannotSearch, the folder that could not be searched.
+  std::filesystem::path folder;
+  // Why, as the system says it: for kCannotOpen "No such file or directory"
+  // when no folder holds the file, or why it cannot be opened (no error at
+  // all for an entry that is not a regular file, such as a FIFO); for
+  // kCannotSearch why the folder cannot be searched.
+  std::error_code error;
 };
 
 // The year part of a distribution file's name: the year text read by
@@ -145,7 +155,9 @@ struct ImportResult {
 // The same import, with each of the two files looked up in `folders` in
 // order: each file is read from the first folder that holds an entry of its
 // name (FindInFolders), so the two may come from different folders. A file
-// that no folder holds fails as kCannotOpen, as does an empty list.
+// that no folder holds fails as kCannotOpen, as does an empty list; a folder
+// that cannot be searched before the file is found fails as kCannotSearch,
+// never passing on to the folders after it.
 ImportResult ImportAction(const std::vector<std::filesystem::path>& folders,
                           std::string_view last_year_text, std::string_view this_year_text,
                           std::string_view group_text, ScoreTables& tables);

@@ -1,5 +1,6 @@
 #include "runtime/field_reader.h"
 
+#include <cerrno>
 #include <sstream>
 #include <system_error>
 
@@ -20,13 +21,28 @@ bool IsLineEnd(int c) {
 }  // namespace
 
 std::unique_ptr<FieldReader> FieldReader::Open(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::is_regular_file(status)) {
+  std::error_code error;
+  return Open(path, error);
+}
+
+std::unique_ptr<FieldReader> FieldReader::Open(const std::filesystem::path& path,
+                                               std::error_code& error) {
+  error.clear();
+  const auto status = std::filesystem::status(path, error);
+  if (error) {
     return nullptr;
   }
+  if (std::filesystem::is_directory(status)) {
+    error = std::make_error_code(std::errc::is_a_directory);
+    return nullptr;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    return nullptr;
+  }
+  errno = 0;
   auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!in->is_open()) {
+    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     return nullptr;
   }
   return std::unique_ptr<FieldReader>(new FieldReader(std::move(in)));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tesselin {
@@ -57,6 +58,12 @@ class FieldReader {
   // Opens `path` for reading. Returns nullptr when it cannot be opened: it is
   // missing, unreadable, or not a regular file (a folder, say).
   [[nodiscard]] static std::unique_ptr<FieldReader> Open(const std::filesystem::path& path);
+  // The same, setting `error` to why it cannot be opened: the system's error
+  // (a folder gives "Is a directory"), or no error at all for an entry that
+  // is neither a folder nor a regular file (a FIFO or a device, which the
+  // import does not read, since reading one may never end).
+  [[nodiscard]] static std::unique_ptr<FieldReader> Open(const std::filesystem::path& path,
+                                                         std::error_code& error);
 
   // Reads from an in-memory text (for tests and for text from elsewhere).
   [[nodiscard]] static std::unique_ptr<FieldReader> FromText(std::string text);

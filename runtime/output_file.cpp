@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -705,7 +706,7 @@ bool OutputFile::CopyHeldBytes() {
   }
 }
 
-bool OutputFile::ReplaceTarget() {
+bool OutputFile::ReplaceTarget(bool replace) {
   TemporaryFile::Handle& handle = *temporary_.handle_;
   const std::filesystem::path temporary = temporary_.Path();
 #ifdef _WIN32
@@ -716,7 +717,9 @@ bool OutputFile::ReplaceTarget() {
   CloseHandle(handle.file);
   handle.file = INVALID_HANDLE_VALUE;
   if (ok && !MoveFileExW(temporary.c_str(), target_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                         (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = GetLastError();
+    target_exists_ = !replace && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS);
     ok = Fail(LastErrorText());
   }
 #else
@@ -738,8 +741,31 @@ bool OutputFile::ReplaceTarget() {
     ok = Fail(ErrnoText(errno), temporary);
   }
   handle.fd = -1;
-  if (ok && rename(temporary.c_str(), target_.c_str()) != 0) {
+  if (ok && replace && rename(temporary.c_str(), target_.c_str()) != 0) {
     ok = Fail(ErrnoText(errno));
+  }
+  if (ok && !replace) {
+    int code = 0;
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+      code = errno;
+    }
+    // A file system without that rename: a hard link, which never replaces
+    // either, then the temporary name goes.
+    const bool link_instead = code == EINVAL || code == ENOSYS || code == ENOTSUP;
+#else
+    const bool link_instead = true;
+#endif
+    if (link_instead) {
+      code = link(temporary.c_str(), target_.c_str()) == 0 ? 0 : errno;
+      if (code == 0) {
+        unlink(temporary.c_str());
+      }
+    }
+    if (code != 0) {
+      target_exists_ = code == EEXIST;
+      ok = Fail(ErrnoText(code));
+    }
   }
 #endif
   if (!ok) {
@@ -750,6 +776,25 @@ bool OutputFile::ReplaceTarget() {
   temporary_.handle_.reset();
   temporary_.path_.clear();
   return true;
+}
+
+bool OutputFile::CommitWithoutReplacing() {
+  target_exists_ = false;
+  if (open_ && !failed_ && straight_) {
+    // A device or a FIFO is a target that is there.
+    target_exists_ = true;
+    Fail(ErrnoText(EEXIST));
+  }
+  if (!open_ || failed_) {
+    if (error_.empty()) {
+      error_ = "not open";
+    }
+    Discard();
+    return false;
+  }
+  const bool ok = ReplaceTarget(/*replace=*/false);
+  Discard();
+  return ok;
 }
 
 void OutputFile::CloseTarget() {

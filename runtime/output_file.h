@@ -149,6 +149,16 @@ class OutputFile {
   // false (and sets Error()) on any failure or after a failed Write(); every
   // temporary file is then removed and a replaced target is untouched.
   [[nodiscard]] bool Commit();
+  // Like Commit(), but never replaces anything: the temporary file takes the
+  // target's name only while nothing has that name, in one step that no
+  // other writer can come between (renameat2 with RENAME_NOREPLACE, or
+  // link() on a file system without it, on POSIX; MoveFileExW without
+  // MOVEFILE_REPLACE_EXISTING on Windows). A target written straight (a
+  // device, a FIFO) is there already. Returns false on any failure, with
+  // every temporary file removed; TargetExists() then tells whether the
+  // failure was a target that exists.
+  [[nodiscard]] bool CommitWithoutReplacing();
+  [[nodiscard]] bool TargetExists() const { return target_exists_; }
   // Removes the temporary file now and closes the target, leaving a
   // replaced target untouched. Safe to call at any time, also twice.
   void Discard();
@@ -176,7 +186,9 @@ class OutputFile {
   bool CreateTemporary();
   bool WriteStraight(std::string_view bytes);
   bool CopyHeldBytes();
-  bool ReplaceTarget();
+  // Renames the temporary file to the target: over it, or with `replace`
+  // false only where there is none.
+  bool ReplaceTarget(bool replace = true);
   void CloseTarget();
 
   TemporaryFile temporary_;
@@ -187,6 +199,7 @@ class OutputFile {
   bool open_ = false;
   bool failed_ = false;
   bool pipe_closed_ = false;
+  bool target_exists_ = false;  // CommitWithoutReplacing() found the target there
   // The file replaced (POSIX): -1 for a new file.
   int mode_ = -1;
   long long owner_ = -1;

@@ -84,19 +84,21 @@ std::optional<std::filesystem::path> UserDataFolder() {
   CoTaskMemFree(folder);
   return roaming / PathFromUtf8(kApplicationName);
 #else
-  std::filesystem::path base = PathFromUtf8(Environment("XDG_DATA_HOME"));
-  if (base.empty()) {
-    const std::string home = Environment("HOME");
-    base = PathFromUtf8(home.empty() ? std::string_view("/") : std::string_view(home)) / ".local" /
-           "share";
+  // As Qt 6 forms it: XDG_DATA_HOME as it is, or else the home folder
+  // (HOME cleaned of doubled separators, "." and ".." and a trailing
+  // separator; "/" when HOME is unset or empty) with .local/share; then
+  // "/" and the application's name.
+  const std::string data_home = Environment("XDG_DATA_HOME");
+  if (!data_home.empty()) {
+    return PathFromUtf8(data_home + "/" + std::string(kApplicationName));
   }
-  // Qt cleans the path: no doubled separators, no "." or "..", no trailing
-  // separator.
-  std::filesystem::path folder = base.lexically_normal();
-  if (!folder.has_filename() && folder != folder.root_path()) {
-    folder = folder.parent_path();
+  const std::string home = Environment("HOME");
+  std::string cleaned =
+      PathToUtf8(PathFromUtf8(home.empty() ? std::string("/") : home).lexically_normal());
+  if (cleaned.size() > 1 && cleaned.ends_with('/')) {
+    cleaned.pop_back();
   }
-  return folder / PathFromUtf8(kApplicationName);
+  return PathFromUtf8(cleaned + "/.local/share/" + std::string(kApplicationName));
 #endif
 }
 
@@ -118,19 +120,25 @@ std::vector<std::filesystem::path> DataFolders() {
   return folders;
 }
 
-std::optional<std::filesystem::path> FindInFolders(
-    const std::vector<std::filesystem::path>& folders, const std::filesystem::path& name) {
+FolderSearch FindInFolders(const std::vector<std::filesystem::path>& folders,
+                           const std::filesystem::path& name) {
+  FolderSearch search;
   for (const std::filesystem::path& folder : folders) {
     std::filesystem::path candidate = folder / name;
-    std::error_code ec;
-    if (std::filesystem::symlink_status(candidate, ec).type() !=
-        std::filesystem::file_type::not_found) {
-      if (!ec) {
-        return candidate;
-      }
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(candidate, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+      continue;  // a missing folder, or one without the entry
     }
+    if (error) {
+      search.unsearchable_folder = folder;
+      search.error = error;
+      return search;
+    }
+    search.found = std::move(candidate);
+    return search;
   }
-  return std::nullopt;
+  return search;
 }
 
 }  // namespace tesselin

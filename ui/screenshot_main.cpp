@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/paths.h"
 #include "ui/control_names.h"
 #include "ui/instructions_window.h"
 #include "ui/start_up.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tesselin::ui::PrepareApplication(app);
   int status = 1;
-  tesselin::ui::InstructionsWindow form2(tesselin::ui::ProgramDataFolders(), [] {});
+  tesselin::ui::InstructionsWindow form2(tesselin::DataFolders(), [] {});
   form2.show();
   QTimer::singleShot(300, [&] {
     if (argc > 2 && !Save(form2, argv[2])) {

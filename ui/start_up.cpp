@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdio>
@@ -79,23 +78,6 @@ void PrepareProgram(QApplication& app) {
   PrepareApplication(app);
 }
 
-std::vector<std::filesystem::path> ProgramDataFolders() {
-  std::vector<std::filesystem::path> folders;
-  if (std::optional<std::filesystem::path> folder = ProgramFolder()) {
-    folders.push_back(*folder);
-  } else {
-    folders.push_back(PathFromUtf8(ToUtf8(QCoreApplication::applicationDirPath())));
-  }
-  const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (!user.isEmpty()) {
-    folders.push_back(PathFromUtf8(ToUtf8(user)));
-  }
-  if (std::optional<std::filesystem::path> samples = SharedSamplesFolder()) {
-    folders.push_back(*samples);
-  }
-  return folders;
-}
-
 std::string VersionText() {
   return "tesselin " + ProgramVersion() + "\n" + "Qt " + qVersion() +
          "：GNU LGPL 3.0（https://www.qt.io/licensing/）\n";
@@ -148,7 +130,7 @@ int RunProgram(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   PrepareProgram(app);
-  InstructionsWindow form2(ProgramDataFolders(), [] { QCoreApplication::exit(0); });
+  InstructionsWindow form2(DataFolders(), [] { QCoreApplication::exit(0); });
   form2.show();
   return QApplication::exec();
 }

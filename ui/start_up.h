@@ -1,9 +1,7 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QApplication;
 
@@ -25,12 +23,6 @@ void PrepareApplication(QApplication& app);
 // name, desktop file name, version and icon (ProgramIcon), then
 // PrepareApplication.
 void PrepareProgram(QApplication& app);
-
-// The folders the window's import looks the distribution files up in, in
-// order: the folder that holds the running program, the user's data folder
-// (QStandardPaths::AppDataLocation) and the shared samples of an installed
-// program.
-std::vector<std::filesystem::path> ProgramDataFolders();
 
 // What `tesselin --version` prints: the program's version and the version and
 // licence of Qt, one per line.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -151,8 +152,9 @@ class Page {
   // The data files, as list shows them, and the group and years the page
   // proposes: the first group and its two latest years.
   [[nodiscard]] val Files() const {
+    std::error_code error;  // the page's own folder in memory, which always reads
     const std::vector<DataFile> files =
-        ListDataFiles(session_.DataFolder()).value_or(std::vector<DataFile>{});
+        ListDataFiles(session_.DataFolder(), error).value_or(std::vector<DataFile>{});
     val out = val::object();
     out.set("files", ArrayOf(files, [](const DataFile& file) {
               const std::optional<std::string> problem = ImportProblem(file);

@@ -108,7 +108,7 @@ void ShowInstructionsWindow() {
 
 // The instructions window with the program's own data folders.
 void ShowProgramsInstructionsWindow() {
-  InstructionsWindow form2(tesselin::ui::ProgramDataFolders(), [] {});
+  InstructionsWindow form2(tesselin::DataFolders(), [] {});
   ShowUntilPainted(form2);
 }
 

@@ -93,6 +93,18 @@ std::string Crlf(const std::string& text) {
   return out;
 }
 
+// `text` with every line end made a CR alone (old Mac text), or for `mixed`
+// LF, CR and CRLF in turn.
+std::string Cr(const std::string& text, bool mixed = false) {
+  const char* const ends[] = {"\r", "\n", "\r\n"};
+  std::string out;
+  std::size_t count = 0;
+  for (const char c : text) {
+    out += c == '\n' ? std::string(ends[mixed ? count++ % 3 : 0]) : std::string(1, c);
+  }
+  return out;
+}
+
 // The plain form as batch writes it by default, for Excel: a UTF-8
 // byte-order mark and CRLF line ends.
 std::string ForExcel(const std::string& plain) {
@@ -102,7 +114,7 @@ std::string ForExcel(const std::string& plain) {
 // UTF-8 output always starts with a byte-order mark and ends its lines in
 // CRLF, so that Excel reads it right, whatever the input; with --no-bom it
 // has no mark and its lines end as the input's first line ends. Big5 output
-// has no mark.
+// has no mark. Lines of the input end in LF, CRLF or a CR alone, in any mix.
 TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
   const std::string reference = ReferenceOutput();
   EXPECT_TRUE(reference.starts_with("座號,國文,英文,數學,專一,專二,加權總分,")) << reference;
@@ -119,6 +131,8 @@ TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
       RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, reference);
   const ProcessResult utf16 =
       RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "UTF-16LE"}, crlf_class);
+  const ProcessResult utf16_cr =
+      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "UTF-16LE"}, Cr(kClass));
   struct Case {
     std::string name;
     std::string input;
@@ -136,6 +150,11 @@ TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
       {"UTF-16 LE, --no-bom", "\xFF\xFE" + utf16.out, {"--no-bom"}, crlf_reference},
       {"Big5, LF", big5_class.out, {}, Crlf(big5_reference.out)},
       {"Big5, LF, --no-bom", big5_class.out, {"--no-bom"}, big5_reference.out},
+      {"UTF-8, CR", Cr(kClass), {}, ForExcel(reference)},
+      {"UTF-8, CR, --no-bom", Cr(kClass), {"--no-bom"}, Cr(reference)},
+      {"UTF-8, LF, CR and CRLF in turn", Cr(kClass, true), {}, ForExcel(reference)},
+      {"UTF-16 LE, CR", "\xFF\xFE" + utf16_cr.out, {}, ForExcel(reference)},
+      {"Big5, CR", Cr(big5_class.out), {}, Crlf(big5_reference.out)},
   };
   const std::filesystem::path folder = TestFolder("form");
   for (const Case& c : cases) {

@@ -89,7 +89,7 @@ TEST(ListCommand, TheSamplesAndAnEmptyOrMissingFolder) {
       {{"list", "--data-dir", (empty / "none").string()},
        1,
        "",
-       "無法讀取資料夾 " + (empty / "none").string() + "\n"},
+       "無法讀取資料夾 " + (empty / "none").string() + "（No such file or directory）\n"},
   };
   for (const Case& c : cases) {
     const auto result = RunCli(c.args);

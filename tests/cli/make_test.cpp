@@ -109,6 +109,51 @@ std::string TabSeparatedFiveSubjects() {
   return text;
 }
 
+// `text` with every line end ("\r\n" or "\n") written as `end`, or, for an
+// empty `end`, as LF, CR and CR LF in turn.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+  const std::vector<std::string> turn = {"\n", "\r", "\r\n"};
+  std::string out;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      continue;
+    }
+    out += text[i] != '\n' ? std::string(1, text[i]) : end.empty() ? turn[count++ % 3] : end;
+  }
+  return out;
+}
+
+// UTF-16 little-endian text (after its mark) without its line feeds: CR LF
+// becomes a CR alone.
+std::string WithoutUtf16LineFeeds(const std::string& text) {
+  std::string out = text.substr(0, 2);
+  for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+    if (text[i] != '\n' || text[i + 1] != '\0') {
+      out += text.substr(i, 2);
+    }
+  }
+  return out;
+}
+
+// five_subjects.csv with a notes column: some rows hold a note, some leave
+// the cell empty, some leave it out, and some end in empty cells.
+std::string FiveSubjectsWithNotes() {
+  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::string text;
+  std::string line;
+  int row = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    const std::string ends[] = {",備註", ",虛構", ",", "", ",,,"};
+    text += line + (row == 0 ? ends[0] : ends[1 + row % 4]) + "\n";
+    ++row;
+  }
+  return text;
+}
+
 std::vector<Shape> Shapes() {
   const auto t = Table;
   return {
@@ -137,6 +182,12 @@ std::vector<Shape> Shapes() {
        "分數\t國文人數\t英文人數\t數學人數\t專一人數\t專二人數\t說明\n" +
            TabSeparatedFiveSubjects()},
       {"StandardInput", {"-"}, ReadBytes(t("five_subjects_utf16.txt"))},
+      {"CrOnlyLineEnds", {"-"}, WithLineEnds(ReadBytes(t("five_subjects.csv")), "\r")},
+      {"MixedLineEnds", {"-"}, WithLineEnds(ReadBytes(t("five_subjects.csv")), "")},
+      {"CrOnlyLineEndsUtf16",
+       {"-"},
+       WithoutUtf16LineFeeds(ReadBytes(t("five_subjects_utf16.txt")))},
+      {"RowsLeaveOutTheirLastNote", {"-"}, FiveSubjectsWithNotes()},
       {"StandardInputAmongFiles",
        {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_vocational1.txt"),
         t("named_vocational2.txt")},
@@ -337,7 +388,59 @@ std::vector<Refusal> Refusals() {
   const std::string line_57 = lines[44];
   const std::string counts_57 = line_57.substr(line_57.find(','));
   const std::string english = ReadBytes(Table("named_english.txt"));
+  std::string six_columns = ReadBytes(Table("six_columns.txt"));
+  six_columns.replace(six_columns.find("99,0,0,0,1,1\n"), 13, "99,0,0,0,1,1,1\n");
+  std::string chinese = ReadBytes(Table("named_chinese.txt"));
+  chinese.replace(chinese.find("\n33\t1\n"), 6, "\n33\t1\t5\n");
+  std::string many_cells = "分數,國文,英文,數學,專一,專二\n";
+  for (int i = 0; i < 3400; ++i) {
+    many_cells += "1,2,3,4,5,6\n";
+  }
+  std::string much_text;
+  for (int i = 0; i < 20; ++i) {
+    much_text += std::string(60000, 'x') + "\n";
+  }
+  const std::string wider_hint = "；數字中的逗號會把一格分成兩格，1,234 請寫成 1234 或 \"1,234\"";
   return {
+      {"RowWiderThanHeader",
+       {FiveSubjectsWith(52, "50,1,234,7,6,3,5")},
+       {},
+       "{1} 第 52 行：這一行有 7 欄，比標題列（第 1 行）的 6 欄多，多出的欄不知道是什麼" +
+           wider_hint},
+      {"RowWiderPastAnEmptyCell",
+       {FiveSubjectsWith(52, "50,1,2,3,4,5,,9")},
+       {},
+       "{1} 第 52 行：這一行有 8 欄，比標題列（第 1 行）的 6 欄多，多出的欄不知道是什麼" +
+           wider_hint},
+      {"RowNarrowerThanHeader",
+       {FiveSubjectsWith(52, "50,1,7,6,3")},
+       {},
+       "{1} 第 52 行：這一行只有 5 欄，標題列（第 1 行）有 6 欄，缺了「專二」（第 6 欄）"},
+      {"HeaderlessRowWiderThanTheFirst",
+       {six_columns},
+       {},
+       "{1} 第 2 行：這一行有 7 欄，比第一行（第 1 行）的 6 欄多，多出的欄不知道是什麼" +
+           wider_hint},
+      {"TabSeparatedRowWiderThanHeader",
+       {chinese},
+       {},
+       "{1} 第 2 行：這一行有 3 欄，比標題列（第 1 行）的 2 欄多，多出的欄不知道是什麼"},
+      {"CountOf2To53",
+       {FiveSubjectsWith(52, "50,9007199254740992,0,0,0,0")},
+       {},
+       "{1} 第 52 行：50 分的國文人數「9007199254740992」太大"},
+      {"MoreCellsThanATable",
+       {many_cells},
+       {},
+       "{1}：表格中有字的格子超過 20000 個，或它們的文字超過 1 MiB，不像是成績人數表"},
+      {"MoreTextThanATable",
+       {much_text},
+       {},
+       "{1}：表格中有字的格子超過 20000 個，或它們的文字超過 1 MiB，不像是成績人數表"},
+      {"CellLongerThan64KiB",
+       {"分數,國文\n1,\"" + std::string(70000, '1') + "\"\n"},
+       {},
+       "{1} 第 2 行：有一格超過 64 KiB，不像是成績人數表（是不是少了結尾的引號？）"},
       {"MissingScore",
        {FiveSubjectsWith(45, "")},
        {},
@@ -475,7 +578,7 @@ TEST(MakeCommand, CommandLineMistakes) {
        1,
        "學群名稱含有不能用在檔名中的字元\n"},
       {MakeArgs(folder, {Table("no_such_table.csv")}), 1,
-       Table("no_such_table.csv") + "：無法開啟表格（檔案不存在、無法讀取，或不是一般檔案）\n"},
+       Table("no_such_table.csv") + "：無法開啟表格（No such file or directory）\n"},
       {MakeArgs(folder / "missing", {Table("five_subjects.csv")}), 1,
        "資料夾 " + (folder / "missing").string() + " 不存在或不是資料夾，沒有寫入資料檔\n"},
       {MakeArgs(fs::path(Table("five_subjects.csv")), {Table("five_subjects.csv")}), 1,
@@ -489,6 +592,34 @@ TEST(MakeCommand, CommandLineMistakes) {
     }
   }
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Every count below 2^53 is exact in the data file, up to 9007199254740991
+// itself; check reads the file back to the same number of examinees.
+TEST(MakeCommand, TakesCountsUpTo2To53Minus1) {
+  for (const std::string count :
+       {"9007199254740990", "9007199254740991", "9,007,199,254,740,991"}) {
+    std::string table = "分數,國文,英文,數學,專一,專二\n";
+    for (int score = 100; score >= 0; --score) {
+      table += std::to_string(score) + "," + (score == 50 ? "\"" + count + "\"" : "0") + ",0,0," +
+               (score == 0 ? "1" : "0") + ",0\n";
+    }
+    const fs::path folder = TestFolder("make_largest_count");
+    const auto result = RunCli(MakeArgs(folder, {"--per-score", "-"}), table);
+    ASSERT_EQ(result.exit_code, 0) << count << ": " << result.err;
+    std::string digits = count;
+    std::erase(digits, ',');
+    const fs::path built = folder / PathFromUtf8(kBuiltName);
+    const std::vector<std::vector<long long>> counts = CountsOf(ReadBytes(built));
+    ASSERT_EQ(counts.size(), 101u);
+    EXPECT_EQ(counts[50][0], std::stoll(digits));
+    const auto checked = RunCli({"check", "--json", PathToUtf8(built)});
+    EXPECT_EQ(checked.exit_code, 0) << checked.out;
+    const std::vector<nlohmann::json> report = JsonLines(checked.out);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0]["subjects"][0]["examinees"].get<long long>(), std::stoll(digits));
+    EXPECT_EQ(report[0]["subjects"][0]["topScore"], 50);
+  }
 }
 
 TEST(MakeCommand, YearTextIsWrittenAsTheImportNamesIt) {

@@ -23,14 +23,22 @@ constexpr double kTwoTo53 = 9007199254740992.0;
 // cell from `cell(score, column)`.
 PublishedTable TableOf(const std::vector<std::string>& header,
                        const std::function<std::string(int, std::size_t)>& cell) {
-  PublishedTable table{"t.csv", {}};
-  table.rows.push_back({1, header});
+  PublishedTable table;
+  table.name = "t.csv";
+  TableRow header_row;
+  header_row.line = 1;
+  for (const std::string& caption : header) {
+    header_row.Append(caption);
+  }
+  table.Append(header_row);
   for (int score = 100; score >= 0; --score) {
-    TableRow row{static_cast<std::int64_t>(table.rows.size() + 1), {std::to_string(score)}};
+    TableRow row;
+    row.line = static_cast<std::int64_t>(table.rows.size() + 1);
+    row.Append(std::to_string(score));
     for (std::size_t c = 1; c < header.size(); ++c) {
-      row.cells.push_back(cell(score, c));
+      row.Append(cell(score, c));
     }
-    table.rows.push_back(row);
+    table.Append(row);
   }
   return table;
 }
@@ -109,6 +117,37 @@ TEST(CountsFromTables, ReadsCellsAsUsersWriteThem) {
   }
 }
 
+TEST(CountsFromTables, TakesEveryCountBelow2To53) {
+  // The only examinees of 國文 have score 57, so the total is the count.
+  struct Case {
+    std::string cell;
+    double count;  // -1: refused as too large
+  };
+  const std::vector<Case> cases = {
+      {"9007199254740990", kTwoTo53 - 2},
+      {"9007199254740991", kTwoTo53 - 1},
+      {"9,007,199,254,740,991", kTwoTo53 - 1},
+      {"0009007199254740991.00", kTwoTo53 - 1},
+      {"900719925474099", 900719925474099.0},
+      {"9007199254740992", -1},
+      {"18446744073709551615", -1},
+      {"18446744073709551616", -1},
+  };
+  for (const Case& c : cases) {
+    const PublishedTable table = TableOf(kFiveSubjects, [&](int score, std::size_t column) {
+      return column == 1 && score == 57 ? c.cell : std::string("0");
+    });
+    const CountsResult result = CountsFromTables({table}, CountKind::kPerScore);
+    EXPECT_EQ(result.ok, c.count >= 0) << c.cell << result.problem.message;
+    if (result.ok) {
+      EXPECT_EQ(result.counts[0][57], c.count) << c.cell;
+      EXPECT_EQ(TablesOf(result.counts)[0][0], c.count) << c.cell;
+    } else {
+      EXPECT_EQ(result.problem.message, "57 分的國文人數「" + c.cell + "」太大");
+    }
+  }
+}
+
 TEST(CountsFromTables, RefusesATotalThatIsNoLongerExact) {
   const PublishedTable table = TableOf(kFiveSubjects, [](int score, std::size_t column) {
     return column == 3 && score >= 99 ? std::string("4503599627370496") : std::string("0");
@@ -116,8 +155,10 @@ TEST(CountsFromTables, RefusesATotalThatIsNoLongerExact) {
   // 2^52 + 2^52 is exact; one more examinee would not be.
   CountsResult result = CountsFromTables({table}, CountKind::kPerScore);
   EXPECT_TRUE(result.ok);
-  PublishedTable more = table;
-  more.rows.back().cells[3] = "1";
+  const PublishedTable more = TableOf(kFiveSubjects, [](int score, std::size_t column) {
+    return column == 3 && score >= 99 ? std::string("4503599627370496")
+                                      : std::string(column == 3 && score == 0 ? "1" : "0");
+  });
   result = CountsFromTables({more}, CountKind::kPerScore);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.problem.message, "數學的人數總和超過 9007199254740992");

@@ -81,21 +81,39 @@ std::string DecodeUtf16(std::string_view text, const std::vector<std::size_t>& s
   return out;
 }
 
-// The lines of `text` that are not empty, and the longest line.
+// The lines of `text` that are not empty, and the longest line. A line ends
+// at LF, CR LF or a CR alone.
 std::size_t NonEmptyLines(std::string_view text, std::size_t& longest) {
   std::size_t count = 0;
   longest = 0;
   while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    const std::string_view line = text.substr(0, end);
     longest = std::max(longest, line.size());
-    if (line.ends_with('\r')) {
-      line.remove_suffix(1);
-    }
     count += line.empty() ? 0 : 1;
-    text.remove_prefix(std::min(end + 1, text.size()));
+    std::size_t length = std::min(end + 1, text.size());
+    if (text.substr(end).starts_with("\r\n")) {
+      length = end + 2;
+    }
+    text.remove_prefix(length);
   }
   return count;
+}
+
+// `text` (which holds no carriage return) with its line feeds made carriage
+// returns: all of them, or every other one where no line feed follows.
+std::string WithCarriageReturns(std::string_view text, bool every_other) {
+  std::string out(text);
+  bool turn = true;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      if (!every_other || (turn && (i + 1 == out.size() || out[i + 1] != '\n'))) {
+        out[i] = '\r';
+      }
+      turn = !turn;
+    }
+  }
+  return out;
 }
 
 // Counts what the pass hands over.
@@ -131,7 +149,7 @@ const EquivalenceTable& Table() {
 }
 
 // Records made from the input: 0x1E ends a record, 0x1F a field; line feeds
-// are left out, since a record is one line.
+// and carriage returns are left out, since a record is one line.
 std::vector<std::vector<std::string>> Split(std::string_view text) {
   std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
   for (const char c : text) {
@@ -139,12 +157,11 @@ std::vector<std::vector<std::string>> Split(std::string_view text) {
       records.emplace_back(1);
     } else if (c == '\x1F') {
       records.back().emplace_back();
-    } else if (c != '\n') {
+    } else if (c != '\n' && c != '\r') {
       records.back().back().push_back(c);
     }
   }
-  // A record of one empty field is an empty line, which holds no record; a
-  // last field ending in a carriage return would lose it to the line end.
+  // A record of one empty field is an empty line, which holds no record.
   std::erase_if(records, [](const auto& r) { return r.size() == 1 && r[0].empty(); });
   return records;
 }
@@ -171,6 +188,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(whole.size() == lines, "every line that is not empty is one record");
   Check(held <= 64 * (longest + 1) + 4096, "memory stays within a multiple of the longest line");
   Check(Validate(text, {}) == Validate(text, sizes), "pieces validate as the whole");
+  // Line ends do not matter: CR alone, or mixed with LF, give the same records.
+  if (text.find('\r') == std::string_view::npos) {
+    for (const bool every_other : {false, true}) {
+      Check(Read(WithCarriageReturns(text, every_other), sizes) == whole,
+            "other line ends give the same records");
+    }
+  }
   const std::string utf16 = DecodeUtf16(text, {});
   Check(utf16 == DecodeUtf16(text, sizes), "pieces decode as the whole");
   Check(Validate(utf16, {}), "UTF-16 decodes to well-formed UTF-8");

@@ -1,8 +1,11 @@
 // The field reader over any bytes: it ends, never returns a field longer than
-// the limit, numbers its fields one by one, keeps failing once it failed, and
-// reads a file exactly as it reads the same bytes in memory.
+// the limit, numbers its fields one by one, keeps failing once it failed,
+// reads a file exactly as it reads the same bytes in memory, and reads the
+// same fields on the same lines whether its lines end in LF, in a CR alone
+// (old Mac text) or in a mix of both.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +64,30 @@ bool SameField(const Field& a, const Field& b) {
   return a.text == b.text && a.number == b.number && a.line == b.line && a.quoted == b.quoted;
 }
 
+// `text` (which holds no carriage return) with its line feeds made carriage
+// returns: all of them, or every other one where no line feed follows.
+std::string WithCarriageReturns(const std::string& text, bool every_other) {
+  std::string out = text;
+  bool turn = true;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      if (!every_other || (turn && (i + 1 == out.size() || out[i + 1] != '\n'))) {
+        out[i] = '\r';
+      }
+      turn = !turn;
+    }
+  }
+  return out;
+}
+
+// The same field, but for its line ends: a field may hold the line end of a
+// quoted line break.
+bool SameButLineEnds(Field a, Field b) {
+  std::replace(a.text.begin(), a.text.end(), '\r', '\n');
+  std::replace(b.text.begin(), b.text.end(), '\r', '\n');
+  return SameField(a, b);
+}
+
 // One file per process, removed when the run ends.
 struct ScratchFile {
   std::filesystem::path path = std::filesystem::temp_directory_path() /
@@ -80,6 +107,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto in_memory = FieldReader::FromText(text);
   const Reading from_text = ReadAll(*in_memory, size);
+
+  // A UTF-16 text's bytes are no characters of their own.
+  const bool utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+  if (text.find('\r') == std::string::npos && !utf16) {
+    for (const bool every_other : {false, true}) {
+      const auto other = FieldReader::FromText(WithCarriageReturns(text, every_other));
+      const Reading read = ReadAll(*other, size);
+      Check(read.end == from_text.end, "other line ends end alike");
+      Check(read.fields.size() == from_text.fields.size(), "other line ends hold as many fields");
+      for (std::size_t i = 0; i < read.fields.size(); ++i) {
+        Check(SameButLineEnds(read.fields[i], from_text.fields[i]),
+              "other line ends give the same fields on the same lines");
+      }
+    }
+  }
 
   static const ScratchFile scratch;
   const std::filesystem::path& path = scratch.path;

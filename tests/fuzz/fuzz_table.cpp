@@ -1,15 +1,21 @@
 // The reading of published tables over any bytes.
 //
 // The first byte chooses what the columns that do not say hold (per score,
-// cumulative, or not told); the rest is split at form feeds into one to five
-// tables, each decoded and split as `tesselin-cli make` does it.
+// cumulative, or not told) and the size of the pieces the reader is fed; the
+// rest is split at form feeds into one to five tables, each decoded and split
+// as `tesselin-cli make` does it.
 // - Whatever the bytes, reading ends without a fault.
+// - Fed in pieces of any size, a table reads as it does whole.
+// - With every line feed made a carriage return (old Mac text), or every
+//   other one (mixed line ends), the tables give the same counts, or are
+//   refused at the same table and line.
 // - Counts that are accepted are whole numbers from 0 up to below 2^53, and
 //   a subject's counts add up to at most 2^53.
 // - The distribution file written from them reads back through the import to
 //   exactly the tables built from the counts, and the file gives no warning
 //   beyond subjects without examinees (and the shape of a score column, which
 //   counts may happen to have).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -28,27 +34,110 @@ namespace {
 
 constexpr double kTwoTo53 = 9007199254740992.0;
 
-void Run(Bytes input) {
-  const auto choice = input.Take<std::uint8_t>();
-  const CountKind declared = choice % 3 == 0   ? CountKind::kUnknown
-                             : choice % 3 == 1 ? CountKind::kPerScore
-                                               : CountKind::kCumulative;
-  std::string_view rest = input.Rest();
+// A table's reading fed in pieces of `piece` bytes.
+cli::TableFile InPieces(const std::string& name, std::string_view bytes, std::size_t piece) {
+  cli::TableReader reader(name);
+  while (!bytes.empty()) {
+    reader.Feed(bytes.substr(0, piece));
+    bytes.remove_prefix(std::min(piece, bytes.size()));
+  }
+  return reader.Finish();
+}
+
+bool SameTable(const cli::TableFile& a, const cli::TableFile& b) {
+  if (a.table.has_value() != b.table.has_value() || a.error != b.error) {
+    return false;
+  }
+  if (!a.table) {
+    return true;
+  }
+  if (a.table->separator != b.table->separator || a.table->rows.size() != b.table->rows.size()) {
+    return false;
+  }
+  for (std::size_t r = 0; r < a.table->rows.size(); ++r) {
+    const TableRow& x = a.table->rows[r];
+    const TableRow& y = b.table->rows[r];
+    if (x.line != y.line || x.width != y.width || x.cells.size() != y.cells.size()) {
+      return false;
+    }
+    for (std::size_t c = 0; c < x.cells.size(); ++c) {
+      if (x.cells[c].column != y.cells[c].column || x.cells[c].text != y.cells[c].text) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The tables of `rest`, split at form feeds; nullopt when one is refused
+// before its rows are read (not text, too large).
+std::optional<std::vector<PublishedTable>> ReadTables(std::string_view rest, std::size_t piece) {
   std::vector<PublishedTable> tables;
   while (tables.size() < 5) {
     const std::size_t end = tables.size() == 4 ? rest.npos : rest.find('\f');
     const std::string_view bytes = rest.substr(0, end);
-    const std::optional<std::string> text = cli::DecodeTableText(bytes);
-    if (!text) {
-      return;
+    const std::string name = "t" + std::to_string(tables.size() + 1);
+    cli::TableFile file = cli::ReadTableBytes(name, bytes);
+    Check(SameTable(file, InPieces(name, bytes, piece)), "pieces read as the whole");
+    if (!file.table) {
+      Check(!file.error.empty(), "a refused table says why");
+      return std::nullopt;
     }
-    tables.push_back(cli::SplitTable("t" + std::to_string(tables.size() + 1), *text));
+    tables.push_back(std::move(*file.table));
     if (end == rest.npos) {
       break;
     }
     rest.remove_prefix(end + 1);
   }
+  return tables;
+}
+
+// `text` (which holds no carriage return) with its line feeds made carriage
+// returns: all of them, or every other one, where no line feed follows (a
+// CR LF would be one line end where there were two).
+std::string WithCarriageReturns(std::string_view text, bool every_other) {
+  std::string out(text);
+  bool turn = true;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      if (!every_other || (turn && (i + 1 == out.size() || out[i + 1] != '\n'))) {
+        out[i] = '\r';
+      }
+      turn = !turn;
+    }
+  }
+  return out;
+}
+
+void Run(Bytes input) {
+  const auto choice = input.Take<std::uint8_t>();
+  const CountKind declared = choice % 3 == 0   ? CountKind::kUnknown
+                             : choice % 3 == 1 ? CountKind::kPerScore
+                                               : CountKind::kCumulative;
+  const std::size_t piece = choice / 3 % 17 + 1;
+  const std::string_view rest = input.Rest();
+  const std::optional<std::vector<PublishedTable>> tables_read = ReadTables(rest, piece);
+  if (!tables_read) {
+    return;
+  }
+  const std::vector<PublishedTable>& tables = *tables_read;
   const CountsResult result = CountsFromTables(tables, declared);
+  // Line ends do not matter: where the text has no carriage return and no
+  // UTF-16 (whose bytes are no characters), every line end may be a CR.
+  if (rest.find('\r') == rest.npos && rest.find("\xFF\xFE") == rest.npos &&
+      rest.find("\xFE\xFF") == rest.npos) {
+    for (const bool every_other : {false, true}) {
+      const std::optional<std::vector<PublishedTable>> other =
+          ReadTables(WithCarriageReturns(rest, every_other), piece);
+      Check(other.has_value(), "other line ends read too");
+      const CountsResult again = CountsFromTables(*other, declared);
+      Check(again.ok == result.ok, "other line ends give the same result");
+      Check(result.ok ? again.counts == result.counts
+                      : again.problem.table == result.problem.table &&
+                            again.problem.line == result.problem.line,
+            "other line ends give the same counts, or the same refusal");
+    }
+  }
   if (!result.ok) {
     Check(!result.problem.message.empty(), "a refusal says why");
     return;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tesselin {
@@ -100,6 +101,44 @@ TEST(FieldReaderTest, NumbersAndLinesOfFields) {
   EXPECT_EQ(reader->FieldsRead(), 6);
 }
 
+// Every line end reads alike: the same fields on the same lines, whether the
+// lines end in LF, CR LF, a CR alone (old Mac text) or any mix, inside quotes
+// and around blank lines too.
+TEST(FieldReaderTest, EveryLineEndGivesTheSameFieldsOnTheSameLines) {
+  // Written with '\n' for "a line end here".
+  const std::string text = "1,2\n\n 3 ,\n\"a\nb\",4\n  \n5\n6,\"7\"\n";
+  using Read = std::pair<std::string, std::int64_t>;  // a field's text and line
+  const auto read = [](const std::string& source) {
+    std::vector<Read> fields;
+    auto reader = FieldReader::FromText(source);
+    Field field;
+    while (reader->Next(field) == FieldError::kNone) {
+      // A line end inside quotes is kept as written: compared as one mark.
+      std::string kept;
+      for (std::size_t i = 0; i < field.text.size(); ++i) {
+        const bool crlf = field.text.compare(i, 2, "\r\n") == 0;
+        kept += field.text[i] == '\r' || field.text[i] == '\n' ? "|" : field.text.substr(i, 1);
+        i += crlf ? 1 : 0;
+      }
+      fields.emplace_back(kept, field.line);
+    }
+    return fields;
+  };
+  const std::vector<Read> expected = {{"1", 1}, {"2", 1}, {"3", 3}, {"", 3}, {"a|b", 4},
+                                      {"4", 5}, {"5", 7}, {"6", 8}, {"7", 8}};
+  const std::vector<std::string> ends = {"\n", "\r\n", "\r"};
+  for (int form = 0; form < 4; ++form) {
+    std::string source;
+    int at = 0;
+    for (const char c : text) {
+      // Forms 0 to 2 use one line end throughout; form 3 takes them in turn.
+      source += c == '\n' ? ends[static_cast<std::size_t>(form < 3 ? form : at++ % 3)]
+                          : std::string(1, c);
+    }
+    EXPECT_EQ(read(source), expected) << "form " << form;
+  }
+}
+
 TEST(FieldReaderTest, ReadingPastTheEndKeepsFailing) {
   auto reader = FieldReader::FromText("7");
   Field field;
@@ -154,6 +193,14 @@ TEST_F(FieldReaderFileTest, MissingFileAndFolderCannotBeOpened) {
   EXPECT_EQ(FieldReader::Open(dir_ / "missing.txt"), nullptr);
   std::filesystem::create_directory(dir_ / "folder.txt");
   EXPECT_EQ(FieldReader::Open(dir_ / "folder.txt"), nullptr);
+  // And each says why, as the system does.
+  std::error_code error;
+  EXPECT_EQ(FieldReader::Open(dir_ / "missing.txt", error), nullptr);
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(FieldReader::Open(dir_ / "folder.txt", error), nullptr);
+  EXPECT_EQ(error, std::errc::is_a_directory);
+  EXPECT_NE(FieldReader::Open(Write("there.txt", "1"), error), nullptr);
+  EXPECT_FALSE(error);
 }
 
 TEST_F(FieldReaderFileTest, TwoReadersOfOneFileHaveTheirOwnPositions) {
@@ -173,7 +220,8 @@ TEST_F(FieldReaderFileTest, TwoReadersOfOneFileHaveTheirOwnPositions) {
 
 TEST_F(FieldReaderFileTest, ReadsAcrossBlockBoundaries) {
   // Enough fields that the reader must refill its buffer many times, with a
-  // CR LF pair and a UTF-16 unit likely split between two blocks.
+  // CR LF pair and a UTF-16 unit likely split between two blocks; and the
+  // same lines ended by a CR alone.
   std::string text;
   std::string utf16 = "\xFF\xFE";
   for (int i = 0; i < 20000; ++i) {
@@ -184,7 +232,10 @@ TEST_F(FieldReaderFileTest, ReadsAcrossBlockBoundaries) {
       utf16.push_back('\0');
     }
   }
-  for (const auto& [name, content] : {std::pair{"a.txt", text}, std::pair{"b.txt", utf16}}) {
+  std::string cr_only = text;
+  std::erase(cr_only, '\n');
+  for (const auto& [name, content] :
+       {std::pair{"a.txt", text}, std::pair{"b.txt", utf16}, std::pair{"c.txt", cr_only}}) {
     auto reader = FieldReader::Open(Write(name, content));
     ASSERT_NE(reader, nullptr);
     Field field;

@@ -95,6 +95,32 @@ TEST_F(OutputFileTest, AMissingFolderFailsToOpen) {
   EXPECT_FALSE(out.Commit());
 }
 
+// Two writers of one new target without replacing: the first to commit
+// writes it, the second finds it there and leaves it as it is, and nothing
+// else is left in the folder.
+TEST_F(OutputFileTest, CommitWithoutReplacingNeverReplacesWhatAppeared) {
+  OutputFile first;
+  OutputFile second;
+  ASSERT_TRUE(first.Open(target_));
+  ASSERT_TRUE(second.Open(target_));
+  ASSERT_TRUE(first.Write("first"));
+  ASSERT_TRUE(second.Write("second"));
+  ASSERT_TRUE(second.CommitWithoutReplacing());
+  EXPECT_FALSE(second.TargetExists());
+  EXPECT_FALSE(first.CommitWithoutReplacing());
+  EXPECT_TRUE(first.TargetExists());
+  EXPECT_FALSE(first.Error().empty());
+  EXPECT_EQ(Read(target_), "second");
+  EXPECT_EQ(Leftovers(), 0u);
+  // A failure of another kind is no target that exists.
+  OutputFile failed;
+  ASSERT_TRUE(failed.Open(folder_ / "new.csv"));
+  failed.Discard();
+  EXPECT_FALSE(failed.CommitWithoutReplacing());
+  EXPECT_FALSE(failed.TargetExists());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "new.csv"));
+}
+
 TEST_F(OutputFileTest, TwoWritersOfOneTargetLeaveOneWholeFile) {
   OutputFile first;
   OutputFile second;

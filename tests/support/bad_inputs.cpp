@@ -227,7 +227,7 @@ std::vector<TextCase> TextCases() {
       {"group_with_backslash", "114", "115", "a\\b", "114", "115", g, K::kBadGroupText},
       {"group_with_drive_colon", "114", "115", "C:x", "114", "115", g, K::kBadGroupText},
       {"group_with_tab", "114", "115", "範例\t群", "114", "115", g, K::kBadGroupText},
-      {"group_2000_characters", "114", "115", long_group, "114", "115", g, K::kCannotOpen,
+      {"group_2000_characters", "114", "115", long_group, "114", "115", g, kNameTooLongFailure,
        "114學年度原始成績(" + long_group + ").txt"},
   };
 }

@@ -92,6 +92,15 @@ inline constexpr bool kNamesKeepTrailingDots = false;
 inline constexpr bool kNamesKeepTrailingDots = true;
 #endif
 
+// How an import fails for a name too long for any file: Linux says so
+// (ENAMETOOLONG), which ends the look-up as a folder that cannot be searched
+// does; Windows says only that there is no such file.
+#ifdef _WIN32
+inline constexpr ImportErrorKind kNameTooLongFailure = ImportErrorKind::kCannotOpen;
+#else
+inline constexpr ImportErrorKind kNameTooLongFailure = ImportErrorKind::kCannotSearch;
+#endif
+
 // One bad (or oddly written good) set of year and group texts, with the good
 // pair of files that lies in the folder.
 struct TextCase {
@@ -104,7 +113,7 @@ struct TextCase {
   std::string this_file_year;
   std::string file_group;
   std::optional<ImportErrorKind> failure;
-  // For kCannotOpen: the name that was tried.
+  // For kCannotOpen and kCannotSearch: the name that was tried.
   std::string tried_name = {};
 };
 

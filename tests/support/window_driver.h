@@ -228,7 +228,10 @@ inline QStringList GradePointCellNames() {
 // the main window's controls driven by their object names.
 struct ProgramDriver {
   explicit ProgramDriver(const std::filesystem::path& folder)
-      : instructions(std::make_unique<InstructionsWindow>(std::vector{folder}, [this] { ++ends; })),
+      : ProgramDriver(std::vector{folder}) {}
+  // The program looking the data files up in `folders`, in order.
+  explicit ProgramDriver(std::vector<std::filesystem::path> folders)
+      : instructions(std::make_unique<InstructionsWindow>(std::move(folders), [this] { ++ends; })),
         main(instructions->MainWindow()) {}
 
   // Shows the instructions window and presses 開始執行; true once the main

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 #include "tests/support/process.h"
 #include "tests/support/window_driver.h"
@@ -52,6 +54,9 @@ class WorkflowTest : public QObject {
   void importFailureShowsMessageAndKeepsEverything_data();
   void importFailureShowsMessageAndKeepsEverything();
   void failedImportKeepsConversionEnabled();
+  void importStopsAtADataFolderThatCannotBeSearched();
+  void userDataFolderIsQtsAppDataLocation_data();
+  void userDataFolderIsQtsAppDataLocation();
   void emptyScoresBecomeZero();
   void scoreOutsideTablesIsRefused_data();
   void scoreOutsideTablesIsRefused();
@@ -330,6 +335,87 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   QCOMPARE(program.Button(names::kConvertButton)->isEnabled(), imported_before);
   QVERIFY(Reactivate(program.main));
   QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
+}
+
+// A data folder that cannot be searched (here a loop of symbolic links, which
+// no user's rights get past) ends the look-up: the files of the folder after
+// it are not read in its place, and the import fails as every import fails.
+void WorkflowTest::importStopsAtADataFolderThatCannotBeSearched() {
+  const std::filesystem::path loop = dir_ / "loop";
+  std::error_code error;
+  std::filesystem::create_directory_symlink(loop, loop, error);
+  if (error) {
+    QSKIP("no symbolic link can be made here (Windows without the right to make one)");
+  }
+  ProgramDriver program(std::vector{loop, folder_});
+  auto* label33 = Control<QLabel>(program.main, names::kImportStatus);
+  BoxAnswerer answerer([&](SeenBox& seen) {
+    seen.label33_text = label33->text();
+    seen.label33_colour = Colour(label33);
+  });
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), "1", "2");
+  program.Click(names::kImportButton);
+  QCOMPARE(answerer.Seen().size(), std::size_t{1});
+  const SeenBox& seen = answerer.Seen().front();
+  QCOMPARE(seen.text, kImportFailed);
+  QCOMPARE(seen.title, QStringLiteral("提示訊息"));
+  QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
+  QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
+  QVERIFY(program.main.Tables() == tesselin::ScoreTables{});
+  QVERIFY(!program.Button(names::kConvertButton)->isEnabled());
+  std::filesystem::remove(loop, error);
+}
+
+// The window and the CLI take the user's data folder from one function of the
+// runtime; it gives what Qt's AppDataLocation gives for the program's name.
+void WorkflowTest::userDataFolderIsQtsAppDataLocation_data() {
+  QTest::addColumn<QByteArray>("data_home");  // XDG_DATA_HOME; "-" for unset
+  QTest::addColumn<QByteArray>("home");       // HOME; "-" for unset
+  QTest::newRow("XDG_DATA_HOME") << QByteArray("/srv/data") << QByteArray("/home/u");
+  QTest::newRow("XDG_DATA_HOME unset") << QByteArray("-") << QByteArray("/home/u");
+  QTest::newRow("XDG_DATA_HOME empty") << QByteArray("") << QByteArray("/home/u");
+  QTest::newRow("XDG_DATA_HOME as written")
+      << QByteArray("/srv//data/./x/../") << QByteArray("/home/u");
+  QTest::newRow("XDG_DATA_HOME relative") << QByteArray("data") << QByteArray("/home/u");
+  QTest::newRow("HOME cleaned") << QByteArray("-") << QByteArray("/home//u/./v/../");
+  QTest::newRow("HOME relative") << QByteArray("-") << QByteArray("u");
+  QTest::newRow("HOME empty") << QByteArray("-") << QByteArray("");
+  QTest::newRow("HOME unset") << QByteArray("-") << QByteArray("-");
+  QTest::newRow("HOME of Chinese characters") << QByteArray("-") << QByteArray("/home/王小明");
+}
+
+void WorkflowTest::userDataFolderIsQtsAppDataLocation() {
+#ifdef _WIN32
+  QSKIP("Windows has no XDG_DATA_HOME or HOME to set");
+#else
+  QFETCH(QByteArray, data_home);
+  QFETCH(QByteArray, home);
+  const QByteArray old_data_home = qgetenv("XDG_DATA_HOME");
+  const bool had_data_home = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+  const QByteArray old_home = qgetenv("HOME");
+  const bool had_home = qEnvironmentVariableIsSet("HOME");
+  const QString old_name = QCoreApplication::applicationName();
+  const auto set = [](const char* name, const QByteArray& value) {
+    if (value == "-") {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  };
+  set("XDG_DATA_HOME", data_home);
+  set("HOME", home);
+  QCoreApplication::setApplicationName(
+      QString::fromUtf8(tesselin::kApplicationName.data(),
+                        static_cast<qsizetype>(tesselin::kApplicationName.size())));
+  const QString qt = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const std::optional<std::filesystem::path> runtime = tesselin::UserDataFolder();
+  QCoreApplication::setApplicationName(old_name);
+  set("XDG_DATA_HOME", had_data_home ? old_data_home : QByteArray("-"));
+  set("HOME", had_home ? old_home : QByteArray("-"));
+  QVERIFY(runtime.has_value());
+  QCOMPARE(QString::fromStdString(tesselin::PathToUtf8(*runtime)), qt);
+#endif
 }
 
 void WorkflowTest::failedImportKeepsConversionEnabled() {
