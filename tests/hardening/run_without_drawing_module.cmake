@@ -2,7 +2,9 @@
 # runs each command there (through RUN, the runner of a cross build, when
 # given): every command that draws nothing works as it does beside the
 # module, and plot and table --pdf exit 1, name the module they cannot find
-# and write nothing.
+# and write nothing. Then the same plot beside a file of the module's name
+# (MODULE) that is no module, and beside OTHER_VERSION_MODULE, a module
+# whose entry point refuses the caller.
 file(REMOVE_RECURSE "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}")
 file(COPY "${PROGRAM}" ${SAMPLES} DESTINATION "${FOLDER}")
@@ -40,6 +42,28 @@ foreach(file IN ITEMS picture.png table.pdf)
     string(APPEND failed "${file} was written without the drawing module\n")
   endif()
 endforeach()
+# Beside a file of the module's name that is not a module, and beside the
+# module of another version, plot says so, naming the file, and draws
+# nothing.
+file(WRITE "${FOLDER}/${MODULE}" "not a module\n")
+execute_process(
+  COMMAND ${RUN} "${FOLDER}/${name}" plot --group 範例群 --last 114 --this 115
+          --scores 72,65,58,81,77 -o picture.png
+  WORKING_DIRECTORY "${FOLDER}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE got)
+string(FIND "${err}" "無法載入繪圖模組 " broken)
+string(FIND "${err}" "${MODULE}：" named)
+if(NOT got STREQUAL "1" OR broken EQUAL -1 OR named EQUAL -1 OR EXISTS "${FOLDER}/picture.png")
+  string(APPEND failed "beside a file that is no module: status ${got}\n${out}${err}\n")
+endif()
+file(COPY_FILE "${OTHER_VERSION_MODULE}" "${FOLDER}/${MODULE}")
+execute_process(
+  COMMAND ${RUN} "${FOLDER}/${name}" plot --group 範例群 --last 114 --this 115
+          --scores 72,65,58,81,77 -o picture.png
+  WORKING_DIRECTORY "${FOLDER}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE got)
+string(FIND "${err}" " 不是 tesselin-cli " other)
+if(NOT got STREQUAL "1" OR other EQUAL -1 OR EXISTS "${FOLDER}/picture.png")
+  string(APPEND failed "beside the module of another version: status ${got}\n${out}${err}\n")
+endif()
 if(failed)
   message(FATAL_ERROR "${failed}")
 endif()
