@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
-#include "cli/failure_texts.h"
-#include "cli/help_format.h"
-#include "cli/manual.h"
-#include "cli/output.h"
-#include "cli/version.h"
+#include "cli/commands/commands.h"
+#include "cli/help/help_format.h"
+#include "cli/help/manual.h"
+#include "cli/help/version.h"
+#include "cli/io/output_target.h"
+#include "cli/io/process.h"
+#include "cli/io/standard_output.h"
+#include "cli/text/diagnostics.h"
 #include "runtime/version.h"
 
 #ifdef _WIN32

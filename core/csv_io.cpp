@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -28,20 +29,46 @@ bool MayBeginFormula(char c) {
   return byte < 64 ? ((kBelowAt >> byte) & 1) != 0 : byte == '@';
 }
 
+// The bytes that a field cannot hold unquoted: the comma, the quote, the
+// line breaks and the tab.
+constexpr std::array<bool, 256> kNeedsQuotes = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {',', '"', '\r', '\n', '\t'}) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) {
     return false;
   }
-  if (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t') {
+  if (text.front() == ' ' || text.back() == ' ') {
     return true;
   }
+  // Every byte is looked at, without a branch for each.
+  bool needs = false;
   for (const char c : text) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\t') {
-      return true;
-    }
+    needs |= kNeedsQuotes[static_cast<unsigned char>(c)];
   }
-  return false;
+  return needs;
 }
+
+// The digits of 0 to 999, each in four bytes: the digits, then their count.
+constexpr std::array<std::array<char, 4>, 1000> kSmallNumbers = [] {
+  std::array<std::array<char, 4>, 1000> table{};
+  for (int n = 0; n < 1000; ++n) {
+    std::array<char, 4>& text = table[static_cast<std::size_t>(n)];
+    const int count = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    int rest = n;
+    for (int i = count - 1; i >= 0; --i) {
+      text[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    text[3] = static_cast<char>(count);
+  }
+  return table;
+}();
 
 constexpr std::size_t kFlushSize = 1 << 20;
 
@@ -62,7 +89,7 @@ bool CouldBeFormula(std::string_view cell) {
     }
     starts_like_one = at < cell.size() && IsFormulaStart(cell[at]);
   }
-  return starts_like_one && !IsNumericText(cell);
+  return starts_like_one && !StrictNumber(cell).has_value();
 }
 
 std::string_view TextCellMark(TextEncoding encoding) {
@@ -84,12 +111,14 @@ namespace {
 
 // The first line end (CR or LF) in `bytes`, or its size when there is none.
 std::size_t LineEndIn(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' || bytes[i] == '\r') {
-      return i;
-    }
-  }
-  return bytes.size();
+  const void* feed = std::memchr(bytes.data(), '\n', bytes.size());
+  const std::size_t end =
+      feed == nullptr ? bytes.size()
+                      : static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data());
+  // A carriage return alone may end a line before that.
+  const void* ret = end == 0 ? nullptr : std::memchr(bytes.data(), '\r', end);
+  return ret == nullptr ? end
+                        : static_cast<std::size_t>(static_cast<const char*>(ret) - bytes.data());
 }
 
 }  // namespace
@@ -180,6 +209,7 @@ void CsvReader::Line(std::string_view text, std::string_view line_end) {
       start = at + 1;
     }
   } else {
+    record.quoted = true;
     record.problem = SplitQuoted(text);
     if (record.problem != CsvProblem::kNone) {
       views_.assign(1, text);
@@ -239,16 +269,6 @@ CsvProblem CsvReader::SplitQuoted(std::string_view text) {
 CsvWriter::CsvWriter(ByteSink sink, std::string line_end, TextEncoding encoding)
     : sink_(std::move(sink)), line_end_(std::move(line_end)), encoding_(encoding) {
   buffer_.resize(kFlushSize + 4096);
-}
-
-CsvWriter::CsvWriter(std::ostream& out, std::string line_end, TextEncoding encoding)
-    : CsvWriter(
-          [&out](std::string_view bytes) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            return static_cast<bool>(out);
-          },
-          std::move(line_end), encoding) {
-  stream_ = &out;
 }
 
 CsvWriter::~CsvWriter() {
@@ -327,6 +347,26 @@ void CsvWriter::Numbers(std::span<const long long> values) {
   used_ += static_cast<std::size_t>(at - start);
 }
 
+void CsvWriter::Numbers(std::span<const int> values) {
+  constexpr std::size_t kMaxDigits = 12;  // a separator, a sign and 10 digits
+  char* const start = Room(kMaxDigits * values.size());
+  char* at = start;
+  for (const int value : values) {
+    if (record_started_) {
+      *at++ = ',';
+    }
+    record_started_ = true;
+    if (value >= 0 && value < 1000) {
+      const std::array<char, 4>& text = kSmallNumbers[static_cast<std::size_t>(value)];
+      std::memcpy(at, text.data(), 4);  // the room holds it; only the digits count
+      at += text[3];
+    } else {
+      at = std::to_chars(at, at + kMaxDigits, value).ptr;
+    }
+  }
+  used_ += static_cast<std::size_t>(at - start);
+}
+
 void CsvWriter::Raw(std::string_view bytes) {
   if (bytes.empty()) {
     return;
@@ -350,11 +390,13 @@ bool CsvWriter::Flush() {
     failed_ = !sink_(std::string_view(buffer_.data(), used_)) || failed_;
     used_ = 0;
   }
-  if (stream_ != nullptr) {
-    stream_->flush();
-    failed_ = failed_ || !*stream_;
-  }
   return !failed_;
+}
+
+void CsvWriter::Drop() {
+  used_ = 0;
+  record_started_ = false;
+  failed_ = false;
 }
 
 }  // namespace tesselin

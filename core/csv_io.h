@@ -3,13 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "runtime/utf8.h"
+#include "runtime/text_encoding.h"
 
 namespace tesselin {
 
@@ -27,6 +26,8 @@ struct CsvRecord {
   std::span<const std::string_view> fields;
   std::int64_t line = 0;  // 1-based line number in the input
   CsvProblem problem = CsvProblem::kNone;
+  // The line held a quote: its fields may not lie in the line as they are.
+  bool quoted = false;
   // The line end that ended it: "\r\n", "\n", "\r", or empty for a last
   // line without one.
   std::string_view line_end;
@@ -35,16 +36,19 @@ struct CsvRecord {
 // Reads the records of a class list, fed in pieces of any size. A record is
 // one line: it ends at a line feed, a carriage return and line feed, or a
 // carriage return alone (old Mac text), in any mix, so that a quote left open
-// can never swallow the lines after it,
-// and memory stays within a small multiple of the longest line whatever the
-// quotes do. Fields are separated by commas or by tabs, decided on the first
-// line that is not empty: tabs when it holds more tabs than commas outside
-// quotes. Fields are
-// kept byte for byte: blanks around an unquoted field are part of it. A field
-// that starts with a quote is quoted: it ends at the next lone quote, which
-// must be followed by the separator or the end of the line, and a doubled
-// quote inside it stands for one quote. Lines with nothing on them are not
+// can never swallow the lines after it, and memory stays within a small
+// multiple of the longest line whatever the quotes do. Fields are separated
+// by commas or by tabs, decided on the first line that is not empty: tabs
+// when it holds more tabs than commas outside quotes. Fields are kept byte
+// for byte: blanks around an unquoted field are part of it. A field that
+// starts with a quote is quoted: it ends at the next lone quote, which must
+// be followed by the separator or the end of the line, and a doubled quote
+// inside it stands for one quote. Lines with nothing on them are not
 // records, but they count in the line numbers.
+//
+// The reader is ours rather than libcsv's because a record must end at its
+// line: libcsv lets a quoted field run on over line breaks, so one stray
+// quote would swallow the rest of the list into one cell.
 class CsvReader {
  public:
   // Called once per record; the record's views are valid only during the call.
@@ -59,14 +63,11 @@ class CsvReader {
 
   // The separator in use (',' until the first line that is not empty).
   [[nodiscard]] char Separator() const { return separator_; }
-  // The bytes held for lines not yet ended and fields not yet handed over:
-  // for checking that memory stays bounded by the longest line.
-  [[nodiscard]] std::size_t HeldBytes() const {
-    return pending_.capacity() + unquoted_.capacity() +
-           views_.capacity() * sizeof(std::string_view);
-  }
 
  private:
+  // The fuzz target's look at the bytes held for lines not yet ended.
+  friend class CsvReaderProbe;
+
   void Line(std::string_view text, std::string_view line_end);
   // Splits a line that holds a quote; returns its problem.
   CsvProblem SplitQuoted(std::string_view text);
@@ -82,7 +83,7 @@ class CsvReader {
 };
 
 // True when a spreadsheet that opens a CSV file could take `cell` for a
-// formula: it is not a numeric text (IsNumericText: blanks, a sign, digits, a
+// formula: it is not a numeric text (StrictNumber: blanks, a sign, digits, a
 // point, an exponent), and it begins with = + - @, a tab or a carriage
 // return, or with one of = + - @ after blanks and line breaks. `cell` is
 // UTF-8 or Big5: the characters looked at are ASCII in both.
@@ -114,8 +115,7 @@ class CsvWriter {
   // `line_end` ends every record ("\r\n" or "\n"); text fields are in
   // `encoding`.
   CsvWriter(ByteSink sink, std::string line_end, TextEncoding encoding = TextEncoding::kUtf8);
-  // Writes to a stream.
-  CsvWriter(std::ostream& out, std::string line_end, TextEncoding encoding = TextEncoding::kUtf8);
+  // Hands what is left to the sink (Flush), unless Drop() came last.
   ~CsvWriter();
   CsvWriter(const CsvWriter&) = delete;
   CsvWriter& operator=(const CsvWriter&) = delete;
@@ -130,6 +130,7 @@ class CsvWriter {
   void Number(long long value);
   // Appends whole numbers, one field each.
   void Numbers(std::span<const long long> values);
+  void Numbers(std::span<const int> values);
   // Appends one empty field.
   void EmptyField() { PlainField({}); }
   // Appends `count` empty fields.
@@ -140,9 +141,14 @@ class CsvWriter {
   void EndRecord();
   // Sets the line end of the records that follow.
   void SetLineEnd(std::string line_end) { line_end_ = std::move(line_end); }
-  // Hands the buffer to the sink (and flushes a stream). Returns false when
-  // any write so far has failed.
+  // Sets the encoding of the text fields that follow.
+  void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+  // Hands the buffer to the sink. Returns false when any write so far has
+  // failed.
   [[nodiscard]] bool Flush();
+  // Forgets what the buffer holds and any failure so far, for an output that
+  // starts again.
+  void Drop();
 
  private:
   // Room for `size` more bytes at the end of the buffer.
@@ -151,7 +157,6 @@ class CsvWriter {
   void QuotedIfNeeded(std::string_view text);
 
   ByteSink sink_;
-  std::ostream* stream_ = nullptr;
   std::string line_end_;
   TextEncoding encoding_;  // of the text fields
   std::string buffer_;

@@ -5,37 +5,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/distribution_file.h"
 #include "core/import_texts.h"
-#include "core/score_tables.h"
 #include "runtime/field_reader.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
 
 namespace tesselin {
-namespace {
-
-constexpr std::string_view kMiddle = "學年度原始成績(";
-constexpr std::string_view kEnd = ").txt";
-
-}  // namespace
-
-std::optional<DataFile> DataFileNamed(std::string_view name) {
-  const std::size_t middle = name.find(kMiddle);
-  if (middle == std::string::npos || !name.ends_with(kEnd) ||
-      middle + kMiddle.size() > name.size() - kEnd.size()) {
-    return std::nullopt;
-  }
-  DataFile file;
-  file.year_part = name.substr(0, middle);
-  file.group =
-      name.substr(middle + kMiddle.size(), name.size() - kEnd.size() - middle - kMiddle.size());
-  if (DistributionFileName(file.year_part, file.group) != name) {
-    return std::nullopt;
-  }
-  return file;
-}
-
 namespace {
 
 std::optional<DataFile> AsDataFile(const std::filesystem::path& path) {

@@ -3,18 +3,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
-namespace tesselin {
+#include "core/distribution_file.h"
 
-// One distribution file found in a folder.
-struct DataFile {
-  std::string group;      // the group text of its name
-  std::string year_part;  // the year part of its name ("114")
-  std::filesystem::path path;
-};
+namespace tesselin {
 
 // The distribution files that lie in `folder`: the regular files (or links
 // to them) whose name is exactly what DistributionFileName gives for some
@@ -25,11 +19,6 @@ struct DataFile {
 // system's error.
 [[nodiscard]] std::optional<std::vector<DataFile>> ListDataFiles(
     const std::filesystem::path& folder, std::error_code& error);
-
-// The distribution file that a file named `name` (UTF-8, no folder) is,
-// with an empty path: the name is exactly what DistributionFileName gives
-// for some year and group. Returns nullopt for any other name.
-[[nodiscard]] std::optional<DataFile> DataFileNamed(std::string_view name);
 
 // Why `file` would not import, read exactly as the import reads each of its
 // files (ImportFailureText), or nullopt when it would import.

@@ -7,21 +7,11 @@
 #include "runtime/utf8.h"
 
 namespace tesselin {
-namespace {
-
-// The number a bound cell holds when read back: the cell shows the bound as
-// a whole-number text, "0" when not found.
-double BoundCellValue(const std::optional<int>& bound) {
-  return LeadingNumber(WholeToText(bound.value_or(0)));
-}
-
-}  // namespace
 
 std::array<double, kSubjectCount> TopScoreValues(const TopScores& top_scores, ExamYear year) {
   std::array<double, kSubjectCount> values{};
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    const std::optional<int>& top = top_scores[Index(year)][k];
-    values[k] = LeadingNumber(top ? WholeToText(*top) : std::string());
+    values[k] = top_scores[Index(year)][k].value_or(0);
   }
   return values;
 }
@@ -34,11 +24,13 @@ EquivalenceTable::EquivalenceTable(const ScoreTables& tables,
     const std::size_t k = Index(subject);
     SubjectData& data = subjects_[k];
     for (std::size_t i = 0; i < kTableSize; ++i) {
-      // The lower bound a score reads at index i, and the upper bound.
+      // The lower bound a score reads at index i, and the upper bound, as
+      // their cells show them (0 where not found) and read back: a whole
+      // number reads back as itself.
       const std::optional<int>& equivalent = equivalents_.At(subject, i);
       const ScoreBounds read_at_i = BoundsFrom(equivalent, equivalent);
-      data.lower_grade_point[i] = ShownGradePoint(last_tops[k], BoundCellValue(read_at_i.lower));
-      data.upper_grade_point[i] = ShownGradePoint(last_tops[k], BoundCellValue(read_at_i.upper));
+      data.lower_grade_point[i] = ShownGradePoint(last_tops[k], read_at_i.lower.value_or(0));
+      data.upper_grade_point[i] = ShownGradePoint(last_tops[k], read_at_i.upper.value_or(0));
     }
     data.this_year_steps = GradePointSteps(this_tops[k]);
     for (std::size_t i = 0; i < kTableSize; ++i) {

@@ -16,23 +16,14 @@ namespace tesselin {
 
 // Each subject's top score of one year as a number, right after an import,
 // in subject order: the imported top score, or 0 for a table that has none
-// (its text is left empty, and an empty text reads 0).
+// (its box is left empty, and an empty text reads 0).
 [[nodiscard]] std::array<double, kSubjectCount> TopScoreValues(const TopScores& top_scores,
                                                                ExamYear year);
 
-// Everything one candidate's conversion gives, as numbers: what the rank
-// conversion and the grade-point press give for the same scores and tops.
-struct CandidateResult : RankNumbers {
-  // Last year's grade point of each subject's lower and upper bound (a bound
-  // not found counts as 0), 1 where there is no band, and the two totals.
-  std::array<int, kSubjectCount> lower_grade_points{};
-  std::array<int, kSubjectCount> upper_grade_points{};
-  std::int64_t lower_grade_point_total = 0;
-  std::int64_t upper_grade_point_total = 0;
-  // This year's grade point of each raw score (nullopt: no band, adds 0).
-  std::array<std::optional<int>, kSubjectCount> this_year{};
-  int this_year_total = 0;
-};
+// Everything one candidate's conversion gives, as numbers: what ConvertRanks
+// and ConvertGradePoints give for the same scores and tops, the grade
+// points of the bounds as the cells show them (a bound not found as 0).
+struct CandidateResult : RankConversionResult, GradePointResult {};
 
 // A candidate's result, or the first subject whose raw score is outside the
 // valid range.
@@ -45,7 +36,7 @@ struct CandidateOutcome {
 // equivalents of every table index (0 to 101), the grade point of every
 // bound that can come out of them, and the grade-point steps of this year's
 // top score. Each conversion then costs a few table look-ups and gives
-// exactly what RankConversion and GradePointPress give.
+// exactly what ConvertRanks and ConvertGradePoints give.
 class EquivalenceTable {
  public:
   // `last_tops` and `this_tops` are each year's top score of every subject

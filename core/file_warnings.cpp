@@ -14,20 +14,6 @@ constexpr std::int64_t kScoreColumnStride = 6;
 constexpr std::int64_t kScoreColumnLast = 1 + kScoreColumnStride * kTopPossibleScore;
 constexpr int kScoreColumnLeast = 3;
 
-constexpr std::size_t kExcerptBytes = 40;
-
-// The first bytes of a field, cut before a character that would not fit.
-std::string Excerpt(std::string_view text) {
-  if (text.size() <= kExcerptBytes) {
-    return std::string(text);
-  }
-  std::size_t end = kExcerptBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-    --end;
-  }
-  return std::string(text.substr(0, end));
-}
-
 struct StrayForm {
   StrayCharacter character;
   std::string_view bytes;
@@ -61,12 +47,7 @@ FileWarning CountWarning(FileWarningKind kind, const OddCounts& odd) {
   warning.count = odd.count;
   warning.field = odd.first.number;
   warning.line = odd.first.line;
-  warning.text = Excerpt(odd.first.text);
-  // Records of five fields, score 100 first.
-  const std::int64_t record = (odd.first.number - 1) / static_cast<std::int64_t>(kSubjectCount);
-  warning.score = kTopPossibleScore - static_cast<int>(record);
-  warning.subject =
-      kSubjects[static_cast<std::size_t>((odd.first.number - 1) % std::int64_t{kSubjectCount})];
+  warning.text = FieldExcerpt(odd.first.text);
   return warning;
 }
 
@@ -95,7 +76,7 @@ std::vector<FileWarning> FileWarnings(FieldReader& file, const YearTables* table
     }
     const std::optional<double> number =
         field.IsEmpty() ? std::optional<double>(0.0) : StrictNumber(field.text);
-    if (field.number <= static_cast<std::int64_t>(kFieldsPerFile) && number) {
+    if (field.number <= kFieldsPerFile && number) {
       if (*number != std::floor(*number)) {
         Note(not_whole, field);
       }
@@ -129,7 +110,7 @@ std::vector<FileWarning> FileWarnings(FieldReader& file, const YearTables* table
   }
 
   const std::int64_t fields = file.FieldsRead();
-  if (fields > static_cast<std::int64_t>(kFieldsPerFile)) {
+  if (fields > kFieldsPerFile) {
     FileWarning warning;
     warning.kind = FileWarningKind::kExtraFields;
     warning.count = fields;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/distribution_file.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/field_reader.h"
@@ -40,12 +41,13 @@ struct FileWarning {
   // kStrayCharacter: how many lines hold the character.
   std::int64_t count = 0;
   // The first field concerned and its line (kNotWhole, kNegative,
-  // kStrayCharacter: its first line; kScoreColumn: the fields checked).
+  // kStrayCharacter: its first line; kScoreColumn: the fields checked). For
+  // kNotWhole and kNegative the field is one of the 505 the import reads,
+  // and RecordFieldOf tells its score and subject.
   std::int64_t field = 0;
   std::int64_t line = 0;
-  std::string text;                // kNotWhole, kNegative: the first such field as written
-  int score = -1;                  // kNotWhole, kNegative: the score of that field's record
-  std::optional<Subject> subject;  // kNotWhole, kNegative, kNoExaminees
+  std::string text;                // kNotWhole, kNegative: FieldExcerpt of that field
+  std::optional<Subject> subject;  // kNoExaminees
   bool descending = true;          // kScoreColumn: 100, 99, ... rather than 0, 1, ...
   StrayCharacter character = StrayCharacter::kTab;  // kStrayCharacter
 };

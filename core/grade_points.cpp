@@ -125,37 +125,33 @@ std::optional<int> LookUpGradePoint(const std::vector<GradePointStep>& steps, do
   return std::prev(after)->grade_point;
 }
 
-GradePointCells GradePointPress(const GradePointInputs& inputs) {
-  GradePointCells cells;
-  std::array<double, kSubjectCount> last_tops{};
+GradePointInputs ReadGradePointTexts(const GradePointTexts& texts) {
+  GradePointInputs inputs;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    last_tops[k] = LeadingNumber(inputs.last_year_tops[k]);
+    inputs.last_year_tops[k] = LeadingNumber(texts.last_year_tops[k]);
+    inputs.this_year_tops[k] = LeadingNumber(texts.this_year_tops[k]);
+    inputs.lower_bounds[k] = LeadingNumber(texts.lower_bounds[k]);
+    inputs.upper_bounds[k] = LeadingNumber(texts.upper_bounds[k]);
+    inputs.raw_scores[k] = LeadingNumber(texts.raw_scores[k]);
   }
-  const auto row = [&](const std::array<std::string, kSubjectCount>& bounds,
-                       std::array<std::string, kSubjectCount>& out, std::string& total_text) {
-    std::int64_t total = 0;
-    for (std::size_t k = 0; k < kSubjectCount; ++k) {
-      const int shown = ShownGradePoint(last_tops[k], LeadingNumber(bounds[k]));
-      out[k] = WholeToText(shown);
-      total += shown;
-    }
-    total_text = WholeToText(total);
-    return total;
-  };
-  const std::int64_t lower_total = row(inputs.lower_bounds, cells.lower, cells.lower_total);
-  const std::int64_t upper_total = row(inputs.upper_bounds, cells.upper, cells.upper_total);
-  int this_total = 0;
+  return inputs;
+}
+
+GradePointResult ConvertGradePoints(const GradePointInputs& inputs) {
+  GradePointResult result;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    const double top = LeadingNumber(inputs.this_year_tops[k]);
-    cells.this_year[k] = FindGradePoint(top, LeadingNumber(inputs.raw_scores[k]));
-    if (cells.this_year[k]) {
-      this_total += *cells.this_year[k];
+    result.lower_grade_points[k] =
+        ShownGradePoint(inputs.last_year_tops[k], inputs.lower_bounds[k]);
+    result.upper_grade_points[k] =
+        ShownGradePoint(inputs.last_year_tops[k], inputs.upper_bounds[k]);
+    result.lower_grade_point_total += result.lower_grade_points[k];
+    result.upper_grade_point_total += result.upper_grade_points[k];
+    result.this_year[k] = FindGradePoint(inputs.this_year_tops[k], inputs.raw_scores[k]);
+    if (result.this_year[k]) {
+      result.this_year_total += *result.this_year[k];
     }
   }
-  cells.this_year_total = this_total;
-  cells.summary_text = "今年級分： " + WholeToText(this_total) + "級分，約為去年 " +
-                       WholeToText(lower_total) + " ~ " + WholeToText(upper_total) + " 級分";
-  return cells;
+  return result;
 }
 
 }  // namespace tesselin

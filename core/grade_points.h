@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,25 +54,19 @@ struct GradePointStep {
 [[nodiscard]] std::optional<int> LookUpGradePoint(const std::vector<GradePointStep>& steps,
                                                   double score);
 
-// The results of one grade-point conversion, as texts.
-struct GradePointCells {
-  // Last year's grade point of each lower bound and each upper bound,
-  // subject order, or "1" where the subject has no band.
-  std::array<std::string, kSubjectCount> lower;
-  std::array<std::string, kSubjectCount> upper;
-  std::string lower_total;
-  std::string upper_total;
-  // This year's grade point of each raw score (nullopt: no band, adds 0).
-  std::array<std::optional<int>, kSubjectCount> this_year{};
-  int this_year_total = 0;
-  // "今年級分： 55級分，約為去年 54 ~ 56 級分".
-  std::string summary_text;
+// What a grade-point conversion reads, in subject order: the top scores of
+// both years, last year's lower and upper bounds from the rank conversion,
+// and this year's raw scores.
+struct GradePointInputs {
+  std::array<double, kSubjectCount> last_year_tops{};
+  std::array<double, kSubjectCount> this_year_tops{};
+  std::array<double, kSubjectCount> lower_bounds{};
+  std::array<double, kSubjectCount> upper_bounds{};
+  std::array<double, kSubjectCount> raw_scores{};
 };
 
-// What a grade-point conversion reads, each as the text shown, in subject
-// order: the top scores of both years, last year's lower and upper bounds
-// from the rank conversion, and this year's raw scores.
-struct GradePointInputs {
+// The same, each as the text of its box or cell.
+struct GradePointTexts {
   std::array<std::string, kSubjectCount> last_year_tops;
   std::array<std::string, kSubjectCount> this_year_tops;
   std::array<std::string, kSubjectCount> lower_bounds;
@@ -79,8 +74,26 @@ struct GradePointInputs {
   std::array<std::string, kSubjectCount> raw_scores;
 };
 
-// The whole grade-point conversion of those texts. Every text is read by the
-// leading-number rule (0 when it has none).
-[[nodiscard]] GradePointCells GradePointPress(const GradePointInputs& inputs);
+// The numbers those texts give: each read by the leading-number rule (0 when
+// it has none).
+[[nodiscard]] GradePointInputs ReadGradePointTexts(const GradePointTexts& texts);
+
+// The numbers of one grade-point conversion (GradePointCellsOf makes the
+// texts they are shown as).
+struct GradePointResult {
+  // Last year's grade point of each lower bound and each upper bound
+  // (ShownGradePoint: 1 where the subject has no band), and their totals.
+  std::array<int, kSubjectCount> lower_grade_points{};
+  std::array<int, kSubjectCount> upper_grade_points{};
+  std::int64_t lower_grade_point_total = 0;
+  std::int64_t upper_grade_point_total = 0;
+  // This year's grade point of each raw score against this year's top
+  // (nullopt: no band, adds 0), and their total.
+  std::array<std::optional<int>, kSubjectCount> this_year{};
+  int this_year_total = 0;
+};
+
+// The whole grade-point conversion of `inputs`.
+[[nodiscard]] GradePointResult ConvertGradePoints(const GradePointInputs& inputs);
 
 }  // namespace tesselin

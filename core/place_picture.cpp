@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
+#include "core/result_texts.h"
 #include "runtime/numbers.h"
 
 namespace tesselin {
@@ -119,8 +121,9 @@ PlacePicture PlacePictureOf(std::string_view group, std::string_view last_year_p
   picture.last_year_caption = "去年（" + last + " 學年度）該分數以上的比例";
   picture.candidate_caption = "你的分數（圓點在今年的曲線上）";
   picture.band_caption = "去年相當分數：下限至上限";
-  picture.weighted_total_text = result.weighted_total_text;
-  picture.summary_text = result.summary_text;
+  RankCells cells = RankCellsOf(result);
+  picture.weighted_total_text = std::move(cells.weighted_total_text);
+  picture.summary_text = std::move(cells.summary_text);
   picture.group_line = "學群：" + group_text;
   picture.foot = kTrialNotice;
   return picture;

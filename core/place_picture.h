@@ -86,7 +86,7 @@ struct PlacePicture {
 };
 
 // The picture of `scores` (subject order) converted on `tables` into
-// `result` (RankConversion of the same scores), for the group as typed, the
+// `result` (ConvertRanks of the same scores), for the group as typed, the
 // year parts of the two files' names ("114") and the candidate's name (empty
 // for none).
 [[nodiscard]] PlacePicture PlacePictureOf(std::string_view group, std::string_view last_year_part,

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/score_tables.h"
+#include "core/distribution_file.h"
 #include "core/subjects.h"
 
 namespace tesselin {
@@ -44,11 +43,6 @@ struct PublishedTable {
 // What a count column holds: the examinees with exactly that score, or the
 // examinees at or above it.
 enum class CountKind { kUnknown, kPerScore, kCumulative };
-
-// The examinees with each score, per subject: counts[subject][score], score 0
-// to 100. Every count is a whole number from 0 up to below 2^53, and the
-// counts of a subject add up to at most 2^53, so every sum is exact.
-using ScoreCounts = std::array<std::array<double, kRecordCount>, kSubjectCount>;
 
 // Why a set of tables gives no distribution file: the table and line it
 // concerns (line 0 when it concerns no single line, table empty when it
@@ -96,15 +90,5 @@ struct CountsResult {
 // 2^53. No rounding is made anywhere: every count is read exactly.
 [[nodiscard]] CountsResult CountsFromTables(const std::vector<PublishedTable>& tables,
                                             CountKind declared);
-
-// The distribution file of `counts`: 101 lines, score 100 first, of the five
-// counts in subject order as whole numbers, separated by commas, each line
-// ended by a line feed, as the samples are. It reads back through the import to exactly
-// TablesOf(counts).
-[[nodiscard]] std::string DistributionText(const ScoreCounts& counts);
-
-// The cumulative tables of `counts`, summed in the order the import sums them:
-// entry s is the count of s plus entry s + 1, from 100 down to 0.
-[[nodiscard]] YearTables TablesOf(const ScoreCounts& counts);
 
 }  // namespace tesselin

@@ -37,12 +37,6 @@ double WeightedTotal(const std::array<double, kSubjectCount>& values) {
   return values[0] + values[1] + values[2] + values[3] + values[4] + values[3] + values[4];
 }
 
-std::string RawScoreRangeMessage(Subject subject) {
-  std::string message(SubjectCaption(subject));
-  message += "成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數";
-  return message;
-}
-
 std::optional<RawScoreOutOfRange> FirstScoreOutOfRange(
     const std::array<double, kSubjectCount>& raw_scores) {
   for (const Subject subject : kSubjects) {
@@ -102,13 +96,13 @@ struct LookUp {
 template <typename EquivalentAt>
 void ConvertScores(const EquivalentAt& equivalent,
                    const std::array<double, kSubjectCount>& raw_scores, const ScoreIndices& indices,
-                   RankNumbers& numbers) {
+                   RankConversionResult& result) {
   // A bound that was not found counts 0 in the totals.
   std::array<double, kSubjectCount> lower_row{};
   std::array<double, kSubjectCount> upper_row{};
   for (const Subject subject : kSubjects) {
     const std::size_t k = Index(subject);
-    ScoreBounds& bounds = numbers.bounds[k];
+    ScoreBounds& bounds = result.bounds[k];
     bounds =
         BoundsFrom(equivalent(subject, indices[k].lower), equivalent(subject, indices[k].upper));
     lower_row[k] = bounds.lower.value_or(0);
@@ -116,18 +110,18 @@ void ConvertScores(const EquivalentAt& equivalent,
   }
   // Whole numbers from -1 to 100: every sum is exact.
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    numbers.lower_total += static_cast<int>(lower_row[k]);
-    numbers.upper_total += static_cast<int>(upper_row[k]);
+    result.lower_total += static_cast<int>(lower_row[k]);
+    result.upper_total += static_cast<int>(upper_row[k]);
   }
-  numbers.weighted_lower_total = static_cast<int>(WeightedTotal(lower_row));
-  numbers.weighted_upper_total = static_cast<int>(WeightedTotal(upper_row));
-  numbers.weighted_total = WeightedTotal(raw_scores);
+  result.weighted_lower_total = static_cast<int>(WeightedTotal(lower_row));
+  result.weighted_upper_total = static_cast<int>(WeightedTotal(upper_row));
+  result.weighted_total = WeightedTotal(raw_scores);
 }
 
-// The conversion with its texts, or the first score out of range.
+// The conversion, or the first score out of range.
 template <typename EquivalentAt>
-RankConversionOutcome ConvertWithTexts(const EquivalentAt& equivalent,
-                                       const std::array<double, kSubjectCount>& raw_scores) {
+RankConversionOutcome Convert(const EquivalentAt& equivalent,
+                              const std::array<double, kSubjectCount>& raw_scores) {
   RankConversionOutcome outcome;
   outcome.out_of_range = FirstScoreOutOfRange(raw_scores);
   if (outcome.out_of_range) {
@@ -135,12 +129,7 @@ RankConversionOutcome ConvertWithTexts(const EquivalentAt& equivalent,
   }
   RankConversionResult result;
   ConvertScores(equivalent, raw_scores, BoundIndicesOf(raw_scores), result);
-  const std::string total = DoubleToText(result.weighted_total);
-  result.weighted_total_text = "加權總分：" + total;
-  result.summary_text = "今年分數 " + total + "分，約為去年 " +
-                        WholeToText(result.weighted_lower_total) + " ~ " +
-                        WholeToText(result.weighted_upper_total);
-  outcome.result = std::move(result);
+  outcome.result = result;
   return outcome;
 }
 
@@ -151,51 +140,33 @@ ScoreBounds BoundsOf(const RankEquivalents& equivalents, Subject subject, double
   return BoundsFrom(equivalents.At(subject, indices.lower), equivalents.At(subject, indices.upper));
 }
 
-RankConversionOutcome RankConversion(const ScoreTables& tables,
-                                     const std::array<double, kSubjectCount>& raw_scores) {
+RankConversionOutcome ConvertRanks(const ScoreTables& tables,
+                                   const std::array<double, kSubjectCount>& raw_scores) {
   const auto search = [&tables](Subject subject, std::size_t index) {
     return RankEquivalent(tables.Table(ExamYear::LastYear, subject),
                           tables.Table(ExamYear::ThisYear, subject)[index]);
   };
-  return ConvertWithTexts(search, raw_scores);
+  return Convert(search, raw_scores);
 }
 
-RankConversionOutcome RankConversion(const RankEquivalents& equivalents,
-                                     const std::array<double, kSubjectCount>& raw_scores) {
-  return ConvertWithTexts(LookUp{equivalents}, raw_scores);
+RankConversionOutcome ConvertRanks(const RankEquivalents& equivalents,
+                                   const std::array<double, kSubjectCount>& raw_scores) {
+  return Convert(LookUp{equivalents}, raw_scores);
 }
 
 void ConvertValidScores(const RankEquivalents& equivalents,
                         const std::array<double, kSubjectCount>& raw_scores,
-                        const ScoreIndices& indices, RankNumbers& numbers) {
-  ConvertScores(LookUp{equivalents}, raw_scores, indices, numbers);
+                        const ScoreIndices& indices, RankConversionResult& result) {
+  ConvertScores(LookUp{equivalents}, raw_scores, indices, result);
 }
 
-RankCells RankCellsOf(const RankConversionResult& result) {
-  RankCells cells;
+ScoreBoxes ReadScoreBoxes(const std::array<std::string, kSubjectCount>& typed) {
+  ScoreBoxes boxes;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    cells.lower[k] = WholeToText(result.bounds[k].lower.value_or(0));
-    cells.upper[k] = WholeToText(result.bounds[k].upper.value_or(0));
+    boxes.texts[k] = typed[k].empty() ? std::string("0") : typed[k];
+    boxes.scores[k] = LeadingNumber(boxes.texts[k]);
   }
-  cells.lower_total = WholeToText(result.lower_total);
-  cells.weighted_lower_total = WholeToText(result.weighted_lower_total);
-  cells.upper_total = WholeToText(result.upper_total);
-  cells.weighted_upper_total = WholeToText(result.weighted_upper_total);
-  cells.weighted_total_text = result.weighted_total_text;
-  cells.summary_text = result.summary_text;
-  return cells;
-}
-
-RankConversionOutcome RankPress(const ScoreTables& tables,
-                                std::array<std::string, kSubjectCount>& score_texts) {
-  std::array<double, kSubjectCount> scores{};
-  for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    if (score_texts[k].empty()) {
-      score_texts[k].push_back('0');  // the box was empty
-    }
-    scores[k] = LeadingNumber(score_texts[k]);
-  }
-  return RankConversion(tables, scores);
+  return boxes;
 }
 
 }  // namespace tesselin

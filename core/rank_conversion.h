@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/score_tables.h"
 #include "core/subjects.h"
@@ -72,8 +71,9 @@ using ScoreIndices = std::array<BoundIndices, kSubjectCount>;
 [[nodiscard]] ScoreBounds BoundsOf(const RankEquivalents& equivalents, Subject subject,
                                    double score);
 
-// The numbers of a rank conversion of five raw scores.
-struct RankNumbers {
+// The numbers of a rank conversion of five raw scores (RankCellsOf makes the
+// texts they are shown as).
+struct RankConversionResult {
   std::array<ScoreBounds, kSubjectCount> bounds{};
   // The sums of each row, a bound not found counting 0; the weighted sums
   // add the Specialty1 and Specialty2 bounds once more.
@@ -83,12 +83,6 @@ struct RankNumbers {
   int weighted_upper_total = 0;
   // s1 + s2 + s3 + s4 + s5 + s4 + s5 of the unrounded raw scores, in order.
   double weighted_total = 0;
-};
-
-// The rank conversion and the texts it shows.
-struct RankConversionResult : RankNumbers {
-  std::string weighted_total_text;  // "加權總分：429"
-  std::string summary_text;         // "今年分數 429分，約為去年 398 ~ 450"
 };
 
 // A raw score outside the valid range, with its subject.
@@ -116,47 +110,30 @@ struct RankConversionOutcome {
 // range. The rank equivalents are either searched for the ten indices the
 // scores read (from `tables`) or looked up (in `equivalents`): both go
 // through the same conversion and give the same result.
-[[nodiscard]] RankConversionOutcome RankConversion(
+[[nodiscard]] RankConversionOutcome ConvertRanks(
     const ScoreTables& tables, const std::array<double, kSubjectCount>& raw_scores);
-[[nodiscard]] RankConversionOutcome RankConversion(
+[[nodiscard]] RankConversionOutcome ConvertRanks(
     const RankEquivalents& equivalents, const std::array<double, kSubjectCount>& raw_scores);
 
-// Sets `numbers` (as it is when default-made) to what RankConversion gives
-// for five valid raw scores (FirstScoreOutOfRange gives nullopt) and their
-// BoundIndicesOf; nothing is written as text.
+// Sets `result` (as it is when default-made) to what ConvertRanks gives for
+// five valid raw scores (FirstScoreOutOfRange gives nullopt) and their
+// BoundIndicesOf.
 void ConvertValidScores(const RankEquivalents& equivalents,
                         const std::array<double, kSubjectCount>& raw_scores,
-                        const ScoreIndices& indices, RankNumbers& numbers);
+                        const ScoreIndices& indices, RankConversionResult& result);
 
 // The weighted total of five numbers in subject order:
 // v1 + v2 + v3 + v4 + v5 + v4 + v5, added in this order.
 [[nodiscard]] double WeightedTotal(const std::array<double, kSubjectCount>& values);
 
-// The message that refuses a raw score outside the valid range, naming the
-// subject: "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數".
-[[nodiscard]] std::string RawScoreRangeMessage(Subject subject);
-
-// The results of a rank conversion as shown: last year's lower and upper
-// bound of each subject, the totals and weighted totals of both, the
-// weighted-total line and the summary line.
-struct RankCells {
-  std::array<std::string, kSubjectCount> lower;  // "0" where not found
-  std::array<std::string, kSubjectCount> upper;  // "0" where not found
-  std::string lower_total;
-  std::string weighted_lower_total;
-  std::string upper_total;
-  std::string weighted_upper_total;
-  std::string weighted_total_text;
-  std::string summary_text;
+// The five score boxes as the rank conversion reads them, in subject order:
+// `texts` are the boxes' texts as the conversion leaves them, "0" in a box
+// that was empty (no characters at all) and every other text unchanged;
+// `scores` are the raw scores those texts give by the leading-number rule.
+struct ScoreBoxes {
+  std::array<std::string, kSubjectCount> texts;
+  std::array<double, kSubjectCount> scores{};
 };
-[[nodiscard]] RankCells RankCellsOf(const RankConversionResult& result);
-
-// The rank conversion of five raw scores as typed. Each empty text of
-// `score_texts` (no characters at all) is set to "0" in place; each text is
-// then read by the leading-number rule. On success the outcome holds the
-// result; when a score is outside the valid range it holds that subject
-// instead (the texts have still been set to "0" where empty).
-[[nodiscard]] RankConversionOutcome RankPress(const ScoreTables& tables,
-                                              std::array<std::string, kSubjectCount>& score_texts);
+[[nodiscard]] ScoreBoxes ReadScoreBoxes(const std::array<std::string, kSubjectCount>& typed);
 
 }  // namespace tesselin

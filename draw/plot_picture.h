@@ -19,7 +19,7 @@ struct PlotInput {
   std::string name;  // the candidate's name, or empty for none
   std::array<double, kSubjectCount> scores{};
   const ScoreTables* tables = nullptr;  // must be set
-  RankConversionResult result;          // RankConversion of `scores` on `tables`
+  RankConversionResult result;          // ConvertRanks of `scores` on `tables`
 };
 
 // One A4 page: a title naming the group and both years (and the candidate

@@ -61,7 +61,6 @@ bool FieldReader::Fill() {
   if (eof_) {
     return false;
   }
-  // Keep the bytes that did not yet make a whole UTF-16 unit.
   raw_.erase(raw_.begin(), raw_.begin() + static_cast<std::ptrdiff_t>(raw_pos_));
   raw_pos_ = 0;
   const std::size_t kept = raw_.size();
@@ -77,76 +76,39 @@ bool FieldReader::Fill() {
   if (got < kBlockBytes) {
     eof_ = true;
   }
-  if (encoding_ == Encoding::kUnknown) {
-    DetectEncoding();
+  if (!encoding_known_) {
+    // The byte-order mark: UTF-8 or UTF-16 after it, UTF-8 without one.
+    const MarkFound mark = FindInputMark(std::string_view(raw_.data(), raw_.size()));
+    encoding_known_ = true;
+    raw_pos_ = mark.size;
+    if (mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be) {
+      utf16_.emplace(mark.mark == InputMark::kUtf16Be);
+    }
   }
   decoded_.clear();
   decoded_pos_ = 0;
-  if (encoding_ == Encoding::kUtf8) {
-    decoded_.assign(raw_.begin() + static_cast<std::ptrdiff_t>(raw_pos_), raw_.end());
-    raw_pos_ = raw_.size();
-  } else {
-    while (DecodeUtf16Unit()) {
-    }
-    if (eof_ && raw_pos_ < raw_.size() && sticky_ == FieldError::kNone) {
-      // A lone trailing byte or an unpaired high surrogate at the end.
-      sticky_ = FieldError::kBadEncoding;
-    }
-  }
+  Decode();
   return !decoded_.empty() || !eof_;
 }
 
-void FieldReader::DetectEncoding() {
-  const auto byte = [this](std::size_t i) {
-    return i < raw_.size() ? static_cast<unsigned char>(raw_[i]) : 0x100u;
-  };
-  if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
-    raw_pos_ = 3;
-    encoding_ = Encoding::kUtf8;
-  } else if (byte(0) == 0xFF && byte(1) == 0xFE) {
-    raw_pos_ = 2;
-    encoding_ = Encoding::kUtf16Le;
-  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
-    raw_pos_ = 2;
-    encoding_ = Encoding::kUtf16Be;
-  } else {
-    encoding_ = Encoding::kUtf8;
+void FieldReader::Decode() {
+  const std::string_view bytes(raw_.data() + raw_pos_, raw_.size() - raw_pos_);
+  raw_pos_ = raw_.size();
+  if (!utf16_) {
+    decoded_.assign(bytes);
+    return;
   }
-}
-
-bool FieldReader::DecodeUtf16Unit() {
-  const auto unit_at = [this](std::size_t i) -> char32_t {
-    const auto b0 = static_cast<unsigned char>(raw_[i]);
-    const auto b1 = static_cast<unsigned char>(raw_[i + 1]);
-    return encoding_ == Encoding::kUtf16Le ? static_cast<char32_t>(b0 | (b1 << 8))
-                                           : static_cast<char32_t>((b0 << 8) | b1);
-  };
-  if (raw_.size() - raw_pos_ < 2) {
-    return false;
+  utf16_->Feed(bytes, decoded_);
+  if (eof_) {
+    utf16_->Finish(decoded_);
   }
-  const char32_t unit = unit_at(raw_pos_);
-  if (unit >= 0xD800 && unit <= 0xDBFF) {
-    if (raw_.size() - raw_pos_ < 4) {
-      return false;  // wait for the low half
-    }
-    const char32_t low = unit_at(raw_pos_ + 2);
-    if (low < 0xDC00 || low > 0xDFFF) {
-      sticky_ = FieldError::kBadEncoding;
-      raw_pos_ = raw_.size();
-      return false;
-    }
-    AppendUtf8(decoded_, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-    raw_pos_ += 4;
-    return true;
-  }
-  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+  if (utf16_->Malformed()) {
+    // The file is refused at its first broken character: the text before it
+    // is read, nothing after it.
+    decoded_.resize(utf16_->FirstBrokenAt());
     sticky_ = FieldError::kBadEncoding;
-    raw_pos_ = raw_.size();
-    return false;
+    eof_ = true;
   }
-  AppendUtf8(decoded_, unit);
-  raw_pos_ += 2;
-  return true;
 }
 
 int FieldReader::Peek() {

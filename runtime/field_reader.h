@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "runtime/text_encoding.h"
+
 namespace tesselin {
 
 // The longest field the reader takes, in bytes of UTF-8 after decoding. A
@@ -82,21 +84,20 @@ class FieldReader {
   [[nodiscard]] std::int64_t FieldsRead() const { return fields_read_; }
 
  private:
-  enum class Encoding { kUnknown, kUtf8, kUtf16Le, kUtf16Be };
-
   explicit FieldReader(std::unique_ptr<std::istream> in);
 
   // The next byte of the decoded UTF-8 stream, or -1 at the end (or error).
   int Peek();
   int Get();
   bool Fill();
-  void DetectEncoding();
-  bool DecodeUtf16Unit();
+  // Decodes the bytes read so far (those after the byte-order mark).
+  void Decode();
   void ConsumeLineEnd();
 
   std::unique_ptr<std::istream> in_;
-  Encoding encoding_ = Encoding::kUnknown;
-  std::vector<char> raw_;  // bytes read from the file, not yet decoded
+  bool encoding_known_ = false;
+  std::optional<Utf16Decoder> utf16_;  // for a UTF-16 file
+  std::vector<char> raw_;              // bytes read from the file, not yet decoded
   std::size_t raw_pos_ = 0;
   std::string decoded_;  // UTF-8 bytes ready to be taken
   std::size_t decoded_pos_ = 0;

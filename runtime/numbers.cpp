@@ -28,13 +28,14 @@ namespace {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
 // The end of the numeric text (without blanks) that starts at `text[0]`, or 0
-// when no numeric text starts there. An incomplete
-// exponent is left out: "12e" and "12e+" end after "12".
+// when no numeric text starts there. An incomplete exponent is left out:
+// "12e" and "12e+" end after "12".
 std::size_t ScanNumber(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -170,10 +171,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-bool IsNumericText(std::string_view text) {
-  return StrictNumber(text).has_value();
-}
-
 std::optional<double> StrictNumber(std::string_view text) {
   const std::string_view core = TrimBlanks(text);
   if (core.empty() || ScanNumber(core) != core.size()) {
@@ -224,14 +221,6 @@ std::string DoubleToText(double value) {
   std::string out(buffer.data(), result.ptr);
   std::replace(out.begin(), out.end(), 'e', 'E');
   return out;
-}
-
-std::string SignedNumberText(double value) {
-  std::string text = DoubleToText(value);
-  if (text.front() != '-') {
-    text.insert(text.begin(), ' ');
-  }
-  return text;
 }
 
 double RoundHalfEven(double value) {

@@ -21,10 +21,6 @@ namespace tesselin {
 // a double is not a number; one too small for a double reads as the nearest
 // double (possibly 0).
 
-// True when `text` is a numeric text as above, in its whole length, whose
-// value fits in a double: exactly when StrictNumber gives a number.
-[[nodiscard]] bool IsNumericText(std::string_view text);
-
 // The strict conversion: the number that a numeric text denotes, correctly
 // rounded to the nearest double. Returns nullopt for any other text, the
 // empty text and a text of blanks included, and for a number too large for a
@@ -50,10 +46,6 @@ namespace tesselin {
 // Infinities give "Infinity" / "-Infinity" and NaN gives "NaN"; none of these
 // is numeric text, so they never read back as a number.
 [[nodiscard]] std::string DoubleToText(double value);
-
-// Number to text with a sign position: DoubleToText after one blank for 0 or
-// more, or with its '-' in that position for a negative value (" 101", "-3").
-[[nodiscard]] std::string SignedNumberText(double value);
 
 // The two conversions between doubles and digits that every rule above goes
 // through, each in one function, so that a standard library without them

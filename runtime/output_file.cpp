@@ -15,18 +15,22 @@
 #include <random>
 #include <system_error>
 
-#ifdef _WIN32
 #include <fcntl.h>
+
+#ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace tesselin {
+
+std::string ErrnoText(int code) {
+  return std::generic_category().message(code);
+}
 
 namespace {
 
@@ -82,10 +86,6 @@ void RemoveEveryTemporaryFile() {
 #endif
     }
   }
-}
-
-std::string ErrnoText(int code) {
-  return std::generic_category().message(code);
 }
 
 #ifdef _WIN32

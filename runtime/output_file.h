@@ -8,6 +8,9 @@
 
 namespace tesselin {
 
+// The system's text of the errno value `code` ("Permission denied").
+[[nodiscard]] std::string ErrnoText(int code);
+
 // How a target is written. The one rule for every file the programs write:
 // only a regular file, or a name that does not exist yet, is replaced
 // through a temporary file and a rename; anything else is written in place,

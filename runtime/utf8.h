@@ -6,16 +6,6 @@
 
 namespace tesselin {
 
-// The text encodings a candidate file may come in.
-enum class TextEncoding {
-  kUtf8,         // UTF-8 without a byte-order mark
-  kUtf8WithBom,  // UTF-8 that starts with EF BB BF
-  kBig5,         // Big5, as Excel on Traditional Chinese Windows saves CSV
-};
-
-// The UTF-8 byte-order mark.
-inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 // Appends the UTF-8 form of `code_point` (U+0000 to U+10FFFF) to `out`: one
 // to four bytes. A value above U+10FFFF is not checked for; callers decode
 // it from UTF-16, which holds none.
@@ -51,6 +41,15 @@ struct Utf8Lead {
 // 0 when the bytes there are not one (a stray continuation byte, an overlong
 // form, a surrogate, a value above U+10FFFF, or a sequence cut short).
 [[nodiscard]] std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
+// `text` with the ASCII letters A to Z in lower case; every other byte
+// unchanged.
+[[nodiscard]] std::string AsciiLower(std::string_view text);
+
+// The extension of a file name given as text (UTF-8): what follows its last
+// point, in ASCII lower case ("結果.XLSX" gives "xlsx", ".pdf" gives "pdf");
+// empty when the last part of the name (after its last / or \) has no point.
+[[nodiscard]] std::string FileExtension(std::string_view file_name);
 
 // `text` made safe to show, on a terminal or on a page: bytes that are not
 // valid UTF-8 and control characters each become U+FFFD; everything else is

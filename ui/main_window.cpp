@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "core/grade_points.h"
+#include "core/import.h"
+#include "core/import_texts.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "ui/control_names.h"
 #include "ui/controls.h"
@@ -211,12 +214,13 @@ MainWindow::MainWindow(std::vector<std::filesystem::path> data_folders, EndProgr
   // conversion.
   convert_button_->setEnabled(false);
   grade_point_button_->setEnabled(false);
-  connect(import_button_, &QPushButton::clicked, this, [this] { Import(); });
-  connect(convert_button_, &QPushButton::clicked, this, [this] { ConvertRanks(); });
-  connect(grade_point_button_, &QPushButton::clicked, this, [this] { ConvertGradePoints(); });
-  connect(clear_scores_button_, &QPushButton::clicked, this, [this] { ClearScores(); });
-  connect(clear_top_scores_button_, &QPushButton::clicked, this, [this] { ClearTopScores(); });
-  connect(leave_button_, &QPushButton::clicked, this, [this] { Leave(); });
+  connect(import_button_, &QPushButton::clicked, this, [this] { ImportClicked(); });
+  connect(convert_button_, &QPushButton::clicked, this, [this] { ConvertClicked(); });
+  connect(grade_point_button_, &QPushButton::clicked, this, [this] { GradePointClicked(); });
+  connect(clear_scores_button_, &QPushButton::clicked, this, [this] { ClearScoresClicked(); });
+  connect(clear_top_scores_button_, &QPushButton::clicked, this,
+          [this] { ClearTopScoresClicked(); });
+  connect(leave_button_, &QPushButton::clicked, this, [this] { LeaveClicked(); });
 
   // The group list, filled once as the window loads: the text field keeps
   // "商管群" and no item is selected.
@@ -291,9 +295,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void MainWindow::Import() {
+void MainWindow::ImportClicked() {
   const ImportResult result =
-      ImportAction(data_folders_, ToUtf8(last_year_box_->text()), ToUtf8(this_year_box_->text()),
+      ImportTables(data_folders_, ToUtf8(last_year_box_->text()), ToUtf8(this_year_box_->text()),
                    ToUtf8(group_list_->currentText()), tables_);
   if (!result.ok) {
     SetTextColour(*import_status_, kImportRed);
@@ -317,18 +321,20 @@ void MainWindow::Import() {
   score_boxes_[0]->setFocus();
 }
 
-void MainWindow::ConvertRanks() {
-  std::array<std::string, kSubjectCount> texts;
+void MainWindow::ConvertClicked() {
+  std::array<std::string, kSubjectCount> typed;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    texts[k] = ToUtf8(score_boxes_[k]->text());
+    typed[k] = ToUtf8(score_boxes_[k]->text());
   }
-  const RankConversionOutcome outcome = RankPress(tables_, texts);
+  // An empty box shows "0" from now on, whether the run is refused or not.
+  const ScoreBoxes boxes = ReadScoreBoxes(typed);
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    const QString text = FromUtf8(texts[k]);
+    const QString text = FromUtf8(boxes.texts[k]);
     if (score_boxes_[k]->text() != text) {
       score_boxes_[k]->setText(text);
     }
   }
+  const RankConversionOutcome outcome = ConvertRanks(tables_, boxes.scores);
   if (!outcome.result) {
     // A raw score outside the tables: the run is refused and no result cell
     // changes; the caret goes to the score to correct.
@@ -353,16 +359,16 @@ void MainWindow::ConvertRanks() {
   grade_point_button_->setEnabled(true);
 }
 
-void MainWindow::ConvertGradePoints() {
-  GradePointInputs inputs;
+void MainWindow::GradePointClicked() {
+  GradePointTexts texts;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    inputs.last_year_tops[k] = ToUtf8(last_year_top_boxes_[k]->text());
-    inputs.this_year_tops[k] = ToUtf8(this_year_top_boxes_[k]->text());
-    inputs.lower_bounds[k] = ToUtf8(lower_bound_cells_[k]->text());
-    inputs.upper_bounds[k] = ToUtf8(upper_bound_cells_[k]->text());
-    inputs.raw_scores[k] = ToUtf8(score_boxes_[k]->text());
+    texts.last_year_tops[k] = ToUtf8(last_year_top_boxes_[k]->text());
+    texts.this_year_tops[k] = ToUtf8(this_year_top_boxes_[k]->text());
+    texts.lower_bounds[k] = ToUtf8(lower_bound_cells_[k]->text());
+    texts.upper_bounds[k] = ToUtf8(upper_bound_cells_[k]->text());
+    texts.raw_scores[k] = ToUtf8(score_boxes_[k]->text());
   }
-  const GradePointCells cells = GradePointPress(inputs);
+  const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     lower_grade_point_cells_[k]->setText(FromUtf8(cells.lower[k]));
   }
@@ -374,14 +380,14 @@ void MainWindow::ConvertGradePoints() {
   SetFittedText(*grade_point_summary_, FromUtf8(cells.summary_text));
 }
 
-void MainWindow::ClearScores() {
+void MainWindow::ClearScoresClicked() {
   for (QLineEdit* box : score_boxes_) {
     box->clear();
   }
   score_boxes_[0]->setFocus();
 }
 
-void MainWindow::ClearTopScores() {
+void MainWindow::ClearTopScoresClicked() {
   for (QLineEdit* box : last_year_top_boxes_) {
     box->clear();
   }
@@ -391,7 +397,7 @@ void MainWindow::ClearTopScores() {
   last_year_top_boxes_[0]->setFocus();
 }
 
-void MainWindow::Leave() {
+void MainWindow::LeaveClicked() {
   ShowInformation(this, FromUtf8(kTrialNotice) + QStringLiteral("\n感謝您的使用！"),
                   QStringLiteral("關閉系統"));
   end_program_();

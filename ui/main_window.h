@@ -40,13 +40,15 @@ class MainWindow : public QWidget {
   // The tables of the last successful import (all 0 before any).
   const ScoreTables& Tables() const { return tables_; }
 
-  // The button handlers, as their clicks run them.
-  void Import();
-  void ConvertRanks();
-  void ConvertGradePoints();
-  void ClearScores();
-  void ClearTopScores();
-  void Leave();
+  // The button handlers, named by the button whose click runs them: 匯入資料,
+  // the two 開始換算 (of the scores and of the top scores), the two 清除重填,
+  // and 結束離開.
+  void ImportClicked();
+  void ConvertClicked();
+  void GradePointClicked();
+  void ClearScoresClicked();
+  void ClearTopScoresClicked();
+  void LeaveClicked();
 
  protected:
   // Closing the window through its title bar ends the program, without the

@@ -52,27 +52,27 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tesselin::ui::PrepareApplication(app);
   int status = 1;
-  tesselin::ui::InstructionsWindow form2(tesselin::DataFolders(), [] {});
-  form2.show();
+  tesselin::ui::InstructionsWindow instructions(tesselin::DataFolders(), [] {});
+  instructions.show();
   QTimer::singleShot(300, [&] {
-    if (argc > 2 && !Save(form2, argv[2])) {
+    if (argc > 2 && !Save(instructions, argv[2])) {
       QApplication::exit(1);
       return;
     }
-    Find<QPushButton>(form2, names::kStartButton).click();
-    tesselin::ui::MainWindow& form1 = form2.MainWindow();
-    Find<QComboBox>(form1, names::kGroupBox).setEditText(QStringLiteral("範例群"));
-    Find<QLineEdit>(form1, names::kLastYearBox).setText(QStringLiteral("114"));
-    Find<QLineEdit>(form1, names::kThisYearBox).setText(QStringLiteral("115"));
-    Find<QPushButton>(form1, names::kImportButton).click();
+    Find<QPushButton>(instructions, names::kStartButton).click();
+    tesselin::ui::MainWindow& main_window = instructions.MainWindow();
+    Find<QComboBox>(main_window, names::kGroupBox).setEditText(QStringLiteral("範例群"));
+    Find<QLineEdit>(main_window, names::kLastYearBox).setText(QStringLiteral("114"));
+    Find<QLineEdit>(main_window, names::kThisYearBox).setText(QStringLiteral("115"));
+    Find<QPushButton>(main_window, names::kImportButton).click();
     const char* scores[] = {"72", "65", "58", "81", "77"};
     for (std::size_t k = 0; k < 5; ++k) {
-      Find<QLineEdit>(form1, names::kScoreBoxes[k]).setText(QString::fromLatin1(scores[k]));
+      Find<QLineEdit>(main_window, names::kScoreBoxes[k]).setText(QString::fromLatin1(scores[k]));
     }
-    Find<QPushButton>(form1, names::kConvertButton).click();
-    Find<QPushButton>(form1, names::kGradePointButton).click();
+    Find<QPushButton>(main_window, names::kConvertButton).click();
+    Find<QPushButton>(main_window, names::kGradePointButton).click();
     QTimer::singleShot(300, [&] {
-      status = Save(form1, argv[1]) ? 0 : 1;
+      status = Save(main_window, argv[1]) ? 0 : 1;
       QApplication::exit(status);
     });
   });

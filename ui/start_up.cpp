@@ -130,8 +130,8 @@ int RunProgram(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   PrepareProgram(app);
-  InstructionsWindow form2(DataFolders(), [] { QCoreApplication::exit(0); });
-  form2.show();
+  InstructionsWindow instructions(DataFolders(), [] { QCoreApplication::exit(0); });
+  instructions.show();
   return QApplication::exec();
 }
 

@@ -27,8 +27,8 @@ endforeach()
 
 file(READ "${PAGE_DIR}/index.html" page)
 # The class list (class_list.html and class_list.js) joins the page when
-# CLASS_LIST is on, which needs the batch library in the binding; otherwise
-# it is left out.
+# CLASS_LIST is on (TESSELIN_WEB_CLASS_LIST, on by default); otherwise it is
+# left out.
 if(CLASS_LIST)
   file(READ "${PAGE_DIR}/class_list.html" class_section)
   string(REPLACE "  <!--class-list-->\n" "${class_section}" page "${page}")

@@ -12,11 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/batch/class_list.h"
+#include "core/batch/csv_row_sink.h"
+#include "core/batch/shown_rows.h"
 #include "core/data_listing.h"
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "core/score_tables.h"
 #include "core/subjects.h"
 #include "runtime/numbers.h"
@@ -212,10 +216,10 @@ class Page {
   }
 
   // The rank conversion of 開始換算, from the five score boxes' texts.
-  [[nodiscard]] val ConvertRanks(const val& score_texts) const {
-    const PageSession::RankOutcome outcome = session_.ConvertRanks(FiveTextsOf(score_texts));
+  [[nodiscard]] val ConvertScoreBoxes(const val& score_texts) const {
+    const PageSession::RankOutcome outcome = session_.ConvertScoreBoxes(FiveTextsOf(score_texts));
     val out = val::object();
-    out.set("scoreTexts", Texts(outcome.score_texts));
+    out.set("scoreTexts", Texts(outcome.boxes.texts));
     out.set("ok", outcome.result.has_value());
     if (!outcome.result) {
       out.set("refused", static_cast<int>(Index(*outcome.refused)));
@@ -232,24 +236,24 @@ class Page {
     out.set("weightedUpperTotal", Text(cells.weighted_upper_total));
     out.set("weightedTotalText", Text(cells.weighted_total_text));
     out.set("summary", Text(cells.summary_text));
-    out.set("picture", PictureObject(PlacePictureOf(session_.Group(), session_.LastYearPart(),
-                                                    session_.ThisYearPart(), "", outcome.scores,
-                                                    session_.Tables(), *outcome.result)));
+    out.set("picture", PictureObject(PlacePictureOf(
+                           session_.Group(), session_.LastYearPart(), session_.ThisYearPart(), "",
+                           outcome.boxes.scores, session_.Tables(), *outcome.result)));
     return out;
   }
 
   // The grade-point conversion of the second 開始換算, from the texts of the
   // top-score boxes, the bound cells and the score boxes.
-  [[nodiscard]] val ConvertGradePoints(const val& last_year_tops, const val& this_year_tops,
-                                       const val& lower_bounds, const val& upper_bounds,
-                                       const val& raw_scores) const {
-    GradePointInputs inputs;
-    inputs.last_year_tops = FiveTextsOf(last_year_tops);
-    inputs.this_year_tops = FiveTextsOf(this_year_tops);
-    inputs.lower_bounds = FiveTextsOf(lower_bounds);
-    inputs.upper_bounds = FiveTextsOf(upper_bounds);
-    inputs.raw_scores = FiveTextsOf(raw_scores);
-    const GradePointCells cells = GradePointPress(inputs);
+  [[nodiscard]] val ConvertGradePointBoxes(const val& last_year_tops, const val& this_year_tops,
+                                           const val& lower_bounds, const val& upper_bounds,
+                                           const val& raw_scores) const {
+    GradePointTexts texts;
+    texts.last_year_tops = FiveTextsOf(last_year_tops);
+    texts.this_year_tops = FiveTextsOf(this_year_tops);
+    texts.lower_bounds = FiveTextsOf(lower_bounds);
+    texts.upper_bounds = FiveTextsOf(upper_bounds);
+    texts.raw_scores = FiveTextsOf(raw_scores);
+    const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
     val out = val::object();
     out.set("lower", Texts(cells.lower));
     out.set("upper", Texts(cells.upper));
@@ -267,6 +271,54 @@ class Page {
     }
     return Text(
         EquivalenceTitle(session_.Group(), session_.LastYearPart(), session_.ThisYearPart()));
+  }
+
+  // A class list (the bytes of a file named `name`) converted with the
+  // last successful import, as `tesselin-cli batch` converts it: the rows
+  // to show, the summary, and the CSV batch writes (ok false, and no CSV,
+  // for a list without a candidate).
+  [[nodiscard]] val ConvertClassList(const val& bytes, const std::string& name) const {
+    val out = val::object();
+    if (!session_.Imported()) {
+      out.set("ok", false);
+      out.set("summary", Text(kClassListNeedsImport));
+      out.set("header", val::array());
+      out.set("rows", val::array());
+      return out;
+    }
+    const std::vector<unsigned char> data =
+        emscripten::convertJSArrayToNumberVector<unsigned char>(bytes);
+    const std::string input(data.begin(), data.end());
+    const EquivalenceTable table(session_.Tables(),
+                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
+                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
+    MemorySource source(input);
+    StringTarget csv;
+    CsvRowSink csv_rows(csv, CsvLayout{});
+    ShownRows shown;
+    BothSinks sinks(csv_rows, shown);
+    const ClassListOutcome outcome =
+        ::tesselin::ConvertClassList(source, table, sinks, HeaderRule::kByCaptions);
+    const bool any = outcome.counts.converted + outcome.counts.reported > 0;
+    const bool ok = any && sinks.Commit();
+    std::string summary =
+        any ? ClassListSummary(outcome.counts) : NoCandidatesText(DisplayText(name));
+    out.set("ok", ok);
+    out.set("summary", Text(summary));
+    out.set("header",
+            ArrayOf(shown.Captions(), [](const std::string& caption) { return Text(caption); }));
+    out.set("rows", ArrayOf(shown.Rows(), [](const ShownRow& row) {
+              val item = val::object();
+              item.set("cells",
+                       ArrayOf(row.cells, [](const std::string& cell) { return Text(cell); }));
+              item.set("note", row.noted);
+              return item;
+            }));
+    if (ok) {
+      out.set("csv", Bytes(csv.Bytes()));
+      out.set("csvName", Text(ClassListOutputName(name)));
+    }
+    return out;
   }
 
   // The whole table of the last successful import, with its CSV; null
@@ -326,10 +378,11 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("fileNameProblem", &Page::FileNameProblem)
       .function("files", &Page::Files)
       .function("importData", &Page::Import)
-      .function("convertRanks", &Page::ConvertRanks)
-      .function("convertGradePoints", &Page::ConvertGradePoints)
+      .function("convertRanks", &Page::ConvertScoreBoxes)
+      .function("convertGradePoints", &Page::ConvertGradePointBoxes)
       .function("tableTitle", &Page::TableTitle)
-      .function("table", &Page::Table);
+      .function("table", &Page::Table)
+      .function("convertClassList", &Page::ConvertClassList);
   emscripten::function("trialNotice", &tesselin::web::TrialNotice);
   emscripten::function("version", &tesselin::ProgramVersion);
 }

@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/import.h"
 #include "core/import_texts.h"
+#include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
 #include "web/samples.h"
@@ -30,8 +32,8 @@ bool PageSession::WriteSamples() const {
 PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text,
                                                const std::string& this_year_text,
                                                const std::string& group_text) {
-  const ImportResult result = ImportAction(std::vector<std::filesystem::path>{data_folder_},
-                                           last_year_text, this_year_text, group_text, tables_);
+  const ImportResult result =
+      ImportTables(data_folder_, last_year_text, this_year_text, group_text, tables_);
   ImportOutcome outcome;
   outcome.ok = result.ok;
   if (!result.ok) {
@@ -57,13 +59,10 @@ PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text
   return outcome;
 }
 
-PageSession::RankOutcome PageSession::ConvertRanks(FiveTexts score_texts) const {
+PageSession::RankOutcome PageSession::ConvertScoreBoxes(const FiveTexts& score_texts) const {
   RankOutcome outcome;
-  const RankConversionOutcome conversion = RankPress(tables_, score_texts);
-  for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    outcome.scores[k] = LeadingNumber(score_texts[k]);
-  }
-  outcome.score_texts = std::move(score_texts);
+  outcome.boxes = ReadScoreBoxes(score_texts);
+  const RankConversionOutcome conversion = ConvertRanks(tables_, outcome.boxes.scores);
   if (!conversion.result) {
     outcome.refused = conversion.out_of_range->subject;
     outcome.message = RawScoreRangeMessage(*outcome.refused);

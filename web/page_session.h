@@ -50,19 +50,18 @@ class PageSession {
   // Whether an import has succeeded (the rank conversion is then enabled).
   [[nodiscard]] bool Imported() const { return imported_; }
 
-  // What 開始換算 of the scores gives: the score boxes' texts as the window
-  // leaves them ("0" in an empty box) and the scores read from them (the
-  // leading-number rule), then either the conversion or the refusal of a
-  // score out of range, naming its subject.
+  // What 開始換算 of the scores gives: the score boxes as the conversion
+  // reads them (ReadScoreBoxes: "0" in an empty box, the scores read from
+  // the texts), then either the conversion or the refusal of a score out of
+  // range, naming its subject.
   struct RankOutcome {
-    FiveTexts score_texts;
-    std::array<double, kSubjectCount> scores{};
+    ScoreBoxes boxes;
     std::optional<RankConversionResult> result;
     std::optional<Subject> refused;
     std::string message;
     std::string title;
   };
-  [[nodiscard]] RankOutcome ConvertRanks(FiveTexts score_texts) const;
+  [[nodiscard]] RankOutcome ConvertScoreBoxes(const FiveTexts& score_texts) const;
 
   // The group and year parts of the last successful import.
   [[nodiscard]] const std::string& Group() const { return group_; }

@@ -1,11 +1,12 @@
 // The cost of one candidate's conversion: the rank-equivalent conversion of
-// five scores, and the whole grade-point press.
+// five scores, and the whole grade-point conversion of the texts shown.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "core/grade_points.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 
 namespace tesselin {
 namespace {
@@ -27,41 +28,41 @@ ScoreTables RealisticTables() {
   return tables;
 }
 
-void BM_RankConversion(benchmark::State& state) {
+void BM_ConvertRanks(benchmark::State& state) {
   const ScoreTables tables = RealisticTables();
   std::array<double, kSubjectCount> scores = {87, 92, 100, 5, 70};
   for (auto _ : state) {
     benchmark::DoNotOptimize(scores);
-    RankConversionOutcome outcome = RankConversion(tables, scores);
+    RankConversionOutcome outcome = ConvertRanks(tables, scores);
     benchmark::DoNotOptimize(outcome);
   }
 }
-BENCHMARK(BM_RankConversion);
+BENCHMARK(BM_ConvertRanks);
 
-void BM_RankConversionLowScores(benchmark::State& state) {
+void BM_ConvertRanksLowScores(benchmark::State& state) {
   // High scores leave the scans early; low ones walk them almost whole.
   const ScoreTables tables = RealisticTables();
   const std::array<double, kSubjectCount> low = {3, 4, 5, 6, 7};
   for (auto _ : state) {
-    RankConversionOutcome outcome = RankConversion(tables, low);
+    RankConversionOutcome outcome = ConvertRanks(tables, low);
     benchmark::DoNotOptimize(outcome);
   }
 }
-BENCHMARK(BM_RankConversionLowScores);
+BENCHMARK(BM_ConvertRanksLowScores);
 
-void BM_GradePointPress(benchmark::State& state) {
-  GradePointInputs inputs;
-  inputs.last_year_tops = {"98", "100", "100", "96", "99"};
-  inputs.this_year_tops = {"97", "100", "100", "95", "98"};
-  inputs.lower_bounds = {"80", "75", "62", "55", "66"};
-  inputs.upper_bounds = {"83", "78", "66", "58", "70"};
-  inputs.raw_scores = {"82", "76", "64", "57", "68"};
+void BM_ConvertGradePoints(benchmark::State& state) {
+  GradePointTexts texts;
+  texts.last_year_tops = {"98", "100", "100", "96", "99"};
+  texts.this_year_tops = {"97", "100", "100", "95", "98"};
+  texts.lower_bounds = {"80", "75", "62", "55", "66"};
+  texts.upper_bounds = {"83", "78", "66", "58", "70"};
+  texts.raw_scores = {"82", "76", "64", "57", "68"};
   for (auto _ : state) {
-    GradePointCells cells = GradePointPress(inputs);
+    GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
     benchmark::DoNotOptimize(cells);
   }
 }
-BENCHMARK(BM_GradePointPress);
+BENCHMARK(BM_ConvertGradePoints);
 
 void BM_FindGradePointLowestBand(benchmark::State& state) {
   double score = 0;

@@ -102,14 +102,14 @@ void ShowBareWindow() {
 }
 
 void ShowInstructionsWindow() {
-  InstructionsWindow form2(std::vector{DataFolder()}, [] {});
-  ShowUntilPainted(form2);
+  InstructionsWindow instructions(std::vector{DataFolder()}, [] {});
+  ShowUntilPainted(instructions);
 }
 
 // The instructions window with the program's own data folders.
 void ShowProgramsInstructionsWindow() {
-  InstructionsWindow form2(tesselin::DataFolders(), [] {});
-  ShowUntilPainted(form2);
+  InstructionsWindow instructions(tesselin::DataFolders(), [] {});
+  ShowUntilPainted(instructions);
 }
 
 // Runs the child that times one start-up, per iteration.
@@ -151,35 +151,35 @@ BENCHMARK(WarmInstructionsWindowFirstPaint)->Unit(benchmark::kMillisecond);
 
 // The main window after a start, shown, with the boxes filled.
 struct Shown {
-  Shown() : form2(std::vector{DataFolder()}, [] {}), form1(form2.MainWindow()) {
-    form2.Start();
-    ShowUntilPainted(form1);
-    form1.findChild<QComboBox*>(QString::fromLatin1(names::kGroupBox))
+  Shown() : instructions(std::vector{DataFolder()}, [] {}), main_window(instructions.MainWindow()) {
+    instructions.Start();
+    ShowUntilPainted(main_window);
+    main_window.findChild<QComboBox*>(QString::fromLatin1(names::kGroupBox))
         ->setEditText(QStringLiteral("例題群"));
-    form1.findChild<QLineEdit*>(QString::fromLatin1(names::kLastYearBox))
+    main_window.findChild<QLineEdit*>(QString::fromLatin1(names::kLastYearBox))
         ->setText(QStringLiteral("1"));
-    form1.findChild<QLineEdit*>(QString::fromLatin1(names::kThisYearBox))
+    main_window.findChild<QLineEdit*>(QString::fromLatin1(names::kThisYearBox))
         ->setText(QStringLiteral("2"));
-    form1.Import();
+    main_window.ImportClicked();
     TypeScores();
-    form1.ConvertRanks();
+    main_window.ConvertClicked();
   }
   void TypeScores() {
     const char* scores[] = {"87", "92", "100", "5", "70"};
     for (std::size_t k = 0; k < 5; ++k) {
-      form1.findChild<QLineEdit*>(QString::fromLatin1(names::kScoreBoxes[k]))
+      main_window.findChild<QLineEdit*>(QString::fromLatin1(names::kScoreBoxes[k]))
           ->setText(QString::fromLatin1(scores[k]));
     }
   }
-  InstructionsWindow form2;
-  MainWindow& form1;
+  InstructionsWindow instructions;
+  MainWindow& main_window;
 };
 
 template <void (MainWindow::*Handler)()>
 void HandlerWithRepaint(benchmark::State& state) {
   Shown shown;
   for (auto _ : state) {
-    (shown.form1.*Handler)();
+    (shown.main_window.*Handler)();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     state.PauseTiming();
     shown.TypeScores();
@@ -187,17 +187,19 @@ void HandlerWithRepaint(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(HandlerWithRepaint<&MainWindow::Import>)->Name("Import")->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&MainWindow::ConvertRanks>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ImportClicked>)
+    ->Name("Import")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlerWithRepaint<&MainWindow::ConvertClicked>)
     ->Name("ConvertRanks")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&MainWindow::ConvertGradePoints>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::GradePointClicked>)
     ->Name("ConvertGradePoints")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&MainWindow::ClearScores>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ClearScoresClicked>)
     ->Name("ClearScores")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlerWithRepaint<&MainWindow::ClearTopScores>)
+BENCHMARK(HandlerWithRepaint<&MainWindow::ClearTopScoresClicked>)
     ->Name("ClearTopScores")
     ->Unit(benchmark::kMicrosecond);
 

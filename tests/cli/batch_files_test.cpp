@@ -22,12 +22,14 @@
 
 #include "runtime/paths.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/encodings.h"
 
 namespace tesselin::cli {
 namespace {
 
 using testing::ProcessResult;
 using testing::RunProcess;
+using testing::Utf8ToBig5;
 
 const std::vector<std::string> kGroup = {"--group", "範例群", "--last", "114", "--this", "115"};
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -125,10 +127,8 @@ TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
   EXPECT_TRUE(reference.ends_with(",國文成績不是數字\n")) << reference;
   const std::string crlf_reference = Crlf(reference);
   const std::string crlf_class = Crlf(kClass);
-  const ProcessResult big5_class =
-      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, kClass);
-  const ProcessResult big5_reference =
-      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, reference);
+  const std::string big5_class = Utf8ToBig5(kClass);
+  const std::string big5_reference = Utf8ToBig5(reference);
   const ProcessResult utf16 =
       RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "UTF-16LE"}, crlf_class);
   const ProcessResult utf16_cr =
@@ -148,13 +148,13 @@ TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
       {"UTF-8 with a mark, --no-bom", std::string(kBom) + kClass, {"--no-bom"}, reference},
       {"UTF-16 LE, CRLF", "\xFF\xFE" + utf16.out, {}, ForExcel(reference)},
       {"UTF-16 LE, --no-bom", "\xFF\xFE" + utf16.out, {"--no-bom"}, crlf_reference},
-      {"Big5, LF", big5_class.out, {}, Crlf(big5_reference.out)},
-      {"Big5, LF, --no-bom", big5_class.out, {"--no-bom"}, big5_reference.out},
+      {"Big5, LF", big5_class, {}, Crlf(big5_reference)},
+      {"Big5, LF, --no-bom", big5_class, {"--no-bom"}, big5_reference},
       {"UTF-8, CR", Cr(kClass), {}, ForExcel(reference)},
       {"UTF-8, CR, --no-bom", Cr(kClass), {"--no-bom"}, Cr(reference)},
       {"UTF-8, LF, CR and CRLF in turn", Cr(kClass, true), {}, ForExcel(reference)},
       {"UTF-16 LE, CR", "\xFF\xFE" + utf16_cr.out, {}, ForExcel(reference)},
-      {"Big5, CR", Cr(big5_class.out), {}, Crlf(big5_reference.out)},
+      {"Big5, CR", Cr(big5_class), {}, Crlf(big5_reference)},
   };
   const std::filesystem::path folder = TestFolder("form");
   for (const Case& c : cases) {
@@ -196,49 +196,6 @@ TEST(BatchInput, EveryKindOfInputGivesTheSameResult) {
       Shell("cat '" + in + "' | " + ShellLine(Batch({"-o", (folder / "po.csv").string(), "-"})));
   EXPECT_EQ(piped.exit_code, 1) << piped.err;
   EXPECT_EQ(ReadAll(folder / "po.csv"), reference);
-}
-
-// The same class in every encoding that is read: the output is the same
-// UTF-8 (Big5 gives Big5).
-TEST(BatchInput, EncodingsAndSeparators) {
-  const std::string reference = ReferenceOutput();
-  const std::string marked = ForExcel(reference);
-  std::string tabbed;
-  for (const char c : kClass) {
-    tabbed.push_back(c == ',' ? '\t' : c);
-  }
-  const auto utf16 = [](const std::string& utf8, bool big_endian) {
-    const std::filesystem::path folder = TestFolder("utf16");
-    WriteFile(folder / "in.txt", utf8);
-    const ProcessResult result = RunProcess(
-        "/usr/bin/iconv",
-        {"-f", "UTF-8", "-t", big_endian ? "UTF-16BE" : "UTF-16LE", (folder / "in.txt").string()});
-    return std::string(big_endian ? "\xFE\xFF" : "\xFF\xFE") + result.out;
-  };
-  const ProcessResult big5_class =
-      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, kClass);
-  const ProcessResult big5_out =
-      RunProcess("/usr/bin/iconv", {"-f", "UTF-8", "-t", "BIG5"}, Crlf(reference));
-  struct Case {
-    std::string name;
-    std::string input;
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
-      {"UTF-8", kClass, marked},
-      {"UTF-8 with a mark", std::string(kBom) + kClass, marked},
-      {"UTF-8, tabs", tabbed, marked},
-      {"UTF-16 LE, tabs (Excel's Unicode text)", utf16(tabbed, false), marked},
-      {"UTF-16 BE", utf16(kClass, true), marked},
-      {"Big5", big5_class.out, big5_out.out},
-  };
-  const std::filesystem::path folder = TestFolder("encodings");
-  for (const Case& c : cases) {
-    const std::string in = WriteFile(folder / "in.csv", c.input);
-    const ProcessResult result = RunCli(Batch({in}));
-    EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
-    EXPECT_EQ(result.out, c.expected) << c.name;
-  }
 }
 
 // UTF-8 without a mark, longer than any read, with characters across every
@@ -495,19 +452,21 @@ TEST(BatchOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
 }
 
 // Quotes never swallow candidates: a record is one line, a line whose quotes
-// are wrong is reported with its line number, and the lines after it are
-// converted.
+// are wrong is reported with its line number and written back whole as one
+// quoted cell (its quotes doubled), and the lines after it are converted.
 TEST(BatchRows, NoCandidateVanishes) {
   struct Case {
     std::string name;
     std::string input;
     std::vector<std::string> notes;  // per output line: its 備註, "" when converted
+    std::string first_line = {};     // when given, how the first output line starts
   };
   const std::string tail = "02 李小華,88.5,91,76,90,85\n03 陳大文,60,60,60,60,60\n";
   const std::vector<Case> cases = {
       {"a quote opened and never closed",
        "\"01 王小明,72,65,58,81,77\n" + tail,
-       {"第 1 行的引號到行尾都沒有結束，一格不可跨行；整列原樣放在第一欄", "", ""}},
+       {"第 1 行的引號到行尾都沒有結束，一格不可跨行；整列原樣放在第一欄", "", ""},
+       "\"\"\"01 王小明,72,65,58,81,77\"" + std::string(16, ',') + ",第 1 行的引號"},
       {"a quote inside a field",
        "02 李,\"5\"0,1,2,3,4\n" + tail,
        {"第 1 行的引號位置不對：引號只能括住整格，格內的引號要寫成兩個；整列原樣放在第一欄", "",
@@ -554,6 +513,7 @@ TEST(BatchRows, NoCandidateVanishes) {
       notes.erase(notes.begin());  // the header's last caption
     }
     EXPECT_EQ(notes, c.notes) << c.name << "\n" << result.out;
+    EXPECT_TRUE(result.out.starts_with(c.first_line)) << c.name << "\n" << result.out;
   }
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/equivalence_table.h"
-#include "tests/cli/teacher_support.h"
+#include "tests/cli/outputs_support.h"
 
 namespace tesselin::testing {
 namespace {
@@ -97,89 +97,20 @@ void ExpectBatchEqualsConvert(const std::vector<std::string>& group_args,
   }
 }
 
-// Every score from -0.5 to 100.25 in steps of 0.25; row j gives subject k
-// the value (j + 81 k) mod n, so every subject meets every value.
-std::vector<std::vector<std::string>> QuarterStepRows() {
-  std::vector<double> values;
-  for (int k = 0; - 0.5 + 0.25 * k < 100.5; ++k) {
-    values.push_back(-0.5 + 0.25 * k);
-  }
-  std::vector<std::vector<std::string>> rows;
-  for (std::size_t j = 0; j < values.size(); ++j) {
-    std::vector<std::string> row;
-    for (std::size_t k = 0; k < 5; ++k) {
-      row.push_back(ExactText(values[(j + 81 * k) % values.size()]));
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-struct GroupCase {
-  std::string name;
-  std::vector<std::string> args;
-};
-
-void PrintTo(const GroupCase& group_case, std::ostream* out) {
-  *out << group_case.name;
-}
-
-class BatchIdentity : public ::testing::TestWithParam<GroupCase> {};
-
-TEST_P(BatchIdentity, EveryQuarterScoreEqualsConvert) {
-  ExpectBatchEqualsConvert(GetParam().args, QuarterStepRows(), "quarter-" + GetParam().name);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Groups, BatchIdentity,
-    ::testing::Values(GroupCase{"sample", kSampleGroup},
-                      GroupCase{"rank_example", FixtureGroup("例題群")},
-                      GroupCase{"import_example", FixtureGroup("匯入例題群")},
-                      GroupCase{"grade_point_example", FixtureGroup("級分例題群")}),
-    [](const ::testing::TestParamInfo<GroupCase>& param_info) { return param_info.param.name; });
-
-// Random fractional scores written with all their digits, the scores next to
-// every half (where the two table indexes part) and next to this year's
-// grade-point edges of the sample's top scores.
-TEST(BatchIdentityFractional, RandomAndBoundaryScoresEqualConvert) {
-  const nlohmann::json probe = ConvertJson(kSampleGroup, {"0", "0", "0", "0", "0"});
-  ASSERT_FALSE(probe.is_null());
-  std::mt19937_64 random(20260514);
-  std::uniform_real_distribution<double> score(-0.5, 100.5);
-  std::array<std::vector<double>, 5> values;
-  for (std::size_t k = 0; k < 5; ++k) {
-    for (int i = 0; i < 120; ++i) {
-      values[k].push_back(score(random));
-    }
-    for (int whole = -1; whole <= 100; ++whole) {
-      const double half = whole + 0.5;
-      for (const double v : {std::nextafter(half, -1e9), half, std::nextafter(half, 1e9)}) {
-        if (v >= -0.5 && v < 100.5) {
-          values[k].push_back(v);
-        }
-      }
-    }
-    const double top = probe["topScores"]["this"][k].get<double>();
-    for (const GradePointStep& step : GradePointSteps(top)) {
-      values[k].push_back(step.from);
-      values[k].push_back(std::nextafter(step.from, -1e9));
-    }
-    std::shuffle(values[k].begin(), values[k].end(), random);
-  }
-  std::size_t count = 0;
-  for (const auto& list : values) {
-    count = std::max(count, list.size());
-  }
-  std::vector<std::vector<std::string>> rows;
-  for (std::size_t j = 0; j < count; ++j) {
-    std::vector<std::string> row;
-    for (std::size_t k = 0; k < 5; ++k) {
-      const double v = values[k][j % values[k].size()];
-      row.push_back(ExactText(std::max(v, -0.5)));
-    }
-    rows.push_back(row);
-  }
-  ExpectBatchEqualsConvert(kSampleGroup, rows, "fractional");
+// The process itself: a few rows of every kind of score (whole, quarter,
+// negative, next to a half, with all their digits) give what convert gives.
+// Every quarter score in every subject, and the random and boundary scores,
+// are checked in-process against the same conversion (tests/batch).
+TEST(BatchIdentity, RowsOfEveryKindOfScoreEqualConvert) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"72", "65", "58", "81", "77"},
+      {"88.5", "91", "76.25", "90.75", "85"},
+      {"-0.5", "-0.25", "0", "100.25", "100"},
+      {"49.5", "50.5", "0.5", "99.5", "100.49"},
+      {ExactText(std::nextafter(49.5, 0.0)), ExactText(std::nextafter(49.5, 100.0)),
+       "33.333333333333336", "0.1", "66.66666666666667"}};
+  ExpectBatchEqualsConvert(kSampleGroup, rows, "identity-sample");
+  ExpectBatchEqualsConvert(FixtureGroup("級分例題群"), rows, "identity-grade-points");
 }
 
 // Rows that cannot be converted keep their columns, get empty results and say
@@ -292,6 +223,9 @@ TEST(BatchOutput, WritesTheFileGivenByDashO) {
 // in the input's encoding (UTF-8 always with a byte-order mark, so that Excel
 // reads it right; Big5 without), the names pass through byte for byte and the
 // results are the same.
+// Whatever the input's encoding and separator, the output holds the same
+// rows: UTF-8 with a mark (the mark or not, commas or tabs, UTF-16 in
+// either byte order, Excel's Unicode text), or Big5 for a Big5 input.
 TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   const std::string utf8_input = kHeader + "\r\n王小明,87,92,100,5,70\r\n林美麗,abc,0,0,0,0\r\n";
   const std::filesystem::path folder = TestFolder("encodings");
@@ -301,6 +235,10 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   const std::vector<std::string> lines = CsvOutputLines(reference.out);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(lines[2].starts_with("林美麗,abc,0,0,0,0,,"));
+  std::string tabbed;
+  for (const char c : utf8_input) {
+    tabbed.push_back(c == ',' ? '\t' : c);
+  }
 
   struct Case {
     std::string name;
@@ -309,6 +247,9 @@ TEST(BatchEncodings, OutputIsInTheInputsEncoding) {
   };
   const std::vector<Case> cases = {
       {"bom.csv", "\xEF\xBB\xBF" + utf8_input, reference.out},
+      {"tabs.csv", tabbed, reference.out},
+      {"utf16le-tabs.txt", Utf8ToUtf16(tabbed, false), reference.out},
+      {"utf16be.csv", Utf8ToUtf16(utf8_input, true), reference.out},
       {"big5.csv", Utf8ToBig5(utf8_input), Utf8ToBig5(reference.out.substr(3))},
   };
   for (const Case& c : cases) {
@@ -415,30 +356,6 @@ TEST(BatchCsv, QuotedFieldsPassThrough) {
                                std::string(kResultColumns - 1, ',') +
                                ",欄位比第一列多（第 6 行有 8 個欄位，第一列有 7 個）\n";
   EXPECT_EQ(result.out, AsCsvOutput(expected));
-}
-
-}  // namespace
-}  // namespace tesselin::testing
-
-namespace tesselin::testing {
-namespace {
-
-// A quote left open cannot swallow the lines after it: a record is one line,
-// the line with the open quote is reported with its line number, and the
-// rows after it are converted.
-TEST(BatchCsv, UnclosedQuoteIsReportedOnItsOwnLine) {
-  const std::filesystem::path folder = TestFolder("unclosed");
-  WriteBytes(folder / "in.csv", "甲,87,92,100,5,70\n\"乙,50,50,50,50,50\n丙,1,2,3,4,5\n");
-  const ProcessResult result = RunBatch(kSampleGroup, folder / "in.csv");
-  EXPECT_EQ(result.exit_code, 1);
-  const std::vector<std::string> lines = CsvOutputLines(result.out);
-  ASSERT_EQ(lines.size(), 3u) << result.out;
-  EXPECT_TRUE(lines[0].starts_with("甲,87,92,100,5,70,429,")) << lines[0];
-  EXPECT_TRUE(lines[1].starts_with("\"\"\"乙,50,50,50,50,50\"" +
-                                   std::string(kResultColumns - 1, ',') + ",第 2 行的引號"))
-      << lines[1];
-  EXPECT_TRUE(lines[2].starts_with("丙,1,2,3,4,5,")) << lines[2];
-  EXPECT_EQ(SplitCommas(lines[2]).back(), "") << lines[2];
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "runtime/paths.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tesselin::cli {
@@ -24,9 +25,7 @@ inline std::string Fixture(const std::string& name) {
   return std::string(TESSELIN_FIXTURES) + "/" + name;
 }
 
-inline std::string FixturesDir() {
-  return TESSELIN_FIXTURES;
-}
+using testing::FixturesDir;
 
 // Each line of `text` parsed as one JSON value; a line that is not JSON fails
 // the test.

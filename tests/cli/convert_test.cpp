@@ -139,7 +139,7 @@ TEST(ConvertCommand, RankExampleAsPlainText) {
             "今年級分： 56級分，約為去年 54 ~ 59 級分\n");
 }
 
-// The grade-point press with the tops a user typed over the imported ones;
+// The grade-point conversion with the tops a user typed over the imported ones;
 // the fixture group's bounds for 82,76,64,57,68 are 80,75,62,55,66 and
 // 83,78,66,58,70.
 std::vector<std::string> GradePointArgs() {
@@ -147,7 +147,7 @@ std::vector<std::string> GradePointArgs() {
           "2",       "--scores", "82,76,64,57,68", "--data-dir", FixturesDir()};
 }
 
-TEST(ConvertCommand, GradePointPressWithTypedTopScores) {
+TEST(ConvertCommand, GradePointConversionWithTypedTopScores) {
   const std::vector<std::string> args =
       With(GradePointArgs(), {"--top-last", "98,100,100,96,99", "--top-this", "97,100,100,95,98"});
   const json out = ConvertJson(args);

@@ -1,5 +1,6 @@
 // The equivalence table against the one-candidate path of the core: the rank
-// press, the cells it writes and the grade-point press that reads them back.
+// conversion of the score boxes, the cells it shows and the grade-point
+// conversion that reads them back.
 
 #include "core/equivalence_table.h"
 
@@ -10,10 +11,14 @@
 #include <random>
 
 #include "core/grade_points.h"
+#include "core/import.h"
 #include "core/rank_conversion.h"
+#include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
-#include "tests/cli/teacher_support.h"
+#include "tests/cli/outputs_support.h"
+#include "tests/support/data_groups.h"
+#include "tests/support/one_candidate.h"
 
 namespace tesselin::testing {
 namespace {
@@ -28,44 +33,20 @@ struct Imported {
 Imported Import(const std::string& folder, const std::string& group, const std::string& last,
                 const std::string& now) {
   Imported imported;
-  const ImportResult result = ImportAction(PathFromUtf8(folder), last, now, group, imported.tables);
+  const ImportResult result = ImportTables(PathFromUtf8(folder), last, now, group, imported.tables);
   EXPECT_TRUE(result.ok) << group;
   imported.tops = result.top_scores;
   return imported;
 }
 
-// What the window's two presses give for five score texts, with the top-score
-// boxes as the import leaves them.
-struct PressResult {
-  RankConversionOutcome rank;
-  GradePointCells points;
-};
+using PressResult = OneCandidate;
 
 PressResult ViaPresses(const Imported& imported, const Five& scores) {
-  PressResult press;
   std::array<std::string, kSubjectCount> texts;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     texts[k] = ExactText(scores[k]);
   }
-  press.rank = RankPress(imported.tables, texts);
-  if (!press.rank.result) {
-    return press;
-  }
-  const RankCells cells = RankCellsOf(*press.rank.result);
-  GradePointInputs inputs;
-  for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    const auto box = [&](ExamYear year) {
-      const std::optional<int> top = imported.tops[Index(year)][k];
-      return top ? WholeToText(*top) : std::string();
-    };
-    inputs.last_year_tops[k] = box(ExamYear::LastYear);
-    inputs.this_year_tops[k] = box(ExamYear::ThisYear);
-  }
-  inputs.lower_bounds = cells.lower;
-  inputs.upper_bounds = cells.upper;
-  inputs.raw_scores = texts;
-  press.points = GradePointPress(inputs);
-  return press;
+  return ConvertOneCandidate(imported.tables, imported.tops, texts);
 }
 
 void ExpectSame(const EquivalenceTable& table, const Imported& imported, const Five& scores) {
@@ -88,8 +69,8 @@ void ExpectSame(const EquivalenceTable& table, const Imported& imported, const F
     const ScoreBounds single = table.Bounds(kSubjects[k], scores[k]);
     EXPECT_EQ(single.lower, rank.bounds[k].lower) << where;
     EXPECT_EQ(single.upper, rank.bounds[k].upper) << where;
-    EXPECT_EQ(WholeToText(got.lower_grade_points[k]), press.points.lower[k]) << where;
-    EXPECT_EQ(WholeToText(got.upper_grade_points[k]), press.points.upper[k]) << where;
+    EXPECT_EQ(got.lower_grade_points[k], press.points.lower_grade_points[k]) << where;
+    EXPECT_EQ(got.upper_grade_points[k], press.points.upper_grade_points[k]) << where;
     EXPECT_EQ(got.this_year[k], press.points.this_year[k]) << where << " subject " << k;
     EXPECT_EQ(table.ThisYearGradePoint(kSubjects[k], scores[k]), press.points.this_year[k]);
   }
@@ -98,22 +79,12 @@ void ExpectSame(const EquivalenceTable& table, const Imported& imported, const F
   EXPECT_EQ(got.weighted_lower_total, rank.weighted_lower_total) << where;
   EXPECT_EQ(got.weighted_upper_total, rank.weighted_upper_total) << where;
   EXPECT_EQ(got.weighted_total, rank.weighted_total) << where;
-  EXPECT_EQ(WholeToText(got.lower_grade_point_total), press.points.lower_total) << where;
-  EXPECT_EQ(WholeToText(got.upper_grade_point_total), press.points.upper_total) << where;
+  EXPECT_EQ(got.lower_grade_point_total, press.points.lower_grade_point_total) << where;
+  EXPECT_EQ(got.upper_grade_point_total, press.points.upper_grade_point_total) << where;
   EXPECT_EQ(got.this_year_total, press.points.this_year_total) << where;
 }
 
-struct GroupCase {
-  std::string name;
-  std::string folder;
-  std::string group;
-  std::string last;
-  std::string now;
-};
-
-void PrintTo(const GroupCase& group_case, std::ostream* out) {
-  *out << group_case.name;
-}
+using GroupCase = DataGroup;
 
 class EquivalenceTableAgainstPresses : public ::testing::TestWithParam<GroupCase> {
  protected:
@@ -145,6 +116,25 @@ TEST_P(EquivalenceTableAgainstPresses, QuarterStepsHalvesAndTheirNeighbours) {
   }
 }
 
+// Every row of the whole table (what `table` prints) is what the presses
+// give for that whole score in every subject.
+TEST_P(EquivalenceTableAgainstPresses, EveryRowOfTheWholeTable) {
+  const EquivalenceRows rows = EquivalenceRowsOf(*table_);
+  for (const EquivalenceRow& row : rows) {
+    Five scores{};
+    scores.fill(row.score);
+    const PressResult press = ViaPresses(imported_, scores);
+    ASSERT_TRUE(press.rank.result.has_value()) << row.score;
+    for (std::size_t k = 0; k < kSubjectCount; ++k) {
+      EXPECT_EQ(row.lower[k], press.rank.result->bounds[k].lower.value_or(0)) << row.score;
+      EXPECT_EQ(row.upper[k], press.rank.result->bounds[k].upper.value_or(0)) << row.score;
+      EXPECT_EQ(row.grade_point[k], press.points.this_year[k]) << row.score;
+    }
+  }
+  EXPECT_EQ(rows.front().score, 100);
+  EXPECT_EQ(rows.back().score, 0);
+}
+
 TEST_P(EquivalenceTableAgainstPresses, RandomFractionalScores) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> score(-0.5, 100.5);
@@ -157,7 +147,7 @@ TEST_P(EquivalenceTableAgainstPresses, RandomFractionalScores) {
   }
 }
 
-TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRankPress) {
+TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRankConversion) {
   const double below = std::nextafter(-0.5, -1e9);
   for (const Five& scores : {Five{50, 50, 100.5, 50, below}, Five{below, 50, 50, 50, 50},
                              Five{50, 50, 50, 50, 1e300}, Five{50, -1e300, 50, 50, 50}}) {
@@ -170,13 +160,11 @@ TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRank
   EXPECT_EQ(outcome.out_of_range->subject, Subject::English);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Groups, EquivalenceTableAgainstPresses,
-    ::testing::Values(GroupCase{"sample", SampleDir(), "範例群", "114", "115"},
-                      GroupCase{"rank_example", FixturesDir(), "例題群", "1", "2"},
-                      GroupCase{"import_example", FixturesDir(), "匯入例題群", "1", "2"},
-                      GroupCase{"grade_point_example", FixturesDir(), "級分例題群", "1", "2"}),
-    [](const ::testing::TestParamInfo<GroupCase>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Groups, EquivalenceTableAgainstPresses,
+                         ::testing::ValuesIn(CheckedGroups(SampleDir(), FixturesDir())),
+                         [](const ::testing::TestParamInfo<GroupCase>& param_info) {
+                           return param_info.param.name;
+                         });
 
 // The grade-point steps give FindGradePoint's answer on a fine grid and on
 // both sides of every step, for every whole top score and for the odd ones a

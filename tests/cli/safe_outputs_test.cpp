@@ -34,7 +34,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/workbook_check.h"
+#include "core/batch/workbook_check.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace tesselin::cli {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/paths.h"
-#include "tests/cli/teacher_support.h"
+#include "tests/cli/outputs_support.h"
 
 namespace tesselin::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/teacher_support.h"
+#include "tests/cli/outputs_support.h"
 
 namespace tesselin::testing {
 namespace {
@@ -40,11 +40,13 @@ nlohmann::json TableJson(const GroupCase& group) {
 
 class TableRows : public ::testing::TestWithParam<GroupCase> {};
 
-TEST_P(TableRows, EveryRowIsWhatConvertGivesForThatScore) {
+// The process itself on a few scores: every row of every score is checked
+// in-process against the same conversion (equivalence_table_test).
+TEST_P(TableRows, RowsAreWhatConvertGivesForThatScore) {
   const nlohmann::json table = TableJson(GetParam());
   const nlohmann::json& rows = table["rows"];
   ASSERT_EQ(rows.size(), 101u);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (const std::size_t i : {std::size_t{0}, std::size_t{43}, std::size_t{100}}) {
     const nlohmann::json& row = rows[i];
     const int score = 100 - static_cast<int>(i);
     EXPECT_EQ(row["score"], score);

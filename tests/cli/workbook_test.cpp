@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/teacher_support.h"
+#include "tests/cli/outputs_support.h"
 
 namespace tesselin::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Bad input through the import: one table of bad files and one of bad texts,
-// run through ImportAction onto tables that hold an earlier import. Every
+// run through ImportTables onto tables that hold an earlier import. Every
 // case gets its one failure and leaves the tables exactly as they were, or
 // imports where a file in another form is still a good file. The table
 // itself lies in tests/support/bad_inputs.h; tests/cli/bad_file_check_test.cpp
@@ -13,6 +13,8 @@
 #include <string>
 #include <tuple>
 
+#include "core/distribution_file.h"
+#include "core/import.h"
 #include "core/score_tables.h"
 #include "runtime/paths.h"
 #include "tests/support/bad_inputs.h"
@@ -50,7 +52,7 @@ class ImportFixture {
   explicit ImportFixture(const fs::path& folder) : folder_(folder) {
     EXPECT_TRUE(testing::WriteBytes(File("200", "基準群"), GoodText(11)));
     EXPECT_TRUE(testing::WriteBytes(File("201", "基準群"), GoodText(17)));
-    const ImportResult earlier = ImportAction(folder_, "200", "201", "基準群", tables_);
+    const ImportResult earlier = ImportTables(folder_, "200", "201", "基準群", tables_);
     EXPECT_TRUE(earlier.ok);
     EXPECT_FALSE(tables_ == ScoreTables{});
   }
@@ -98,7 +100,7 @@ TEST_P(BadFileImport, FailsWithItsFailureOrImports) {
                                   GoodText(testing::kPartnerSeed)));
   ASSERT_TRUE(c.make(bad));
 
-  const ImportResult result = ImportAction(temp.Path(), "114", "115", group, fixture.Tables());
+  const ImportResult result = ImportTables(temp.Path(), "114", "115", group, fixture.Tables());
 
   if (!c.failure) {
     ASSERT_TRUE(result.ok) << "kind " << static_cast<int>(result.failure.kind) << " field "
@@ -144,7 +146,7 @@ TEST_P(BadTextImport, FailsWithItsFailureOrImports) {
               (!testing::kNamesKeepTrailingDots && c.failure == ImportErrorKind::kBadGroupText));
 
   const ImportResult result =
-      ImportAction(temp.Path(), c.last_year, c.this_year, c.group, fixture.Tables());
+      ImportTables(temp.Path(), c.last_year, c.this_year, c.group, fixture.Tables());
 
   if (!c.failure) {
     ASSERT_TRUE(result.ok) << "kind " << static_cast<int>(result.failure.kind) << " name "

@@ -1,5 +1,7 @@
 #include "core/grade_points.h"
 
+#include "core/result_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -146,29 +148,43 @@ TEST(FindGradePointTest, ScoreZeroGetsZeroForFortySixWholeTops) {
   }
 }
 
-TEST(GradePointPressTest, WorkedPress) {
-  GradePointInputs inputs;
-  inputs.last_year_tops = {"98", "100", "100", "96", "99"};
-  inputs.this_year_tops = {"97", "100", "100", "95", "98"};
-  inputs.lower_bounds = {"80", "75", "62", "55", "66"};
-  inputs.upper_bounds = {"83", "78", "66", "58", "70"};
-  inputs.raw_scores = {"82", "76", "64", "57", "68"};
-  const GradePointCells cells = GradePointPress(inputs);
+// The second 開始換算 as the window runs it: the boxes' and cells' texts
+// read, converted, and shown.
+struct Converted {
+  GradePointResult numbers;
+  GradePointCells cells;
+};
+
+Converted Convert(const GradePointTexts& texts) {
+  const GradePointResult numbers = ConvertGradePoints(ReadGradePointTexts(texts));
+  return {numbers, GradePointCellsOf(numbers)};
+}
+
+TEST(GradePointConversionTest, WorkedConversion) {
+  GradePointTexts texts;
+  texts.last_year_tops = {"98", "100", "100", "96", "99"};
+  texts.this_year_tops = {"97", "100", "100", "95", "98"};
+  texts.lower_bounds = {"80", "75", "62", "55", "66"};
+  texts.upper_bounds = {"83", "78", "66", "58", "70"};
+  texts.raw_scores = {"82", "76", "64", "57", "68"};
+  const auto [numbers, cells] = Convert(texts);
+  EXPECT_EQ(numbers.lower_grade_points, (std::array<int, 5>{13, 12, 10, 9, 10}));
+  EXPECT_EQ(numbers.lower_grade_point_total, 54);
   EXPECT_EQ(cells.lower, (std::array<std::string, 5>{"13", "12", "10", "9", "10"}));
   EXPECT_EQ(cells.lower_total, "54");
   EXPECT_EQ(cells.upper, (std::array<std::string, 5>{"13", "12", "10", "10", "11"}));
   EXPECT_EQ(cells.upper_total, "56");
-  EXPECT_EQ(cells.this_year, (std::array<std::optional<int>, 5>{13, 12, 10, 9, 11}));
-  EXPECT_EQ(cells.this_year_total, 55);
+  EXPECT_EQ(numbers.this_year, (std::array<std::optional<int>, 5>{13, 12, 10, 9, 11}));
+  EXPECT_EQ(numbers.this_year_total, 55);
   EXPECT_EQ(cells.summary_text, "今年級分： 55級分，約為去年 54 ~ 56 級分");
 }
 
-TEST(GradePointPressTest, EmptyTopBoxesGiveFifteenEverywhere) {
-  GradePointInputs inputs;
-  inputs.lower_bounds = {"80", "75", "62", "0", "66"};
-  inputs.upper_bounds = {"83", "78", "66", "0", "70"};
-  inputs.raw_scores = {"82", "76", "64", "57", "68"};
-  const GradePointCells cells = GradePointPress(inputs);
+TEST(GradePointConversionTest, EmptyTopBoxesGiveFifteenEverywhere) {
+  GradePointTexts texts;
+  texts.lower_bounds = {"80", "75", "62", "0", "66"};
+  texts.upper_bounds = {"83", "78", "66", "0", "70"};
+  texts.raw_scores = {"82", "76", "64", "57", "68"};
+  const GradePointCells cells = Convert(texts).cells;
   EXPECT_EQ(cells.lower, (std::array<std::string, 5>{"15", "15", "15", "15", "15"}));
   EXPECT_EQ(cells.upper, cells.lower);
   EXPECT_EQ(cells.lower_total, "75");
@@ -176,20 +192,30 @@ TEST(GradePointPressTest, EmptyTopBoxesGiveFifteenEverywhere) {
   EXPECT_EQ(cells.summary_text, "今年級分： 75級分，約為去年 75 ~ 75 級分");
 }
 
-TEST(GradePointPressTest, NoBandShowsOneInTheRowsAndAddsNothingThisYear) {
-  GradePointInputs inputs;
-  inputs.last_year_tops = {"100", "100", "100", "100", "100"};
-  inputs.this_year_tops = {"100", "100", "100", "100", "0.05"};
-  inputs.lower_bounds = {"-1", "94", "x", "93.33", "50"};
-  inputs.upper_bounds = {"-1", "-1", "-1", "-1", "-1"};
-  inputs.raw_scores = {"-1", "100", "0", " 94abc", "50"};
-  const GradePointCells cells = GradePointPress(inputs);
+TEST(GradePointConversionTest, NoBandShowsOneInTheRowsAndAddsNothingThisYear) {
+  GradePointTexts texts;
+  texts.last_year_tops = {"100", "100", "100", "100", "100"};
+  texts.this_year_tops = {"100", "100", "100", "100", "0.05"};
+  texts.lower_bounds = {"-1", "94", "x", "93.33", "50"};
+  texts.upper_bounds = {"-1", "-1", "-1", "-1", "-1"};
+  texts.raw_scores = {"-1", "100", "0", " 94abc", "50"};
+  const auto [numbers, cells] = Convert(texts);
   EXPECT_EQ(cells.lower, (std::array<std::string, 5>{"1", "15", "1", "15", "8"}));
   EXPECT_EQ(cells.lower_total, "40");
   EXPECT_EQ(cells.upper_total, "5");
-  EXPECT_EQ(cells.this_year,
+  EXPECT_EQ(numbers.this_year,
             (std::array<std::optional<int>, 5>{std::nullopt, 15, 1, 15, std::nullopt}));
   EXPECT_EQ(cells.summary_text, "今年級分： 31級分，約為去年 40 ~ 5 級分");
+}
+
+TEST(GradePointConversionTest, TextsReadTheirLeadingNumber) {
+  GradePointTexts texts;
+  texts.last_year_tops = {"98分", "", " 1e2", "x", "99.5abc"};
+  texts.raw_scores = {"82", "  ", "-1", "1e", "+.5"};
+  const GradePointInputs inputs = ReadGradePointTexts(texts);
+  EXPECT_EQ(inputs.last_year_tops, (std::array<double, 5>{98, 0, 100, 0, 99.5}));
+  EXPECT_EQ(inputs.this_year_tops, (std::array<double, 5>{}));
+  EXPECT_EQ(inputs.raw_scores, (std::array<double, 5>{82, 0, -1, 1, 0.5}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/rank_conversion.h"
 
+#include "core/result_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -38,7 +40,7 @@ ScoreTables SameForEverySubject(const CumulativeTable& last, const CumulativeTab
 
 TEST(RankConversionTest, WorkedExample) {
   const ScoreTables tables = SameForEverySubject(kLast, kThis);
-  const RankConversionOutcome outcome = RankConversion(tables, {87, 92, 100, 5, 70});
+  const RankConversionOutcome outcome = ConvertRanks(tables, {87, 92, 100, 5, 70});
   ASSERT_TRUE(outcome.result.has_value());
   const RankConversionResult& r = *outcome.result;
   const std::array<std::optional<int>, 5> lower = {88, 90, 100, std::nullopt, 60};
@@ -52,9 +54,9 @@ TEST(RankConversionTest, WorkedExample) {
   EXPECT_EQ(r.upper_total, 366);
   EXPECT_EQ(r.weighted_upper_total, 450);
   EXPECT_EQ(r.weighted_total, 429);
-  EXPECT_EQ(r.weighted_total_text, "加權總分：429");
-  EXPECT_EQ(r.summary_text, "今年分數 429分，約為去年 398 ~ 450");
   const RankCells cells = RankCellsOf(r);
+  EXPECT_EQ(cells.weighted_total_text, "加權總分：429");
+  EXPECT_EQ(cells.summary_text, "今年分數 429分，約為去年 398 ~ 450");
   EXPECT_EQ(cells.lower, (std::array<std::string, 5>{"88", "90", "100", "0", "60"}));
   EXPECT_EQ(cells.upper, (std::array<std::string, 5>{"89", "94", "99", "0", "84"}));
   EXPECT_EQ(cells.lower_total, "338");
@@ -115,9 +117,8 @@ TEST_P(SubjectBoundsTest, LowerAndUpperBound) {
   const BoundsCase& c = GetParam();
   const ScoreTables tables = SameForEverySubject(kLast, kThis);
   const RankEquivalents equivalents(tables);
-  for (const RankConversionOutcome& outcome :
-       {RankConversion(tables, {c.score, 0, 0, 0, 0}),
-        RankConversion(equivalents, {c.score, 0, 0, 0, 0})}) {
+  for (const RankConversionOutcome& outcome : {ConvertRanks(tables, {c.score, 0, 0, 0, 0}),
+                                               ConvertRanks(equivalents, {c.score, 0, 0, 0, 0})}) {
     ASSERT_TRUE(outcome.result.has_value());
     EXPECT_EQ(outcome.result->bounds[0].lower, c.lower);
     EXPECT_EQ(outcome.result->bounds[0].upper, c.upper);
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RankConversionTest, UpperSearchEndingAtScoreZeroGivesMinusOne) {
   // Last year everyone scored 0 (5 examinees); this year 5 scored 50.
   ScoreTables tables = SameForEverySubject(Cumulative({{0, 5}}), Cumulative({{50, 5}}));
-  const RankConversionOutcome outcome = RankConversion(tables, {49, 49, 49, 49, 49});
+  const RankConversionOutcome outcome = ConvertRanks(tables, {49, 49, 49, 49, 49});
   ASSERT_TRUE(outcome.result.has_value());
   // Target T[49] = 5: i = 0, lower 0; target T[50] = 5 also: upper 0 - 1.
   EXPECT_EQ(outcome.result->bounds[0].lower, 0);
@@ -157,18 +158,19 @@ TEST(RankConversionTest, UpperSearchEndingAtScoreZeroGivesMinusOne) {
   EXPECT_EQ(outcome.result->upper_total, -5);
   EXPECT_EQ(outcome.result->weighted_upper_total, -7);
   EXPECT_EQ(RankCellsOf(*outcome.result).upper[0], "-1");
-  EXPECT_EQ(outcome.result->summary_text, "今年分數 343分，約為去年 0 ~ -7");
+  EXPECT_EQ(RankCellsOf(*outcome.result).summary_text, "今年分數 343分，約為去年 0 ~ -7");
 }
 
 TEST(RankConversionTest, FractionalScoresShowInTheWeightedTotal) {
   const ScoreTables tables = SameForEverySubject(kLast, kThis);
-  const RankConversionOutcome outcome = RankConversion(tables, {87.5, 92, 100, 5, 70.25});
+  const RankConversionOutcome outcome = ConvertRanks(tables, {87.5, 92, 100, 5, 70.25});
   ASSERT_TRUE(outcome.result.has_value());
   EXPECT_EQ(outcome.result->weighted_total, 87.5 + 92 + 100 + 5 + 70.25 + 5 + 70.25);
-  EXPECT_EQ(outcome.result->weighted_total_text, "加權總分：430");
-  const RankConversionOutcome half = RankConversion(tables, {87.5, 92, 100, 5, 70});
-  EXPECT_EQ(half.result->weighted_total_text, "加權總分：429.5");
-  EXPECT_EQ(half.result->summary_text, "今年分數 429.5分，約為去年 400 ~ 450");
+  EXPECT_EQ(RankCellsOf(*outcome.result).weighted_total_text, "加權總分：430");
+  const RankConversionOutcome half = ConvertRanks(tables, {87.5, 92, 100, 5, 70});
+  const RankCells cells = RankCellsOf(*half.result);
+  EXPECT_EQ(cells.weighted_total_text, "加權總分：429.5");
+  EXPECT_EQ(cells.summary_text, "今年分數 429.5分，約為去年 400 ~ 450");
 }
 
 TEST(RankConversionTest, WeightedTotalAddsInSubjectOrder) {
@@ -192,7 +194,7 @@ TEST(RankConversionTest, ScoresOutsideTheValidRangeAreRefused) {
         RangeCase{-kInf, false}, RangeCase{1e300, false},
         RangeCase{std::numeric_limits<double>::quiet_NaN(), false}}) {
     EXPECT_EQ(IsValidRawScore(c.score), c.valid) << c.score;
-    const RankConversionOutcome outcome = RankConversion(tables, {0, 0, 0, c.score, c.score});
+    const RankConversionOutcome outcome = ConvertRanks(tables, {0, 0, 0, c.score, c.score});
     EXPECT_EQ(outcome.result.has_value(), c.valid) << c.score;
     if (!c.valid) {
       ASSERT_TRUE(outcome.out_of_range.has_value());
@@ -204,11 +206,13 @@ TEST(RankConversionTest, ScoresOutsideTheValidRangeAreRefused) {
             "專一成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數");
 }
 
-TEST(RankPressTest, EmptyBoxesBecomeZeroAndTextsReadTheirLeadingNumber) {
+TEST(ScoreBoxesTest, EmptyBoxesBecomeZeroAndTextsReadTheirLeadingNumber) {
   const ScoreTables tables = SameForEverySubject(kLast, kThis);
-  std::array<std::string, 5> texts = {"87分", "", " ", "abc", "70"};
-  const RankConversionOutcome outcome = RankPress(tables, texts);
-  EXPECT_EQ(texts, (std::array<std::string, 5>{"87分", "0", " ", "abc", "70"}));
+  const std::array<std::string, 5> typed = {"87分", "", " ", "abc", "70"};
+  const ScoreBoxes boxes = ReadScoreBoxes(typed);
+  EXPECT_EQ(boxes.texts, (std::array<std::string, 5>{"87分", "0", " ", "abc", "70"}));
+  EXPECT_EQ(boxes.scores, (std::array<double, 5>{87, 0, 0, 0, 70}));
+  const RankConversionOutcome outcome = ConvertRanks(tables, boxes.scores);
   ASSERT_TRUE(outcome.result.has_value());
   EXPECT_EQ(outcome.result->weighted_total, 87 + 0 + 0 + 0 + 70 + 0 + 70);
   EXPECT_EQ(outcome.result->bounds[0].lower, 88);
@@ -216,10 +220,10 @@ TEST(RankPressTest, EmptyBoxesBecomeZeroAndTextsReadTheirLeadingNumber) {
   EXPECT_EQ(outcome.result->bounds[1].lower, std::nullopt);
 }
 
-TEST(RankPressTest, OverlargeTextIsRefusedNotReadAsZero) {
+TEST(ScoreBoxesTest, OverlargeTextIsRefusedNotReadAsZero) {
   const ScoreTables tables = SameForEverySubject(kLast, kThis);
-  std::array<std::string, 5> texts = {"1", "1", "1e400", "1", "1"};
-  const RankConversionOutcome outcome = RankPress(tables, texts);
+  const ScoreBoxes boxes = ReadScoreBoxes({"1", "1", "1e400", "1", "1"});
+  const RankConversionOutcome outcome = ConvertRanks(tables, boxes.scores);
   EXPECT_FALSE(outcome.result.has_value());
   ASSERT_TRUE(outcome.out_of_range.has_value());
   EXPECT_EQ(outcome.out_of_range->subject, Subject::Math);

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/distribution_file.h"
+#include "core/import.h"
 #include "runtime/paths.h"
 #include "tests/support/distribution_text.h"
 #include "tests/support/scratch_folder.h"
@@ -29,39 +30,18 @@ class DataFolder : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   void Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ / PathFromUtf8(name), std::ios::binary) << content;
+    ASSERT_TRUE(::tesselin::testing::WriteBytes(dir_ / PathFromUtf8(name), content)) << name;
   }
 
   const ::tesselin::testing::ScratchFolder scratch_{"tesselin-core"};
   const std::filesystem::path dir_ = scratch_.Path();
 };
 
-TEST(DistributionFileNameTest, YearPartAndGroupText) {
-  EXPECT_EQ(DistributionFileName("101", "商管群"), "101學年度原始成績(商管群).txt");
-  EXPECT_EQ(DistributionFileName("0101", "商管群"), "101學年度原始成績(商管群).txt");
-  EXPECT_EQ(DistributionFileName(" 101 ", "商管群"), "101學年度原始成績(商管群).txt");
-  EXPECT_EQ(DistributionFileName("-5", "x"), "-5學年度原始成績(x).txt");
-  EXPECT_EQ(DistributionFileName("114.5", "x"), "114.5學年度原始成績(x).txt");
-  EXPECT_EQ(DistributionFileName("1e2", "x"), "100學年度原始成績(x).txt");
-  // The group text goes in unchanged, blanks and all.
-  EXPECT_EQ(DistributionFileName("101", "商管群 "), "101學年度原始成績(商管群 ).txt");
-  EXPECT_EQ(DistributionFileName("101", ""), "101學年度原始成績().txt");
-  EXPECT_EQ(DistributionFileName("", "商管群"), std::nullopt);
-  EXPECT_EQ(DistributionFileName("一百", "商管群"), std::nullopt);
-}
-
-TEST(DistributionFileNameTest, GroupTextNeverLeavesTheFolder) {
-  for (const std::string& group :
-       std::vector<std::string>{"../x", "a/b", "a\\b", "C:x", std::string("a\0b", 3), "a\nb"}) {
-    EXPECT_EQ(DistributionFileName("101", group), std::nullopt) << group;
-  }
-}
-
 TEST_F(DataFolder, WorkedExampleBuildsTheTablesAndTopScores) {
   Write("1學年度原始成績(群).txt", DistributionText(kExampleCounts));
   Write("2學年度原始成績(群).txt", DistributionText(kExampleCounts));
   ScoreTables tables;
-  const ImportResult result = ImportAction(dir_, "1", "2", "群", tables);
+  const ImportResult result = ImportTables(dir_, "1", "2", "群", tables);
   ASSERT_TRUE(result.ok);
   const CumulativeTable& chinese = tables.Table(ExamYear::LastYear, Subject::Chinese);
   const CumulativeTable& english = tables.Table(ExamYear::LastYear, Subject::English);
@@ -107,11 +87,11 @@ TEST_F(DataFolder, AnyGroupingOfThe505FieldsGivesTheSameTables) {
   }
   Write("1學年度原始成績(g).txt", lines);
   ScoreTables expected;
-  ASSERT_TRUE(ImportAction(dir_, "1", "1", "g", expected).ok);
+  ASSERT_TRUE(ImportTables(dir_, "1", "1", "g", expected).ok);
   for (const std::string& text : {one_per_line, six_per_line, lines + "9,9,9,9,9\nnot read\n"}) {
     Write("2學年度原始成績(g).txt", text);
     ScoreTables tables;
-    ASSERT_TRUE(ImportAction(dir_, "2", "2", "g", tables).ok);
+    ASSERT_TRUE(ImportTables(dir_, "2", "2", "g", tables).ok);
     EXPECT_EQ(tables, expected);
   }
 }
@@ -129,7 +109,7 @@ TEST_F(DataFolder, EmptyFieldsCountZeroAndAnyNumberIsSummedAsItIs) {
   }
   Write("1學年度原始成績(g).txt", text);
   ScoreTables tables;
-  const ImportResult result = ImportAction(dir_, "1", "1", "g", tables);
+  const ImportResult result = ImportTables(dir_, "1", "1", "g", tables);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(tables.Table(ExamYear::LastYear, Subject::Chinese)[60], -1.5);
   EXPECT_EQ(tables.Table(ExamYear::LastYear, Subject::Chinese)[0], 0.5);
@@ -268,7 +248,7 @@ TEST_F(DataFolder, FailedImportAfterASuccessfulOneLeavesTheTablesWhole) {
   Write("3學年度原始成績(g).txt", Records(100, "1,1,1,1"));  // 504 fields
   std::filesystem::create_directory(dir_ / PathFromUtf8("4學年度原始成績(g).txt"));
   ScoreTables tables;
-  ASSERT_TRUE(ImportAction(dir_, "1", "2", "g", tables).ok);
+  ASSERT_TRUE(ImportTables(dir_, "1", "2", "g", tables).ok);
   const ScoreTables before = tables;
   struct Attempt {
     std::string last, now, group;
@@ -283,13 +263,13 @@ TEST_F(DataFolder, FailedImportAfterASuccessfulOneLeavesTheTablesWhole) {
                            Attempt{"1", "x", "g", ImportErrorKind::kYearNotNumber},
                            Attempt{"1", "2", "g ", ImportErrorKind::kCannotOpen},
                            Attempt{"1", "2", "../g", ImportErrorKind::kBadGroupText}}) {
-    const ImportResult result = ImportAction(dir_, a.last, a.now, a.group, tables);
+    const ImportResult result = ImportTables(dir_, a.last, a.now, a.group, tables);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failure.kind, a.kind) << a.last << " " << a.now << " [" << a.group << "]";
     EXPECT_EQ(tables, before) << a.last << " " << a.now;
   }
   // A second successful import replaces the tables.
-  ASSERT_TRUE(ImportAction(dir_, "2", "1", "g", tables).ok);
+  ASSERT_TRUE(ImportTables(dir_, "2", "1", "g", tables).ok);
   EXPECT_EQ(tables.Year(ExamYear::LastYear), before.Year(ExamYear::ThisYear));
   EXPECT_EQ(tables.Year(ExamYear::ThisYear), before.Year(ExamYear::LastYear));
 }
@@ -298,9 +278,9 @@ TEST_F(DataFolder, TheFolderIsGivenNotTheCurrentDirectory) {
   Write("7學年度原始成績(g).txt", DistributionText(kExampleCounts));
   const auto cwd = std::filesystem::current_path();
   ScoreTables tables;
-  EXPECT_TRUE(ImportAction(dir_, "07", "7", "g", tables).ok);
+  EXPECT_TRUE(ImportTables(dir_, "07", "7", "g", tables).ok);
   EXPECT_EQ(std::filesystem::current_path(), cwd);
-  EXPECT_FALSE(ImportAction(cwd, "7", "7", "g", tables).ok);
+  EXPECT_FALSE(ImportTables(cwd, "7", "7", "g", tables).ok);
 }
 
 struct TopCase {

@@ -3,15 +3,16 @@
 // go to the system as UTF-16, never through the narrow code page.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
+#include "core/distribution_file.h"
+#include "core/import.h"
 #include "core/score_tables.h"
 #include "runtime/field_reader.h"
 #include "runtime/paths.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin {
 namespace {
@@ -33,22 +34,16 @@ std::string GoodText(int seed) {
 class UnicodeFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
-    folder_ = fs::temp_directory_path() /
-              PathFromUtf8("tesselin 統測 資料夾 " + std::to_string(tick) + " 測試");
-    ASSERT_TRUE(fs::create_directories(folder_));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
+    ASSERT_FALSE(scratch_.Path().empty());
+    folder_ = scratch_ / PathFromUtf8("tesselin 統測 資料夾 測試");
+    ASSERT_TRUE(fs::create_directory(folder_));
   }
 
   void Write(const std::string& utf8_name, const std::string& content) {
-    std::ofstream out(folder_ / PathFromUtf8(utf8_name), std::ios::binary);
-    out << content;
-    ASSERT_TRUE(out.good()) << utf8_name;
+    ASSERT_TRUE(testing::WriteBytes(folder_ / PathFromUtf8(utf8_name), content)) << utf8_name;
   }
 
+  const testing::ScratchFolder scratch_{"tesselin-unicode"};
   fs::path folder_;
 };
 
@@ -58,7 +53,7 @@ TEST_F(UnicodeFolder, ImportsFilesWhoseNamesHoldChineseAndBlanks) {
   Write("115學年度原始成績(" + group + ").txt", GoodText(2));
   ScoreTables tables;
 
-  const ImportResult result = ImportAction(folder_, "114", " 0115", group, tables);
+  const ImportResult result = ImportTables(folder_, "114", " 0115", group, tables);
 
   ASSERT_TRUE(result.ok) << "failure kind " << static_cast<int>(result.failure.kind) << " for "
                          << result.failure.file_name;
@@ -87,7 +82,7 @@ TEST_F(UnicodeFolder, NamesAreStoredAsTheUtf8TextSays) {
 
 TEST_F(UnicodeFolder, AMissingFileIsNamedInUtf8) {
   ScoreTables tables;
-  const ImportResult result = ImportAction(folder_, "114", "115", "不存在群", tables);
+  const ImportResult result = ImportTables(folder_, "114", "115", "不存在群", tables);
   ASSERT_FALSE(result.ok);
   EXPECT_EQ(result.failure.kind, ImportErrorKind::kCannotOpen);
   EXPECT_EQ(result.failure.file_name, "114學年度原始成績(不存在群).txt");

@@ -10,18 +10,40 @@
 // - Records written by the CSV writer read back field for field, a text that
 //   a spreadsheet could take for a formula after its mark.
 // - Text converted from Big5 is well-formed UTF-8, and so is decoded UTF-16.
+// - A field that the quick score reading takes reads as the same double as
+//   the full number rule gives, and five such scores convert through the
+//   score steps to what the table itself gives, the weighted total's text
+//   included.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/batch_rows.h"
-#include "cli/encoding.h"
+#include "core/batch/class_list_rows.h"
+#include "core/batch/score_steps.h"
 #include "core/csv_io.h"
 #include "core/equivalence_table.h"
+#include "runtime/numbers.h"
+#include "runtime/text_encoding.h"
 #include "tests/fuzz/fuzz_support.h"
+
+namespace tesselin {
+
+// The bytes a reader holds for lines not yet ended and fields not yet
+// handed over.
+class CsvReaderProbe {
+ public:
+  static std::size_t HeldBytes(const CsvReader& reader) {
+    return reader.pending_.capacity() + reader.unquoted_.capacity() +
+           reader.views_.capacity() * sizeof(std::string_view);
+  }
+};
+
+}  // namespace tesselin
 
 namespace tesselin::fuzz {
 namespace {
@@ -58,23 +80,23 @@ Records Read(std::string_view text, const std::vector<std::size_t>& sizes,
   std::size_t held = 0;
   InPieces(text, sizes, [&](std::string_view piece) {
     reader.Feed(piece);
-    held = std::max(held, reader.HeldBytes());
+    held = std::max(held, CsvReaderProbe::HeldBytes(reader));
   });
   reader.Finish();
   if (most_held != nullptr) {
-    *most_held = std::max(held, reader.HeldBytes());
+    *most_held = std::max(held, CsvReaderProbe::HeldBytes(reader));
   }
   return records;
 }
 
 bool Validate(std::string_view text, const std::vector<std::size_t>& sizes) {
-  cli::Utf8Validator validator;
+  Utf8Validator validator;
   InPieces(text, sizes, [&](std::string_view piece) { validator.Feed(piece); });
   return validator.Complete();
 }
 
 std::string DecodeUtf16(std::string_view text, const std::vector<std::size_t>& sizes) {
-  cli::Utf16Decoder decoder(false);
+  Utf16Decoder decoder(false);
   std::string out;
   InPieces(text, sizes, [&](std::string_view piece) { decoder.Feed(piece, out); });
   decoder.Finish(out);
@@ -117,15 +139,18 @@ std::string WithCarriageReturns(std::string_view text, bool every_other) {
 }
 
 // Counts what the pass hands over.
-class CountingSink : public cli::RowSink {
+class CountingSink : public ClassListSink {
  public:
-  void Header(std::span<const std::string_view>, std::span<const std::string>) override { ++rows; }
-  void Row(std::span<const std::string_view>, const CandidateResult* result,
+  void Header(std::span<const std::string_view>) override { ++rows; }
+  void Row(std::span<const std::string_view>, const RowResult* result,
            std::string_view note) override {
     ++rows;
     Check(result == nullptr || note.empty(), "a converted row has no note");
   }
-  bool Finish() override { return true; }
+  bool Restart(TextEncoding) override { return true; }
+  bool Commit() override { return true; }
+  void Discard() override {}
+  std::string Error() const override { return {}; }
   std::int64_t rows = 0;
 };
 
@@ -199,23 +224,62 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(utf16 == DecodeUtf16(text, sizes), "pieces decode as the whole");
   Check(Validate(utf16, {}), "UTF-16 decodes to well-formed UTF-8");
 
-  for (const cli::HeaderRule rule : {cli::HeaderRule::kByCaptions, cli::HeaderRule::kNoHeader}) {
+  static ScoreSteps steps(Table());
+  for (const HeaderRule rule : {HeaderRule::kByCaptions, HeaderRule::kNoHeader}) {
     CountingSink sink;
-    cli::BatchRun run(Table(), sink, rule, TextEncoding::kUtf8);
+    ClassListRows run(Table(), steps, sink, rule, TextEncoding::kUtf8);
     CsvReader reader([&run](const CsvRecord& record) { run.Record(record); });
     InPieces(text, sizes, [&](std::string_view piece) { reader.Feed(piece); });
     reader.Finish();
     Check(sink.rows == static_cast<std::int64_t>(lines), "every row reaches the sink once");
-    Check(run.HeaderRows() + run.ConvertedRows() + run.ReportedRows() + run.BlankRows() ==
+    const ClassListCounts& counts = run.Counts();
+    Check(counts.header + counts.converted + counts.reported + counts.blank ==
               static_cast<std::int64_t>(lines),
           "rows in = header + converted + reported + blank");
   }
 
+  for (const Record& record : whole) {
+    std::array<int, kSubjectCount> hundredths{};
+    std::size_t quick = 0;
+    for (const std::string& field : record.fields) {
+      const std::optional<int> h = ScoreHundredths(field);
+      if (!h) {
+        continue;
+      }
+      const std::optional<double> strict = StrictNumber(field);
+      Check(strict && *strict == *h / 100.0 && std::signbit(*strict) == std::signbit(*h / 100.0),
+            "a quickly read score is the double the full rule reads");
+      if (*h <= kMostValidHundredths && quick < kSubjectCount) {
+        hundredths[quick++] = *h;
+      }
+    }
+    if (quick == kSubjectCount) {
+      std::array<double, kSubjectCount> scores{};
+      for (std::size_t k = 0; k < kSubjectCount; ++k) {
+        scores[k] = hundredths[k] / 100.0;
+      }
+      const RowResult looked_up = steps.Convert(hundredths).value();
+      const RowResult converted = RowResultOf(*Table().Convert(scores).result);
+      Check(looked_up.numbers == converted.numbers &&
+                looked_up.weighted_total == converted.weighted_total,
+            "the score steps give what the table gives");
+      std::string total;
+      AppendWeightedTotal(looked_up, total);
+      Check(total == DoubleToText(converted.weighted_total),
+            "the weighted total's text is DoubleToText's");
+    }
+  }
+
   const auto records = Split(text);
   for (const char* line_end : {"\r\n", "\n"}) {
-    std::ostringstream out;
+    std::string out;
     {
-      CsvWriter writer(out, line_end);
+      CsvWriter writer(
+          [&out](std::string_view bytes) {
+            out.append(bytes);
+            return true;
+          },
+          line_end);
       for (const auto& record : records) {
         for (const std::string& field : record) {
           // An empty field goes in through either call, as the batch
@@ -230,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       Check(writer.Flush(), "the writer flushes");
     }
-    const Records back = Read(out.str(), sizes);
+    const Records back = Read(out, sizes);
     Check(back.size() == records.size(), "written records read back one for one");
     for (std::size_t i = 0; i < back.size(); ++i) {
       Check(back[i].problem == CsvProblem::kNone, "written records read without a problem");
@@ -245,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  if (const std::optional<std::string> utf8 = cli::ToUtf8(text, TextEncoding::kBig5)) {
+  if (const std::optional<std::string> utf8 = DecodeToUtf8(text, TextEncoding::kBig5)) {
     Check(Validate(*utf8, {}), "Big5 converts to well-formed UTF-8");
   }
   return 0;

@@ -1,12 +1,12 @@
 // The import of two distribution files from any bytes. The input is split in
 // two at a point its first two bytes choose: the LastYear and the ThisYear
 // file. Both go through ImportDistributionFiles from memory, onto tables that
-// already hold other values, and through ImportAction from real files in a
+// already hold other values, and through ImportTables from real files in a
 // folder, onto tables from an earlier import.
 //
 // Properties: entry 101 is never written; a failure at score s leaves every
 // entry below s as it was (and entry s of the other year, as far as the order
-// of reading says); ImportAction either fails and leaves its tables exactly as
+// of reading says); ImportTables either fails and leaves its tables exactly as
 // they were, or succeeds with the tables that the import from memory built.
 #include <unistd.h>
 
@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/distribution_file.h"
+#include "core/import.h"
 #include "core/score_tables.h"
 #include "runtime/paths.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -108,13 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // Through real files and ImportAction, onto tables of an earlier import.
+  // Through real files and ImportTables, onto tables of an earlier import.
   static const ScratchFolder folder;
   WriteFile(folder.path / PathFromUtf8("114學年度原始成績(範例 群).txt"), last_text);
   WriteFile(folder.path / PathFromUtf8("115學年度原始成績(範例 群).txt"), this_text);
   ScoreTables held = Marked();
   const ScoreTables held_before = held;
-  const ImportResult result = ImportAction(folder.path, "114", "115", "範例 群", held);
+  const ImportResult result = ImportTables(folder.path, "114", "115", "範例 群", held);
   Check(result.ok == !failure.has_value(), "both paths agree on success");
   if (result.ok) {
     Check(held == tables, "both paths build the same tables");

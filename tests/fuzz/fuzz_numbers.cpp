@@ -36,7 +36,6 @@ void CheckText(std::string_view text) {
   const std::optional<double> strict = StrictNumber(text);
   const double leading = LeadingNumber(text);
   Check(!std::isnan(leading), "the leading number is never NaN");
-  Check(IsNumericText(text) == strict.has_value(), "numeric text is what the strict rule takes");
   if (strict) {
     Check(std::isfinite(*strict), "a strict number is finite");
     Check(Same(leading, *strict), "the leading number of a numeric text is its strict number");
@@ -46,7 +45,6 @@ void CheckText(std::string_view text) {
 void CheckDouble(double x) {
   const std::string text = DoubleToText(x);
   if (!std::isfinite(x)) {
-    Check(!IsNumericText(text), "an infinity or NaN is not written as a number");
     Check(!StrictNumber(text), "an infinity or NaN never reads back");
     return;
   }

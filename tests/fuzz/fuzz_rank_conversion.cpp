@@ -1,4 +1,4 @@
-// RankConversion with any tables and any five scores. The tables live on the
+// ConvertRanks with any tables and any five scores. The tables live on the
 // heap, each lookup table of RankEquivalent in its own allocation of exactly
 // its size, so AddressSanitizer reports a read past one; libstdc++'s checks
 // (on in the fuzz build) report an index outside a std::array.
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const RankConversionOutcome outcome = RankConversion(*tables, scores);
+  const RankConversionOutcome outcome = ConvertRanks(*tables, scores);
   std::optional<Subject> first_invalid;
   for (const Subject subject : kSubjects) {
     if (!IsValidRawScore(scores[Index(subject)])) {

@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/table_text.h"
+#include "cli/io/table_text.h"
+#include "core/distribution_file.h"
 #include "core/file_warnings.h"
+#include "core/import.h"
 #include "core/published_table.h"
 #include "core/score_tables.h"
 #include "runtime/field_reader.h"

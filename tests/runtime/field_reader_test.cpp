@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -180,9 +179,7 @@ class FieldReaderFileTest : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   std::filesystem::path Write(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return scratch_.Write(name, content);
   }
 
   const ::tesselin::testing::ScratchFolder scratch_{"tesselin-fields"};

@@ -33,7 +33,6 @@ TEST_P(DoubleTextEdges, WritesAndReadsBack) {
   const std::string text = DoubleToText(c.value);
   EXPECT_EQ(text, c.text);
   const std::optional<double> back = StrictNumber(text);
-  EXPECT_EQ(IsNumericText(text), back.has_value());
   ASSERT_EQ(back.has_value(), c.reads_back.has_value()) << text;
   if (back) {
     EXPECT_EQ(*back, *c.reads_back);

@@ -27,7 +27,6 @@ TEST_P(StrictNumberTest, ReadsNumericTextOnly) {
   if (got) {
     EXPECT_EQ(*got, *c.expected) << "text: [" << c.text << "]";
   }
-  EXPECT_EQ(IsNumericText(c.text), c.expected.has_value()) << "text: [" << c.text << "]";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,13 +106,6 @@ TEST(DoubleToTextTest, NonFiniteValuesNeverReadBackAsNumbers) {
   for (const double v : {kInf, -kInf, std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_FALSE(StrictNumber(DoubleToText(v)).has_value());
   }
-}
-
-TEST(SignedNumberTextTest, BlankBeforeZeroOrMore) {
-  EXPECT_EQ(SignedNumberText(101), " 101");
-  EXPECT_EQ(SignedNumberText(0), " 0");
-  EXPECT_EQ(SignedNumberText(-3), "-3");
-  EXPECT_EQ(SignedNumberText(114.5), " 114.5");
 }
 
 TEST(WholeToTextTest, PlainDigits) {

@@ -10,8 +10,6 @@
 #endif
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,13 +23,6 @@ class OutputFileTest : public ::testing::Test {
     target_ = folder_ / "out.csv";
   }
 
-  static std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void Put(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
   // Every entry of the folder but the target: temporary files left behind.
   std::size_t Leftovers() const {
     std::size_t count = 0;
@@ -47,14 +38,14 @@ class OutputFileTest : public ::testing::Test {
 };
 
 TEST_F(OutputFileTest, CommitReplacesTheTargetWhole) {
-  Put(target_, "old contents\n");
+  ASSERT_TRUE(testing::WriteBytes(target_, "old contents\n"));
   OutputFile out;
   ASSERT_TRUE(out.Open(target_));
   ASSERT_TRUE(out.Write("new "));
-  EXPECT_EQ(Read(target_), "old contents\n");  // untouched until the commit
+  EXPECT_EQ(testing::ReadBytes(target_), "old contents\n");  // untouched until the commit
   ASSERT_TRUE(out.Write("contents"));
   ASSERT_TRUE(out.Commit());
-  EXPECT_EQ(Read(target_), "new contents");
+  EXPECT_EQ(testing::ReadBytes(target_), "new contents");
   EXPECT_EQ(Leftovers(), 0u);
 }
 
@@ -64,11 +55,11 @@ TEST_F(OutputFileTest, ATargetThatDidNotExistAppearsOnlyOnCommit) {
   ASSERT_TRUE(out.Write("x"));
   EXPECT_FALSE(std::filesystem::exists(target_));
   ASSERT_TRUE(out.Commit());
-  EXPECT_EQ(Read(target_), "x");
+  EXPECT_EQ(testing::ReadBytes(target_), "x");
 }
 
 TEST_F(OutputFileTest, DiscardAndDestructionKeepTheOldTargetAndLeaveNothing) {
-  Put(target_, "kept");
+  ASSERT_TRUE(testing::WriteBytes(target_, "kept"));
   {
     OutputFile out;
     ASSERT_TRUE(out.Open(target_));
@@ -76,14 +67,14 @@ TEST_F(OutputFileTest, DiscardAndDestructionKeepTheOldTargetAndLeaveNothing) {
     EXPECT_TRUE(std::filesystem::exists(out.TemporaryPath()));
     EXPECT_EQ(out.TemporaryPath().parent_path(), std::filesystem::absolute(folder_));
   }
-  EXPECT_EQ(Read(target_), "kept");
+  EXPECT_EQ(testing::ReadBytes(target_), "kept");
   EXPECT_EQ(Leftovers(), 0u);
   OutputFile out;
   ASSERT_TRUE(out.Open(target_));
   out.Discard();
   out.Discard();
   EXPECT_FALSE(out.Commit());
-  EXPECT_EQ(Read(target_), "kept");
+  EXPECT_EQ(testing::ReadBytes(target_), "kept");
   EXPECT_EQ(Leftovers(), 0u);
 }
 
@@ -110,7 +101,7 @@ TEST_F(OutputFileTest, CommitWithoutReplacingNeverReplacesWhatAppeared) {
   EXPECT_FALSE(first.CommitWithoutReplacing());
   EXPECT_TRUE(first.TargetExists());
   EXPECT_FALSE(first.Error().empty());
-  EXPECT_EQ(Read(target_), "second");
+  EXPECT_EQ(testing::ReadBytes(target_), "second");
   EXPECT_EQ(Leftovers(), 0u);
   // A failure of another kind is no target that exists.
   OutputFile failed;
@@ -131,7 +122,7 @@ TEST_F(OutputFileTest, TwoWritersOfOneTargetLeaveOneWholeFile) {
   ASSERT_TRUE(second.Write("b"));
   ASSERT_TRUE(second.Commit());
   ASSERT_TRUE(first.Commit());
-  EXPECT_EQ(Read(target_), std::string(10000, 'a'));
+  EXPECT_EQ(testing::ReadBytes(target_), std::string(10000, 'a'));
   EXPECT_EQ(Leftovers(), 0u);
 }
 
@@ -149,7 +140,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
                         {perms::owner_read | perms::owner_write | perms::group_read, true},
                         {perms::owner_all | perms::group_read | perms::others_read, false}};
   for (const Case& c : cases) {
-    Put(target_, "old");
+    ASSERT_TRUE(testing::WriteBytes(target_, "old"));
     std::filesystem::permissions(target_, c.perms);
     const std::filesystem::path link = folder_ / "link.csv";
     std::filesystem::remove(link);
@@ -158,7 +149,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
     ASSERT_TRUE(file.Open(c.through_link ? link : target_));
     ASSERT_TRUE(file.Write("new"));
     ASSERT_TRUE(file.Commit()) << file.Error();
-    EXPECT_EQ(Read(target_), "new");
+    EXPECT_EQ(testing::ReadBytes(target_), "new");
     EXPECT_EQ(std::filesystem::status(target_).permissions(), c.perms);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     std::filesystem::remove(link);
@@ -171,7 +162,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
 TEST_F(OutputFileTest, PlanFollowsLinksAndWritesOnlyRegularFilesThroughARename) {
   namespace fs = std::filesystem;
   const fs::path real = fs::canonical(folder_);
-  Put(real / "file.csv", "x");
+  ASSERT_TRUE(testing::WriteBytes(real / "file.csv", "x"));
   ASSERT_EQ(mkfifo((real / "pipe").c_str(), 0600), 0);
   fs::create_directories(real / "sub");
   fs::create_symlink("file.csv", real / "to-file");
@@ -233,7 +224,7 @@ TEST_F(OutputFileTest, PlanFollowsLinksAndWritesOnlyRegularFilesThroughARename) 
 // A descriptor is written through itself: what it appends, this appends;
 // nothing is truncated or replaced.
 TEST_F(OutputFileTest, ADescriptorIsWrittenThroughItself) {
-  Put(target_, "old\n");
+  ASSERT_TRUE(testing::WriteBytes(target_, "old\n"));
   const int fd = open(target_.c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);
   const std::filesystem::path link = folder_ / "descriptor";
@@ -247,7 +238,7 @@ TEST_F(OutputFileTest, ADescriptorIsWrittenThroughItself) {
     ASSERT_TRUE(out.Commit()) << out.Error();
   }
   close(fd);
-  EXPECT_EQ(Read(target_), "old\nnew\nheld\n");
+  EXPECT_EQ(testing::ReadBytes(target_), "old\nnew\nheld\n");
   EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 

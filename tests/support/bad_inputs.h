@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/distribution_file.h"
+#include "core/import.h"
 #include "core/score_tables.h"
 #include "tests/support/scratch_folder.h"
 

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,6 +32,9 @@ namespace tesselin::ui::testing {
 namespace names = tesselin::ui::names;
 
 // Object names as texts.
+inline QString Name(const char* object_name) {
+  return QString::fromLatin1(object_name);
+}
 inline QStringList Names(std::initializer_list<const char*> object_names) {
   QStringList texts;
   for (const char* name : object_names) {
@@ -74,12 +78,52 @@ Widget* Control(QWidget& window, const QString& name) {
   return widget;
 }
 
+// The controls of a window: every widget placed on the window or on one of
+// its frames (the parts Qt makes inside a control are not controls).
+inline QList<QWidget*> Controls(QWidget& window) {
+  QList<QWidget*> controls;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    QWidget* parent = widget->parentWidget();
+    if (parent == &window ||
+        (qobject_cast<QGroupBox*>(parent) != nullptr && parent->parentWidget() == &window)) {
+      controls << widget;
+    }
+  }
+  return controls;
+}
+
+// The object names of the controls of `window` that Tab may visit, in the
+// order of its focus chain from `first`, each once (the text field of the
+// group box stands for the box); disabled ones too.
+inline QStringList FocusChain(QWidget& window, QWidget* first) {
+  const QList<QWidget*> controls = Controls(window);
+  QStringList seen;
+  QWidget* widget = first;
+  do {
+    QWidget* control = widget;
+    if (qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr) {
+      control = widget->parentWidget();
+    }
+    if ((widget->focusPolicy() & Qt::TabFocus) != 0 && controls.contains(control) &&
+        (seen.isEmpty() || seen.back() != control->objectName())) {
+      seen << control->objectName();
+    }
+    widget = widget->nextInFocusChain();
+  } while (widget != first && seen.size() <= controls.size());
+  return seen;
+}
+
 // The text of a text box, or the caption of a label, named `name` in `window`.
 inline QString ControlText(QWidget& window, const QString& name) {
   if (auto* box = window.findChild<QLineEdit*>(name)) {
     return box->text();
   }
   return Control<QLabel>(window, name)->text();
+}
+
+// The colour a control's text is drawn in.
+inline QColor TextColour(QWidget* widget) {
+  return widget->palette().color(QPalette::WindowText);
 }
 
 inline QStringList ControlTexts(QWidget& window, const QStringList& names) {
@@ -124,10 +168,10 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
   bool modal = false;
-  bool has_focus = false;    // the keyboard focus was inside the box
-  int ends_while_open = -1;  // the end-program count while it was open
-  QString label33_text;      // the import status while it was open
-  QColor label33_colour;
+  bool has_focus = false;      // the keyboard focus was inside the box
+  int ends_while_open = -1;    // the end-program count while it was open
+  QString import_status_text;  // the import status while it was open
+  QColor import_status_colour;
 };
 
 // Answers every modal message box with its first button, recording what it

@@ -50,10 +50,6 @@ const std::vector<cases::TextCase>& TextTable() {
   return table;
 }
 
-QColor Colour(QWidget* widget) {
-  return widget->palette().color(QPalette::WindowText);
-}
-
 // Enters `text` into a text box (or an editable combo box) as a user does:
 // typed, or pasted where it holds a character no key types into a box (a
 // tab moves the focus instead).
@@ -96,8 +92,9 @@ bool EnterImport(ProgramDriver& program, const std::string& group, const std::st
 struct Window {
   explicit Window(const std::filesystem::path& folder)
       : program(folder), answerer([this](SeenBox& seen) {
-          seen.label33_text = program.Text(names::kImportStatus);
-          seen.label33_colour = Colour(Control<QLabel>(program.main, names::kImportStatus));
+          seen.import_status_text = program.Text(names::kImportStatus);
+          seen.import_status_colour =
+              TextColour(Control<QLabel>(program.main, names::kImportStatus));
         }) {}
 
   ProgramDriver program;
@@ -165,13 +162,13 @@ void BadInputTest::PrepareWindow(const std::filesystem::path& folder) {
 
 void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& imported) {
   Window& window = *window_;
-  auto* label33 = Control<QLabel>(window.program.main, names::kImportStatus);
+  auto* import_status = Control<QLabel>(window.program.main, names::kImportStatus);
   window.program.Click(names::kImportButton);
 
   if (!fails) {
     QCOMPARE(window.answerer.Seen().size(), std::size_t{0});
-    QCOMPARE(label33->text(), QStringLiteral("匯入成功"));
-    QCOMPARE(Colour(label33), QColor(0, 192, 0));
+    QCOMPARE(import_status->text(), QStringLiteral("匯入成功"));
+    QCOMPARE(TextColour(import_status), QColor(0, 192, 0));
     QVERIFY(Reactivate(window.program.main));
     QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
     QVERIFY(imported.has_value());
@@ -201,10 +198,10 @@ void BadInputTest::ImportAndCheck(bool fails, const std::optional<ScoreTables>& 
   QCOMPARE(seen.buttons, QStringList({"確定"}));
   QVERIFY(seen.modal);
   // The status was red before the box was shown, and stays so.
-  QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
-  QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
-  QCOMPARE(label33->text(), QStringLiteral("匯入失敗"));
-  QCOMPARE(Colour(label33), QColor(255, 0, 0));
+  QCOMPARE(seen.import_status_text, QStringLiteral("匯入失敗"));
+  QCOMPARE(seen.import_status_colour, QColor(255, 0, 0));
+  QCOMPARE(import_status->text(), QStringLiteral("匯入失敗"));
+  QCOMPARE(TextColour(import_status), QColor(255, 0, 0));
   QVERIFY(Reactivate(window.program.main));
   QCOMPARE(FocusName(), QString::fromLatin1(names::kLastYearBox));
   QCOMPARE(window.program.Texts(kTopBoxes), tops_before_);

@@ -42,10 +42,6 @@ QRect PxRect(const QRect& twips) {
   return QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height()));
 }
 
-QString Name(const char* name) {
-  return QString::fromLatin1(name);
-}
-
 enum Align { kLeft, kCentre, kRight, kNone };
 
 struct Font {
@@ -61,20 +57,6 @@ const Font kGridFont{kMing, 14.25, false, false};
 const Font kInstructionsFont{kMing, 14.25, false, false};
 
 const QColor kSystem;  // invalid: the system's colour, left unchanged
-
-// The controls of a window: every widget placed on the window or on one of
-// its frames (the parts Qt makes inside a control are not controls).
-QList<QWidget*> Controls(QWidget& window) {
-  QList<QWidget*> controls;
-  for (QWidget* widget : window.findChildren<QWidget*>()) {
-    QWidget* parent = widget->parentWidget();
-    if (parent == &window ||
-        (qobject_cast<QGroupBox*>(parent) != nullptr && parent->parentWidget() == &window)) {
-      controls << widget;
-    }
-  }
-  return controls;
-}
 
 QRect InWindow(QWidget* control, QWidget& window) {
   return QRect(control->mapTo(&window, QPoint(0, 0)), control->size());
@@ -158,8 +140,6 @@ class LayoutTest : public QObject {
   void lines();
   void noticeWordSitsInItsGap();
   void rowCaptionsWrapOneCharacterALine();
-  void tabOrderHoldsEveryControlThatTakesTheFocus_data();
-  void tabOrderHoldsEveryControlThatTakesTheFocus();
   void wideTextIsDrawnSmallerToFit_data();
   void wideTextIsDrawnSmallerToFit();
   void textBoxesHaveCaptionNames_data();
@@ -169,7 +149,8 @@ class LayoutTest : public QObject {
 
  private:
   QWidget& Window(const QString& name) {
-    return name == Name(names::kMainWindow) ? static_cast<QWidget&>(form2_->MainWindow()) : *form2_;
+    return name == Name(names::kMainWindow) ? static_cast<QWidget&>(instructions_->MainWindow())
+                                            : *instructions_;
   }
   void AddWindowRows() {
     QTest::addColumn<QString>("window");
@@ -178,17 +159,17 @@ class LayoutTest : public QObject {
   }
 
   tesselin::testing::ScratchFolder folder_{"tesselin-layout"};
-  std::unique_ptr<InstructionsWindow> form2_;
+  std::unique_ptr<InstructionsWindow> instructions_;
 };
 
 void LayoutTest::initTestCase() {
   tesselin::ui::PrepareApplication(*qApp);
   QVERIFY(!folder_.Path().empty());
-  form2_ = std::make_unique<InstructionsWindow>(std::vector{folder_.Path()}, [] {});
+  instructions_ = std::make_unique<InstructionsWindow>(std::vector{folder_.Path()}, [] {});
 }
 
 void LayoutTest::cleanupTestCase() {
-  form2_.reset();
+  instructions_.reset();
 }
 
 void LayoutTest::everyControl_data() {
@@ -293,7 +274,7 @@ void LayoutTest::longestResultsFit_data() {
 void LayoutTest::longestResultsFit() {
   QFETCH(QString, control);
   QFETCH(QString, text);
-  QWidget* widget = Control<QWidget>(form2_->MainWindow(), control);
+  QWidget* widget = Control<QWidget>(instructions_->MainWindow(), control);
   QVERIFY(widget != nullptr);
   auto* label = qobject_cast<QLabel*>(widget);
   const QString before = label != nullptr ? label->text() : QString();
@@ -501,7 +482,7 @@ void LayoutTest::facesStandInForSystemFaces_data() {
 void LayoutTest::facesStandInForSystemFaces() {
   QFETCH(QString, control);
   QFETCH(QStringList, substitutes);
-  QWidget* widget = Control<QWidget>(form2_->MainWindow(), control);
+  QWidget* widget = Control<QWidget>(instructions_->MainWindow(), control);
   QVERIFY(widget != nullptr);
   const QString used = QFontInfo(widget->font()).family();
   if (QFontDatabase::families().contains(widget->font().family())) {
@@ -521,7 +502,7 @@ void LayoutTest::lines() {
   const std::pair<const char*, const char*> rules[] = {
       {names::kBoundFrame, names::kBoundRule}, {names::kGradePointFrame, names::kGradePointRule}};
   for (const auto& [frame, rule] : rules) {
-    QWidget* parent = Control<QWidget>(form2_->MainWindow(), Name(frame));
+    QWidget* parent = Control<QWidget>(instructions_->MainWindow(), Name(frame));
     QVERIFY(parent != nullptr);
     auto* line = parent->findChild<QFrame*>(Name(rule), Qt::FindDirectChildrenOnly);
     QVERIFY(line != nullptr);
@@ -533,11 +514,11 @@ void LayoutTest::lines() {
 }
 
 void LayoutTest::noticeWordSitsInItsGap() {
-  MainWindow& form1 = form2_->MainWindow();
-  form1.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form1));
-  auto* sentence = Control<QLabel>(form1, Name(names::kNotice));
-  auto* word = Control<QLabel>(form1, Name(names::kNoticeWord));
+  MainWindow& main_window = instructions_->MainWindow();
+  main_window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+  auto* sentence = Control<QLabel>(main_window, Name(names::kNotice));
+  auto* word = Control<QLabel>(main_window, Name(names::kNoticeWord));
   const QFontMetricsF metrics(sentence->font());
   const double gap_start = sentence->x() + sentence->contentsRect().left() +
                            metrics.horizontalAdvance(QStringLiteral("各分數請輸入 "));
@@ -549,7 +530,7 @@ void LayoutTest::noticeWordSitsInItsGap() {
   QVERIFY(word_end <= gap_end + 1.0);
   QCOMPARE(word->y(), sentence->y());
   // The red word lies above the sentence.
-  const QObjectList& children = form1.children();
+  const QObjectList& children = main_window.children();
   QVERIFY(children.indexOf(word) > children.indexOf(sentence));
 }
 
@@ -558,7 +539,7 @@ void LayoutTest::noticeWordSitsInItsGap() {
 void LayoutTest::rowCaptionsWrapOneCharacterALine() {
   for (const char* name : {names::kBoundLowerRowCaption, names::kBoundUpperRowCaption,
                            names::kGradePointLowerRowCaption, names::kGradePointUpperRowCaption}) {
-    auto* label = Control<QLabel>(form2_->MainWindow(), Name(name));
+    auto* label = Control<QLabel>(instructions_->MainWindow(), Name(name));
     QVERIFY(label != nullptr);
     QVERIFY2(label->wordWrap(), name);
     const QFontMetricsF metrics(label->font());
@@ -567,48 +548,6 @@ void LayoutTest::rowCaptionsWrapOneCharacterALine() {
     QVERIFY2(needed.height() > metrics.lineSpacing(), name);
     QVERIFY2(metrics.horizontalAdvance(label->text()) > label->contentsRect().width(), name);
   }
-}
-
-void LayoutTest::tabOrderHoldsEveryControlThatTakesTheFocus_data() {
-  using namespace names;
-  QTest::addColumn<QString>("window");
-  QTest::addColumn<QStringList>("order");
-  QTest::newRow("main window")
-      << Name(kMainWindow)
-      << Names({kLastYearBox, kThisYearBox, kImportButton}) + Names(kScoreBoxes) +
-             Names({kConvertButton, kClearScoresButton, kLeaveButton, kGroupBox}) +
-             Names({kLastYearTopBoxes[4], kLastYearTopBoxes[3], kLastYearTopBoxes[2],
-                    kLastYearTopBoxes[1], kLastYearTopBoxes[0], kThisYearTopBoxes[4],
-                    kThisYearTopBoxes[3], kThisYearTopBoxes[2], kThisYearTopBoxes[1],
-                    kThisYearTopBoxes[0]}) +
-             Names({kClearTopScoresButton, kGradePointButton});
-  QTest::newRow("instructions window")
-      << Name(kInstructionsWindow) << Names({kStartButton, kEndButton});
-}
-
-// The Tab key visits every control that can take the focus, each once, in
-// the written order (whether disabled buttons are passed over is seen by
-// pressing Tab in the workflow test).
-void LayoutTest::tabOrderHoldsEveryControlThatTakesTheFocus() {
-  QFETCH(QString, window);
-  QFETCH(QStringList, order);
-  QWidget& form = Window(window);
-  QWidget* first = Control<QWidget>(form, order.front());
-  QVERIFY(first != nullptr);
-  QStringList seen;
-  QWidget* widget = first;
-  do {
-    QWidget* control = widget;
-    if (qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr) {
-      control = widget->parentWidget();  // the text field of the group box
-    }
-    if ((widget->focusPolicy() & Qt::TabFocus) != 0 && Controls(form).contains(control) &&
-        (seen.isEmpty() || seen.back() != control->objectName())) {
-      seen << control->objectName();
-    }
-    widget = widget->nextInFocusChain();
-  } while (widget != first && seen.size() <= order.size());
-  QCOMPARE(seen, order);
 }
 
 void LayoutTest::wideTextIsDrawnSmallerToFit_data() {
@@ -623,7 +562,7 @@ void LayoutTest::wideTextIsDrawnSmallerToFit_data() {
 void LayoutTest::wideTextIsDrawnSmallerToFit() {
   QFETCH(QString, text);
   QFETCH(bool, smaller);
-  auto* label = Control<QLabel>(form2_->MainWindow(), Name(names::kGradePointSummary));
+  auto* label = Control<QLabel>(instructions_->MainWindow(), Name(names::kGradePointSummary));
   const QFont written = tesselin::ui::FaceFont(tesselin::ui::kMingFace, 15.75, true);
   tesselin::ui::SetFittedText(*label, text);
   QCOMPARE(label->text(), text);
@@ -668,7 +607,7 @@ void LayoutTest::textBoxesHaveCaptionNames_data() {
 void LayoutTest::textBoxesHaveCaptionNames() {
   QFETCH(QString, control);
   QFETCH(QString, name);
-  QWidget* widget = Control<QWidget>(form2_->MainWindow(), control);
+  QWidget* widget = Control<QWidget>(instructions_->MainWindow(), control);
   QVERIFY(widget != nullptr);
   if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     widget = combo->lineEdit();  // the part that takes the focus
@@ -703,20 +642,20 @@ void LayoutTest::resultCellsNameTheirFrameRowAndColumn() {
        subjects(kLowerGradePointCells, {kLowerGradePointTotalCell}),
        subjects(kUpperGradePointCells, {kUpperGradePointTotalCell})},
   };
-  QWidget& form1 = form2_->MainWindow();
+  QWidget& main_window = instructions_->MainWindow();
   for (const Grid& grid : grids) {
-    const QString frame = Control<QGroupBox>(form1, Name(grid.frame))->title();
+    const QString frame = Control<QGroupBox>(main_window, Name(grid.frame))->title();
     QCOMPARE(grid.captions.size(), grid.lower.size());
     for (std::size_t c = 0; c < grid.captions.size(); ++c) {
-      const QString column = Control<QLabel>(form1, Name(grid.captions[c]))->text();
+      const QString column = Control<QLabel>(main_window, Name(grid.captions[c]))->text();
       const std::pair<const char*, const char*> rows[] = {{grid.lower[c], "下限"},
                                                           {grid.upper[c], "上限"}};
       for (const auto& [cell, row] : rows) {
-        QWidget* widget = Control<QLabel>(form1, Name(cell));
+        QWidget* widget = Control<QLabel>(main_window, Name(cell));
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->parentWidget()->objectName(), Name(grid.frame));
         // The cell stands under its column's caption.
-        QWidget* caption = Control<QLabel>(form1, Name(grid.captions[c]));
+        QWidget* caption = Control<QLabel>(main_window, Name(grid.captions[c]));
         QVERIFY2(
             widget->x() < caption->geometry().right() && caption->x() < widget->geometry().right(),
             cell);
@@ -728,7 +667,7 @@ void LayoutTest::resultCellsNameTheirFrameRowAndColumn() {
 }
 
 void LayoutTest::resultCellsAreReadAsTheirText() {
-  auto* cell = Control<QLabel>(form2_->MainWindow(), Name(names::kWeightedLowerTotalCell));
+  auto* cell = Control<QLabel>(instructions_->MainWindow(), Name(names::kWeightedLowerTotalCell));
   cell->setText(QStringLiteral("398"));
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(cell);
   QVERIFY(accessible != nullptr);

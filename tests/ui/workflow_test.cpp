@@ -30,10 +30,6 @@ const QStringList kGradeCells = GradePointCellNames();
 
 const QString kImportFailed = QStringLiteral("請輸入正確學群及年度");
 
-QColor Colour(QWidget* widget) {
-  return widget->palette().color(QPalette::WindowText);
-}
-
 }  // namespace
 
 class WorkflowTest : public QObject {
@@ -224,7 +220,7 @@ void WorkflowTest::wholeWorkflowFillsEveryCell() {
   program.TypeImport(QStringLiteral("例題群"), "1", "2");
   program.Click(names::kImportButton);
   QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
-  QCOMPARE(Colour(Control<QLabel>(program.main, names::kImportStatus)), QColor(0, 192, 0));
+  QCOMPARE(TextColour(Control<QLabel>(program.main, names::kImportStatus)), QColor(0, 192, 0));
   QCOMPARE(program.Texts(kTopBoxes),
            QStringList({"95", "95", "95", "95", "95", "98", "98", "98", "98", "98"}));
   QCOMPARE(FocusName(), QString::fromLatin1(names::kScoreBoxes[0]));
@@ -300,10 +296,10 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   QFETCH(QString, now);
   QFETCH(bool, imported_before);
   ProgramDriver program(folder_);
-  auto* label33 = Control<QLabel>(program.main, names::kImportStatus);
+  auto* import_status = Control<QLabel>(program.main, names::kImportStatus);
   BoxAnswerer answerer([&](SeenBox& seen) {
-    seen.label33_text = label33->text();
-    seen.label33_colour = Colour(label33);
+    seen.import_status_text = import_status->text();
+    seen.import_status_colour = TextColour(import_status);
   });
   QVERIFY(program.Start());
   if (imported_before) {
@@ -326,8 +322,8 @@ void WorkflowTest::importFailureShowsMessageAndKeepsEverything() {
   QVERIFY(seen.modal);
   QVERIFY(seen.has_focus);
   // The status was red before the box was shown.
-  QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
-  QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
+  QCOMPARE(seen.import_status_text, QStringLiteral("匯入失敗"));
+  QCOMPARE(seen.import_status_colour, QColor(255, 0, 0));
   QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入失敗"));
 
   QVERIFY(program.main.Tables() == tables_before);
@@ -348,10 +344,10 @@ void WorkflowTest::importStopsAtADataFolderThatCannotBeSearched() {
     QSKIP("no symbolic link can be made here (Windows without the right to make one)");
   }
   ProgramDriver program(std::vector{loop, folder_});
-  auto* label33 = Control<QLabel>(program.main, names::kImportStatus);
+  auto* import_status = Control<QLabel>(program.main, names::kImportStatus);
   BoxAnswerer answerer([&](SeenBox& seen) {
-    seen.label33_text = label33->text();
-    seen.label33_colour = Colour(label33);
+    seen.import_status_text = import_status->text();
+    seen.import_status_colour = TextColour(import_status);
   });
   QVERIFY(program.Start());
   program.TypeImport(QStringLiteral("例題群"), "1", "2");
@@ -360,8 +356,8 @@ void WorkflowTest::importStopsAtADataFolderThatCannotBeSearched() {
   const SeenBox& seen = answerer.Seen().front();
   QCOMPARE(seen.text, kImportFailed);
   QCOMPARE(seen.title, QStringLiteral("提示訊息"));
-  QCOMPARE(seen.label33_text, QStringLiteral("匯入失敗"));
-  QCOMPARE(seen.label33_colour, QColor(255, 0, 0));
+  QCOMPARE(seen.import_status_text, QStringLiteral("匯入失敗"));
+  QCOMPARE(seen.import_status_colour, QColor(255, 0, 0));
   QVERIFY(program.main.Tables() == tesselin::ScoreTables{});
   QVERIFY(!program.Button(names::kConvertButton)->isEnabled());
   std::filesystem::remove(loop, error);
@@ -640,9 +636,9 @@ void WorkflowTest::enterInTextBoxStartsNothing() {
     QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
   }
   // Enter on a button that has the focus presses that button.
-  auto* command2 = program.Button(names::kConvertButton);
-  command2->setFocus();
-  QTest::keyClick(command2, Qt::Key_Return);
+  auto* convert_button = program.Button(names::kConvertButton);
+  convert_button->setFocus();
+  QTest::keyClick(convert_button, Qt::Key_Return);
   QCOMPARE(program.Text(names::kWeightedTotal), QStringLiteral("加權總分：429"));
 }
 
@@ -690,45 +686,56 @@ void WorkflowTest::buttonsBecomeEnabledInOrder() {
 }
 
 void WorkflowTest::tabOrder_data() {
+  using namespace names;
+  QTest::addColumn<QString>("window");
   QTest::addColumn<int>("stage");
-  QTest::addColumn<QStringList>("order");
-  const QStringList head = {names::kLastYearBox,   names::kThisYearBox,   names::kImportButton,
-                            names::kScoreBoxes[0], names::kScoreBoxes[1], names::kScoreBoxes[2],
-                            names::kScoreBoxes[3], names::kScoreBoxes[4]};
-  const QStringList tail = {names::kGroupBox,
-                            names::kLastYearTopBoxes[4],
-                            names::kLastYearTopBoxes[3],
-                            names::kLastYearTopBoxes[2],
-                            names::kLastYearTopBoxes[1],
-                            names::kLastYearTopBoxes[0],
-                            names::kThisYearTopBoxes[4],
-                            names::kThisYearTopBoxes[3],
-                            names::kThisYearTopBoxes[2],
-                            names::kThisYearTopBoxes[1],
-                            names::kThisYearTopBoxes[0],
-                            names::kClearTopScoresButton};
-  QTest::newRow("at start") << 0
-                            << head +
-                                   QStringList({names::kClearScoresButton, names::kLeaveButton}) +
-                                   tail + QStringList({names::kLastYearBox});
-  QTest::newRow("after import") << 1
-                                << head +
-                                       QStringList({names::kConvertButton,
-                                                    names::kClearScoresButton,
-                                                    names::kLeaveButton}) +
-                                       tail + QStringList({names::kLastYearBox});
-  QTest::newRow("after conversion")
-      << 2
-      << head +
-             QStringList({names::kConvertButton, names::kClearScoresButton, names::kLeaveButton}) +
-             tail + QStringList({names::kGradePointButton, names::kLastYearBox});
+  QTest::addColumn<QStringList>("chain");
+  QTest::addColumn<QStringList>("pressed");
+  // The written order: the top-score boxes run from right to left within
+  // each row, last year's row first.
+  const QStringList main =
+      Names({kLastYearBox, kThisYearBox, kImportButton}) + Names(names::kScoreBoxes) +
+      Names({kConvertButton, kClearScoresButton, kLeaveButton, kGroupBox}) +
+      Names({kLastYearTopBoxes[4], kLastYearTopBoxes[3], kLastYearTopBoxes[2], kLastYearTopBoxes[1],
+             kLastYearTopBoxes[0], kThisYearTopBoxes[4], kThisYearTopBoxes[3], kThisYearTopBoxes[2],
+             kThisYearTopBoxes[1], kThisYearTopBoxes[0]}) +
+      Names({kClearTopScoresButton, kGradePointButton});
+  // Tab passes over the buttons that are disabled, and comes back round to
+  // the first control.
+  const auto pressed = [&main](QStringList disabled) {
+    QStringList order = main;
+    for (const QString& name : disabled) {
+      order.removeOne(name);
+    }
+    return order << main.front();
+  };
+  QTest::newRow("main window at start")
+      << Name(kMainWindow) << 0 << main << pressed(Names({kConvertButton, kGradePointButton}));
+  QTest::newRow("main window after import")
+      << Name(kMainWindow) << 1 << main << pressed(Names({kGradePointButton}));
+  QTest::newRow("main window after conversion") << Name(kMainWindow) << 2 << main << pressed({});
+  QTest::newRow("instructions window")
+      << Name(kInstructionsWindow) << 0 << Names({kStartButton, kEndButton})
+      << Names({kStartButton, kEndButton, kStartButton});
 }
 
+// The focus chain holds every control that can take the focus, each once, in
+// the written order; pressing Tab from the first visits those that are
+// enabled, in that order.
 void WorkflowTest::tabOrder() {
+  QFETCH(QString, window);
   QFETCH(int, stage);
-  QFETCH(QStringList, order);
+  QFETCH(QStringList, chain);
+  QFETCH(QStringList, pressed);
   ProgramDriver program(folder_);
-  QVERIFY(program.Start());
+  QWidget* form = program.instructions.get();
+  if (window == Name(names::kMainWindow)) {
+    QVERIFY(program.Start());
+    form = &program.main;
+  } else {
+    program.instructions->show();
+    QVERIFY(QTest::qWaitForWindowActive(program.instructions.get()));
+  }
   if (stage >= 1) {
     program.TypeImport(QStringLiteral("例題群"), "1", "2");
     program.Click(names::kImportButton);
@@ -737,13 +744,16 @@ void WorkflowTest::tabOrder() {
     program.TypeScores({"87", "92", "100", "5", "70"});
     program.Click(names::kConvertButton);
   }
-  program.Box(names::kLastYearBox)->setFocus();
+  QWidget* first = Control<QWidget>(*form, chain.front());
+  QVERIFY(first != nullptr);
+  QCOMPARE(FocusChain(*form, first), chain);
+  first->setFocus();
   QStringList seen = {FocusName()};
-  for (int i = 1; i < order.size(); ++i) {
+  for (int i = 1; i < pressed.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     seen << FocusName();
   }
-  QCOMPARE(seen, order);
+  QCOMPARE(seen, pressed);
 }
 
 void WorkflowTest::leaveShowsFarewellThenEnds() {

@@ -28,17 +28,6 @@ const imports = [
   { group: '級分例題群', last: '2', now: '1', folder: () => web.fixturesDir() },
 ];
 
-async function waitForFile(folder) {
-  for (let i = 0; i < 100; i += 1) {
-    const done = fs.readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
-    if (done.length > 0) {
-      return path.join(folder, done[0]);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error('no download arrived');
-}
-
 test('the table and its CSV are what table gives', async () => {
   const page = await web.openPage(browser.browser, served.url, { width: 1280, height: 800 });
   const fixtures = fs.readdirSync(web.fixturesDir()).filter((name) => name.includes('學年度原始成績('));
@@ -71,7 +60,7 @@ test('the table and its CSV are what table gives', async () => {
     const downloads = web.scratchFolder();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await web.press(page, '下載對照表 CSV');
-    const file = await waitForFile(downloads);
+    const file = await web.waitForFile(downloads);
     assert.ok(fs.readFileSync(file).equals(web.cliBytes([...args, '--csv'])), `${data.group} CSV`);
   }
   await page.close();

@@ -53,10 +53,11 @@ async function typeOver(page, text) {
 test('Tab follows the window order, skipping the disabled buttons, and Shift+Tab goes back', async () => {
   const page = await web.openPage(browser.browser, served.url);
   assert.deepEqual(await tabThrough(page, orderAtStart.length), orderAtStart);
-  // Past the window's controls: the page's own, in the order they stand.
-  assert.deepEqual(await tabThrough(page, 2), ['顯示整張分數對照表', '資料檔']);
-  const back = await tabThrough(page, orderAtStart.length + 1, true);
-  assert.deepEqual(back, ['顯示整張分數對照表', ...[...orderAtStart].reverse()]);
+  // Past the window's controls: the page's own, in the order they stand
+  // (下載 CSV is disabled until a class list is converted).
+  assert.deepEqual(await tabThrough(page, 4), ['顯示整張分數對照表', '班級名單', '班級換算結果', '資料檔']);
+  const back = await tabThrough(page, orderAtStart.length + 3, true);
+  assert.deepEqual(back, ['班級換算結果', '班級名單', '顯示整張分數對照表', ...[...orderAtStart].reverse()]);
   await page.close();
 });
 

@@ -242,6 +242,36 @@ async function addDataFiles(page, paths) {
   await page.waitForFunction((count) => Number(document.getElementById('file-list').dataset.added || 0) > count, {}, before);
 }
 
+// The site served and a browser launched before the tests of a file, both
+// stopped after them: `session.url` and `session.browser` once started.
+function useSiteAndBrowser(before, after) {
+  const session = {};
+  before(async () => {
+    session.served = await serveSite();
+    session.url = session.served.url;
+    session.launched = await launchBrowser();
+    session.browser = session.launched.browser;
+  });
+  after(async () => {
+    await session.launched.close();
+    await session.served.stop();
+  });
+  return session;
+}
+
+// The first download that has arrived in `folder`, waiting up to five
+// seconds for one.
+async function waitForFile(folder) {
+  for (let i = 0; i < 100; i += 1) {
+    const done = fs.readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
+    if (done.length > 0) {
+      return path.join(folder, done[0]);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error('no download arrived');
+}
+
 // Runs tesselin-cli with `args`; its standard output, standard error and
 // exit status.
 function cli(args) {
@@ -288,6 +318,8 @@ function generatedDistribution(seed) {
 }
 
 module.exports = {
+  useSiteAndBrowser,
+  waitForFile,
   addDataFiles,
   byName,
   cli,

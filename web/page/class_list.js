@@ -1,7 +1,7 @@
-// The class list: a file picked or dropped goes to the core's batch as its
-// bytes; the page shows the rows it gives back, marks those with a 備註,
-// and downloads the CSV the core wrote. Joined with the page once the core
-// has the batch library (see web/assemble_page.cmake).
+// The class list: a file picked or dropped goes to the batch library
+// (core/batch, through the binding's convertClassList) as its bytes; the
+// page shows the rows it gives back, marks those with a 備註, and downloads
+// the CSV the library wrote, which is what tesselin-cli batch writes.
 'use strict';
 
 (() => {

@@ -1,0 +1,45 @@
+#include "cli/io/process.h"
+
+#include <csignal>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "cli/io/standard_output.h"
+#include "runtime/output_file.h"
+
+namespace tesselin::cli {
+
+void PrepareProcess() {
+  InstallOutputFileSignalHandlers();
+#ifndef _WIN32
+  // A closed pipe and a file-size limit fail the write that meets them; the
+  // command then removes its temporary files and ends as it should.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A closed standard stream would be taken by the next file opened, and a
+  // command's output would land in it; /dev/full makes every write to a
+  // closed standard output fail instead.
+  const char* const stand_ins[] = {"/dev/null", "/dev/full", "/dev/null"};
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    int opened = open(stand_ins[fd], fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened < 0 && fd == 1) {
+      opened = open("/dev/null", O_WRONLY);
+    }
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+    if (fd == 1) {
+      NoteStandardOutputClosed();
+    }
+  }
+#endif
+}
+
+}  // namespace tesselin::cli

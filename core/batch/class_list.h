@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/batch/class_list_rows.h"
+#include "core/batch/class_list_sink.h"
+#include "core/equivalence_table.h"
+
+namespace tesselin {
+
+// Where the bytes of a class list come from: a file, a pipe, memory.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `size` bytes into `into`. Returns how many (0 at the end),
+  // or -1 on a read error (Error() says why).
+  [[nodiscard]] virtual long long Read(char* into, std::size_t size) = 0;
+  // The bytes just read may have to be read again (Rewind): a source that
+  // cannot seek keeps them. Returns false (Error() says why) when it cannot.
+  [[nodiscard]] virtual bool Keep(std::string_view bytes) {
+    (void)bytes;
+    return true;
+  }
+  // Makes the next Read start again from the first byte, with every byte
+  // kept since. Returns false (Error() says why) when that is not possible.
+  [[nodiscard]] virtual bool Rewind() = 0;
+  // No Rewind will follow: what is kept can go.
+  virtual void KeepNoMore() {}
+  // Why the last call failed, in Traditional Chinese.
+  [[nodiscard]] virtual std::string Error() const = 0;
+};
+
+// Bytes already in memory.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  [[nodiscard]] long long Read(char* into, std::size_t size) override;
+  [[nodiscard]] bool Rewind() override {
+    at_ = 0;
+    return true;
+  }
+  [[nodiscard]] std::string Error() const override { return {}; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+// How a class list failed, when it did.
+enum class ClassListFailure {
+  kNone,
+  kInput,   // reading (or reading again) failed: the source's Error()
+  kOutput,  // the output could not start again: the sink's Error()
+};
+
+struct ClassListOutcome {
+  ClassListCounts counts;
+  ClassListFailure failure = ClassListFailure::kNone;
+};
+
+// Converts a whole class list from `input` to `sink`, reading it once, in
+// pieces, with memory within a small multiple of the longest line.
+//
+// The encoding is decided on the whole input: a byte-order mark says UTF-8
+// or UTF-16 (decoded to UTF-8; a broken character becomes U+FFFD and its row
+// is noted); without one the input is UTF-8 when all of it is well-formed
+// UTF-8, and Big5 otherwise. Until that is known the rows go to the sink as
+// UTF-8; should a byte show that the input is not, the sink starts again
+// (Restart(kBig5)) and the input is read again from its first byte. The
+// sink is neither committed nor discarded here: that is the caller's, after
+// looking at the counts.
+[[nodiscard]] ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& table,
+                                                ClassListSink& sink, HeaderRule header_rule);
+
+// The message of a class list without a single candidate:
+// "輸入檔沒有考生資料：NAME" (`name` as it is to be shown).
+[[nodiscard]] std::string NoCandidatesText(std::string_view name);
+
+// What a finished class list tells besides its rows: one sentence for the
+// rows that could not be converted and one for those with a character that
+// could not be read, each naming its count; none when every row is fine.
+[[nodiscard]] std::vector<std::string> ClassListNotices(const ClassListCounts& counts);
+
+// What the page says of a converted class list: "已換算 N 列", then each of
+// ClassListNotices after "；".
+[[nodiscard]] std::string ClassListSummary(const ClassListCounts& counts);
+
+// What the page says of a class list given before any import.
+inline constexpr char kClassListNeedsImport[] = "請先匯入資料，再換算班級名單";
+
+// The name of the CSV a page offers for the class list `name`: its name
+// without the extension, then "-換算結果.csv" ("三年一班.csv" gives
+// "三年一班-換算結果.csv").
+[[nodiscard]] std::string ClassListOutputName(std::string_view name);
+
+// True when the class list had a row that is not fine (a note other than
+// for a blank row): the command's status is then a failure.
+[[nodiscard]] inline bool HasProblemRows(const ClassListCounts& counts) {
+  return counts.reported + counts.unreadable > 0;
+}
+
+}  // namespace tesselin

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/batch/class_list_sink.h"
+#include "core/batch/score_steps.h"
+#include "core/csv_io.h"
+#include "core/equivalence_table.h"
+#include "runtime/text_encoding.h"
+
+namespace tesselin {
+
+// How the first row is taken.
+enum class HeaderRule {
+  kByCaptions,  // a header when one of its score cells names a subject
+  kHeader,      // always the header
+  kNoHeader,    // always a candidate
+};
+
+// True when `cell` (UTF-8) names a subject: it holds one of 國文 英文 數學
+// 專一 專二, or, ignoring case and blanks, one of Chinese English Math
+// Specialty1 Specialty2.
+[[nodiscard]] bool NamesASubject(std::string_view cell);
+
+// How many rows of each kind a class list had.
+struct ClassListCounts {
+  std::int64_t header = 0;
+  std::int64_t converted = 0;
+  std::int64_t reported = 0;  // candidates not converted, with the reason in 備註
+  std::int64_t blank = 0;
+  // The candidates' rows whose note says that a character could not be read.
+  std::int64_t unreadable = 0;
+};
+
+// The pass over the records of one class list in one encoding: decides the
+// header, checks and converts each candidate, and hands every row to the
+// sink. A score written as ScoreHundredths reads it is looked up in the
+// table's ScoreSteps; any other is read by StrictNumber and converted by the
+// table itself, with the same result.
+class ClassListRows {
+ public:
+  // `encoding` is the encoding of the records' bytes (for reading the
+  // header); `steps` are those of `table`.
+  ClassListRows(const EquivalenceTable& table, ScoreSteps& steps, ClassListSink& sink,
+                HeaderRule header_rule, TextEncoding encoding);
+
+  // Takes one record. `unreadable` says that its text holds a character that
+  // could not be read (replaced by U+FFFD as the input was decoded): the
+  // row's note then says so, whether it is converted or not.
+  void Record(const CsvRecord& record, bool unreadable = false);
+
+  [[nodiscard]] const ClassListCounts& Counts() const { return counts_; }
+
+ private:
+  bool IsHeader(std::span<const std::string_view> fields) const;
+  void Report(std::span<const std::string_view> fields, std::string note);
+  void Candidate(const CsvRecord& record);
+  // The full rule, for scores that the quick reading does not take.
+  void ConvertStrictly(std::span<const std::string_view> fields);
+  void Converted(std::span<const std::string_view> fields, const RowResult& result);
+
+  const EquivalenceTable& table_;
+  ScoreSteps& steps_;
+  ClassListSink& sink_;
+  HeaderRule header_rule_;
+  TextEncoding encoding_;
+  std::size_t width_ = kCandidateColumns;
+  std::int64_t records_ = 0;
+  ClassListCounts counts_;
+  bool unreadable_ = false;  // of the record being taken
+};
+
+}  // namespace tesselin

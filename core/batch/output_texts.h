@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tesselin {
+
+// "無法寫入暫存檔：TEMP（reason）": a temporary file that failed.
+[[nodiscard]] std::string TemporaryFileText(const std::filesystem::path& temporary,
+                                            std::string_view reason);
+
+// "無法寫入輸出檔：NAME（reason）", or "無法寫入輸出檔：NAME（暫存檔 TEMP：reason）"
+// when the temporary file beside it (`temporary`, empty when none) is to
+// blame; without the parentheses when there is no reason. `shown_name` is
+// the output as messages name it (DisplayText).
+[[nodiscard]] std::string OutputFileText(std::string_view shown_name,
+                                         const std::filesystem::path& temporary,
+                                         std::string_view reason);
+
+// The part in parentheses of OutputFileText, for an output that is not a
+// named file: "（reason）" or "（暫存檔 TEMP：reason）", empty without a reason.
+[[nodiscard]] std::string OutputFailureDetail(const std::filesystem::path& temporary,
+                                              std::string_view reason);
+
+}  // namespace tesselin
