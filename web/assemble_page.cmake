@@ -5,8 +5,13 @@
 # - SINGLE_FILE: index.html with the style, the core (SINGLE_JS, the wasm
 #   inlined) and the page's script inlined, the icon as a data: address, and
 #   neither manifest nor service worker, which a file:// page cannot use.
+# With WORKBOOK on, the class list's workbook module joins both: its two
+# files in the site (loaded by the page only when 下載 Excel is pressed, but
+# kept by the service worker with the rest), its script (WORKBOOK_SINGLE_JS,
+# the wasm inlined) in the single file; otherwise the button is left out.
 # Run with cmake -DPAGE_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
-# -DICONS=... -DVERSION=... -P assemble_page.cmake.
+# -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=... -DWORKBOOK_SINGLE_JS=...
+# -P assemble_page.cmake.
 
 # Writes `content` to `path` through a temporary file renamed into place.
 function(write_whole path content)
@@ -31,6 +36,12 @@ file(READ "${PAGE_DIR}/index.html" page)
 # left out.
 if(CLASS_LIST)
   file(READ "${PAGE_DIR}/class_list.html" class_section)
+  if(WORKBOOK)
+    string(REGEX REPLACE "<!--/?workbook-->" "" class_section "${class_section}")
+    list(APPEND site_files tesselin-workbook.js tesselin-workbook.wasm)
+  else()
+    string(REGEX REPLACE "[ ]*<!--workbook-->.*<!--/workbook-->\n" "" class_section "${class_section}")
+  endif()
   string(REPLACE "  <!--class-list-->\n" "${class_section}" page "${page}")
   string(REPLACE "<script defer src=\"page.js\"></script>\n"
                  "<script defer src=\"page.js\"></script>\n<script defer src=\"class_list.js\"></script>\n"
@@ -69,7 +80,11 @@ if(CLASS_LIST)
   file(READ "${PAGE_DIR}/class_list.js" class_script)
   string(APPEND page_script "${class_script}")
 endif()
-foreach(script core_script page_script)
+set(workbook_script "")
+if(WORKBOOK)
+  file(READ "${WORKBOOK_SINGLE_JS}" workbook_script)
+endif()
+foreach(script core_script page_script workbook_script)
   string(TOLOWER "${${script}}" lower)
   string(FIND "${lower}" "</script" at)
   if(NOT at EQUAL -1)
@@ -99,10 +114,14 @@ string(REPLACE "<link rel=\"preload\" href=\"tesselin.wasm\" as=\"fetch\" type=\
 string(REPLACE "<script defer src=\"tesselin.js\"></script>\n" "" single "${single}")
 string(REPLACE "<script defer src=\"page.js\"></script>\n" "" single "${single}")
 string(REPLACE "<script defer src=\"class_list.js\"></script>\n" "" single "${single}")
-string(REPLACE "<!--inline-scripts-->"
-               "<script>\n${core_script}\n</script>\n<script>\n${page_script}</script>" single
-               "${single}")
-foreach(left tesselin.css tesselin.js page.js class_list.js tesselin.wasm manifest.webmanifest)
+set(inline_scripts "<script>\n${core_script}\n</script>\n")
+if(WORKBOOK)
+  string(APPEND inline_scripts "<script>\n${workbook_script}\n</script>\n")
+endif()
+string(APPEND inline_scripts "<script>\n${page_script}</script>")
+string(REPLACE "<!--inline-scripts-->" "${inline_scripts}" single "${single}")
+foreach(left tesselin.css tesselin.js page.js class_list.js tesselin.wasm manifest.webmanifest
+             tesselin-workbook.js tesselin-workbook.wasm)
   string(FIND "${single}" "\"${left}\"" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the single file still names ${left}")

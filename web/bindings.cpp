@@ -27,6 +27,7 @@
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
 #include "runtime/version.h"
+#include "web/js_values.h"
 #include "web/page_session.h"
 
 namespace tesselin::web {
@@ -36,12 +37,6 @@ using emscripten::val;
 
 // The folder of the in-memory file system that holds the data files.
 constexpr char kDataFolder[] = "/data";
-
-// A UTF-8 text as a JavaScript string (a bare char* would be read as
-// Latin-1).
-val Text(std::string_view text) {
-  return val(std::string(text));
-}
 
 template <typename Range, typename Convert>
 val ArrayOf(const Range& range, Convert convert) {
@@ -62,14 +57,6 @@ FiveTexts FiveTextsOf(const val& array) {
     texts[k] = array[k].as<std::string>();
   }
   return texts;
-}
-
-// Bytes as a Uint8Array of their own (a copy), so that they reach a
-// download unchanged.
-val Bytes(const std::string& bytes) {
-  const val view(emscripten::typed_memory_view(
-      bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
-  return val::global("Uint8Array").new_(view);
 }
 
 // Numbers as a Float64Array of their own (a copy), handed over at once.
@@ -277,8 +264,9 @@ class Page {
   // last successful import, as `tesselin-cli batch` converts it: the rows
   // to show, the summary, and the CSV batch writes (ok false, and no CSV,
   // for a list without a candidate).
-  [[nodiscard]] val ConvertClassList(const val& bytes, const std::string& name) const {
+  [[nodiscard]] val ConvertClassList(const val& bytes, const std::string& name) {
     val out = val::object();
+    class_list_.reset();
     if (!session_.Imported()) {
       out.set("ok", false);
       out.set("summary", Text(kClassListNeedsImport));
@@ -286,9 +274,8 @@ class Page {
       out.set("rows", val::array());
       return out;
     }
-    const std::vector<unsigned char> data =
-        emscripten::convertJSArrayToNumberVector<unsigned char>(bytes);
-    const std::string input(data.begin(), data.end());
+    class_list_ = ClassList{BytesOf(bytes), name, session_.Source()};
+    const std::string& input = class_list_->bytes;
     const EquivalenceTable table(session_.Tables(),
                                  TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
                                  TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
@@ -301,6 +288,9 @@ class Page {
         ::tesselin::ConvertClassList(source, table, sinks, HeaderRule::kByCaptions);
     const bool any = outcome.counts.converted + outcome.counts.reported > 0;
     const bool ok = any && sinks.Commit();
+    if (!ok) {
+      class_list_.reset();
+    }
     std::string summary =
         any ? ClassListSummary(outcome.counts) : NoCandidatesText(DisplayText(name));
     out.set("ok", ok);
@@ -316,8 +306,32 @@ class Page {
             }));
     if (ok) {
       out.set("csv", Bytes(csv.Bytes()));
-      out.set("csvName", Text(ClassListOutputName(name)));
+      out.set("csvName", Text(ClassListOutputName(name, "csv")));
     }
+    return out;
+  }
+
+  // The last class list that converted and the import it was converted
+  // with, for the page's workbook module (web/workbook_binding.cpp), which
+  // imports the same files and converts the list again; null when there is
+  // none.
+  [[nodiscard]] val ClassListSource() const {
+    if (!class_list_) {
+      return val::null();
+    }
+    const PageSession::ImportSource& source = class_list_->source;
+    val out = val::object();
+    out.set("classList", Bytes(class_list_->bytes));
+    out.set("name", Text(class_list_->name));
+    out.set("lastYear", Text(source.last_year_text));
+    out.set("thisYear", Text(source.this_year_text));
+    out.set("group", Text(source.group_text));
+    out.set("files", ArrayOf(source.files, [](const PageSession::ImportedFile& file) {
+              val item = val::object();
+              item.set("name", Text(file.name));
+              item.set("bytes", Bytes(file.bytes));
+              return item;
+            }));
     return out;
   }
 
@@ -358,8 +372,16 @@ class Page {
   }
 
  private:
+  // A class list that converted, and the import it was converted with.
+  struct ClassList {
+    std::string bytes;
+    std::string name;
+    PageSession::ImportSource source;
+  };
+
   PageSession session_;
   bool samples_written_ = false;
+  std::optional<ClassList> class_list_;
 };
 
 std::string TrialNotice() {
@@ -382,7 +404,8 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("convertGradePoints", &Page::ConvertGradePointBoxes)
       .function("tableTitle", &Page::TableTitle)
       .function("table", &Page::Table)
-      .function("convertClassList", &Page::ConvertClassList);
+      .function("convertClassList", &Page::ConvertClassList)
+      .function("classListSource", &Page::ClassListSource);
   emscripten::function("trialNotice", &tesselin::web::TrialNotice);
   emscripten::function("version", &tesselin::ProgramVersion);
 }

@@ -1,9 +1,11 @@
 #include "web/page_session.h"
 
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
+#include "core/distribution_file.h"
 #include "core/import.h"
 #include "core/import_texts.h"
 #include "core/result_texts.h"
@@ -34,6 +36,17 @@ PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text
                                                const std::string& group_text) {
   const ImportResult result =
       ImportTables(data_folder_, last_year_text, this_year_text, group_text, tables_);
+  ImportSource source{last_year_text, this_year_text, group_text, {}};
+  if (result.ok) {
+    // The files the import has just read, read again as they are.
+    const std::array<const std::string*, kYearCount> years{&last_year_text, &this_year_text};
+    for (std::size_t year = 0; year < kYearCount; ++year) {
+      ImportedFile& file = source.files[year];
+      file.name = DistributionFileName(*years[year], group_text).value_or("");
+      std::ifstream in(data_folder_ / PathFromUtf8(file.name), std::ios::binary);
+      file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
   ImportOutcome outcome;
   outcome.ok = result.ok;
   if (!result.ok) {
@@ -52,6 +65,7 @@ PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text
     }
   }
   imported_ = true;
+  source_ = std::move(source);
   top_scores_ = result.top_scores;
   group_ = group_text;
   last_year_part_ = YearPart(last_year_text).value_or("");

@@ -70,6 +70,21 @@ class PageSession {
   [[nodiscard]] const ScoreTables& Tables() const { return tables_; }
   [[nodiscard]] const TopScores& ImportedTopScores() const { return top_scores_; }
 
+  // What the last successful import was made of: the three texts as given
+  // and both distribution files, name and bytes, as they were read, so that
+  // another module can import the same tables again (the page's workbook).
+  struct ImportedFile {
+    std::string name;
+    std::string bytes;
+  };
+  struct ImportSource {
+    std::string last_year_text;
+    std::string this_year_text;
+    std::string group_text;
+    std::array<ImportedFile, kYearCount> files;  // last year's, this year's
+  };
+  [[nodiscard]] const ImportSource& Source() const { return source_; }
+
  private:
   std::filesystem::path data_folder_;
   ScoreTables tables_;
@@ -78,6 +93,7 @@ class PageSession {
   std::string group_;
   std::string last_year_part_;
   std::string this_year_part_;
+  ImportSource source_;
 };
 
 }  // namespace tesselin::web

@@ -4,6 +4,8 @@
 //   by the page's own buttons as soon as the core is ready; a fresh browser
 //   context (empty cache, no service worker) for each run;
 // - one conversion: 開始換算 pressed again and again on the loaded page;
+// - a class list of 1,000 rows, from the file picked to its table shown
+//   with the CSV ready, and its workbook (下載 Excel);
 // - what the page loads, gzipped (gzip -9), file by file, and the single
 //   file gzipped.
 // Run by scripts/web-benchmark, or: NODE_PATH=build-web/node/node_modules
@@ -86,6 +88,86 @@ const median = (values) => {
       return (performance.now() - start) / count;
     });
     console.log(`one 開始換算 (conversion, cells, picture drawn): ${perConversion.toFixed(3)} ms`);
+
+    // A class list of 1,000 rows: from the file picked (the change event of
+    // 班級名單) to its first rows in the table with the CSV ready, to the
+    // next frame drawn with them, and to the frame drawn after the last row
+    // is in (the table fills a slice at a time).
+    const listRows = ['座號,國文,英文,數學,專一,專二'];
+    for (let row = 1; row <= 1000; row += 1) {
+      const score = (k) => ((row * 37 + k * 11) % 101) + (row % 4 === 0 ? 0.5 : 0);
+      listRows.push(row % 100 === 0 ? `${row},缺考,60,60,60,60`
+        : `${row} 學生,${[0, 1, 2, 3, 4].map(score).join(',')}`);
+    }
+    const listFile = path.join(web.scratchFolder(), '千人名單.csv');
+    fs.writeFileSync(listFile, `${listRows.join('\r\n')}\r\n`);
+    const picker = await page.$('#class-file');
+    const listTimes = { ready: [], drawn: [], whole: [] };
+    for (let run = 0; run < 10; run += 1) {
+      await page.evaluate(() => {
+        window.classListTimes = null;
+        const results = document.getElementById('class-results');
+        results.replaceChildren();
+        const times = {};
+        let start = 0;
+        const drawn = (done) => requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
+        document.addEventListener('change', () => {
+          start = performance.now();
+        }, { capture: true, once: true });
+        new MutationObserver((changes, observer) => {
+          observer.disconnect();
+          times.ready = performance.now() - start;
+          drawn((at) => {
+            times.drawn = at;
+          });
+          new MutationObserver((later, busy) => {
+            if (!results.hasAttribute('aria-busy')) {
+              busy.disconnect();
+              drawn((at) => {
+                times.whole = at;
+                window.classListTimes = times;
+              });
+            }
+          }).observe(results, { attributes: true, attributeFilter: ['aria-busy'] });
+        }).observe(results, { childList: true });
+      });
+      await picker.uploadFile(listFile);
+      await page.waitForFunction(() => window.classListTimes && window.classListTimes.drawn !== undefined);
+      const times = await page.evaluate(() => window.classListTimes);
+      const rows = await page.$$eval('#class-results tbody tr', (lines) => lines.length);
+      if (rows !== 1000 || (await page.$eval('#download-class', (button) => button.disabled))) {
+        throw new Error(`the class list gave ${rows} rows`);
+      }
+      for (const key of Object.keys(listTimes)) {
+        listTimes[key].push(times[key]);
+      }
+    }
+    const figure = (values) => `${median(values).toFixed(1)} ms median (worst ${Math.max(...values).toFixed(1)})`;
+    console.log(`a class list of 1,000 rows, 10 runs: first rows in the table with the CSV ready ${figure(listTimes.ready)}, ` +
+      `drawn ${figure(listTimes.drawn)}; the whole table drawn ${figure(listTimes.whole)}`);
+
+    // 下載 Excel of the same list: pressed the first time (the workbook part
+    // loaded, then the workbook made) and again.
+    const workbookTimes = [];
+    if (await page.$('#download-workbook')) {
+      const downloads = await web.downloadsFolder(page);
+      for (let run = 0; run < 3; run += 1) {
+        workbookTimes.push(await page.evaluate(() => new Promise((resolve) => {
+          const button = document.getElementById('download-workbook');
+          const start = performance.now();
+          new MutationObserver((changes, observer) => {
+            if (!button.hasAttribute('aria-busy')) {
+              observer.disconnect();
+              resolve(performance.now() - start);
+            }
+          }).observe(button, { attributes: true, attributeFilter: ['aria-busy'] });
+          button.click();
+        })));
+      }
+      await web.waitForFile(downloads);
+      console.log(`下載 Excel of the 1,000 rows: ${workbookTimes[0].toFixed(1)} ms the first time (the workbook part loaded), ` +
+        `then ${workbookTimes.slice(1).map((time) => time.toFixed(1)).join(' and ')} ms`);
+    }
 
     let total = 0;
     const lines = [];

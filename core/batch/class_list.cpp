@@ -183,14 +183,14 @@ std::string ClassListSummary(const ClassListCounts& counts) {
   return summary;
 }
 
-std::string ClassListOutputName(std::string_view name) {
+std::string ClassListOutputName(std::string_view name, std::string_view output_extension) {
   const std::string extension = FileExtension(name);
   const std::size_t stem = name.size() - extension.size() - 1;
   const std::size_t slash = name.find_last_of("/\\");
   if (!extension.empty() && stem > (slash == std::string_view::npos ? 0 : slash + 1)) {
     name = name.substr(0, stem);
   }
-  return std::string(name) + "-換算結果.csv";
+  return std::string(name) + "-換算結果." + std::string(output_extension);
 }
 
 }  // namespace tesselin

@@ -91,10 +91,10 @@ struct ClassListOutcome {
 // What the page says of a class list given before any import.
 inline constexpr char kClassListNeedsImport[] = "請先匯入資料，再換算班級名單";
 
-// The name of the CSV a page offers for the class list `name`: its name
-// without the extension, then "-換算結果.csv" ("三年一班.csv" gives
-// "三年一班-換算結果.csv").
-[[nodiscard]] std::string ClassListOutputName(std::string_view name);
+// The name of the file a page offers for the class list `name`: its name
+// without the extension, then "-換算結果." and `extension` ("三年一班.csv"
+// and "csv" give "三年一班-換算結果.csv", "xlsx" "三年一班-換算結果.xlsx").
+[[nodiscard]] std::string ClassListOutputName(std::string_view name, std::string_view extension);
 
 // True when the class list had a row that is not fine (a note other than
 // for a blank row): the command's status is then a failure.

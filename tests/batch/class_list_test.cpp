@@ -260,8 +260,9 @@ TEST(ClassListOutputs, ThePageRowsAndTheCsvComeFromOnePass) {
   EXPECT_EQ(shown.Rows()[1].cells.back(), "國文成績不是數字");
   EXPECT_TRUE(csv.Bytes().starts_with(std::string(kUtf8Bom) + "01 王小明,72,65,58,81,77,"));
   EXPECT_EQ(ClassListSummary(outcome.counts), "已換算 1 列；有 1 列無法換算，原因見「備註」欄");
-  EXPECT_EQ(ClassListOutputName("三年一班.csv"), "三年一班-換算結果.csv");
-  EXPECT_EQ(ClassListOutputName(".csv"), ".csv-換算結果.csv");
+  EXPECT_EQ(ClassListOutputName("三年一班.csv", "csv"), "三年一班-換算結果.csv");
+  EXPECT_EQ(ClassListOutputName(".csv", "csv"), ".csv-換算結果.csv");
+  EXPECT_EQ(ClassListOutputName("三年一班.tsv", "xlsx"), "三年一班-換算結果.xlsx");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // axe-core finds no violation on the page, at a phone's width and at a
 // desktop's, before anything is done, with every result and the picture
-// shown, with the message box open, and with the whole table open.
+// shown, with the message box open, with the whole table open and with a
+// class list shown.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -53,6 +54,8 @@ for (const [width, height] of [[412, 915], [360, 740], [1280, 800]]) {
       details.open = true;
     });
     assert.deepEqual(await violations(page), [], 'with the table open');
+    await web.giveClassList(page, web.classListFile());
+    assert.deepEqual(await violations(page), [], 'with the class list shown');
     await web.fill(page, '國文', '101');
     await web.press(page, '開始換算', 0);
     await page.waitForSelector('dialog[open]');
@@ -68,6 +71,7 @@ test('the page never scrolls sideways from 360 px, and every tap target is at le
     await page.$eval('#table-details', (details) => {
       details.open = true;
     });
+    await web.giveClassList(page, web.classListFile());
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.equal(overflow, 0, `sideways at ${width} px`);
     const small = await page.evaluate(() =>

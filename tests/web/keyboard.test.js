@@ -1,9 +1,12 @@
 // The whole workflow by keyboard alone, in the window's Tab order: the
 // years, 匯入資料, the scores, 開始換算, the top-score boxes from right to
-// left, 清除重填 and the second 開始換算; the results as convert gives them.
+// left, 清除重填 and the second 開始換算; the results as convert gives them;
+// and the class list, picked, downloaded and read by keyboard too.
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const { test, before, after } = require('node:test');
 const web = require('./support');
 
@@ -133,5 +136,44 @@ test('a refused score by keyboard: Enter closes the message and the caret is in 
   await page.waitForSelector('dialog:not([open])');
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'score-3');
   assert.equal(await web.focusedName(page), '專一');
+  await page.close();
+});
+
+test('the class list by keyboard alone: the file picked, both downloads, the table reached', async () => {
+  const page = await web.openPage(browser.browser, served.url);
+  await tabThrough(page, 3);
+  await page.keyboard.press('Enter');
+  assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功');
+  const passed = [];
+  while (passed.length < 60 && (await web.focusedName(page)) !== '班級名單') {
+    passed.push(...(await tabThrough(page, 1)));
+  }
+  assert.equal(await web.focusedName(page), '班級名單', `Tab went through ${passed.join(', ')}`);
+  // The file chooser that Space opens, caught (interception made sure of
+  // before the key is pressed) and given the list.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.enable');
+  await cdp.send('Page.setInterceptFileChooserDialog', { enabled: true });
+  const opened = new Promise((resolve) => cdp.once('Page.fileChooserOpened', resolve));
+  await page.keyboard.press('Space');
+  const { backendNodeId } = await opened;
+  await cdp.send('DOM.setFileInputFiles', { files: [web.classListFile()], backendNodeId });
+  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
+  const downloads = await web.downloadsFolder(page);
+  assert.deepEqual(await tabThrough(page, 1), ['下載 CSV']);
+  await page.keyboard.press('Enter');
+  assert.equal(path.basename(await web.waitForFile(downloads)), '三年一班-換算結果.csv');
+  assert.deepEqual(await tabThrough(page, 1), ['下載 Excel']);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('download-workbook').hasAttribute('aria-busy'));
+  const names = () => fs.readdirSync(downloads).filter((name) => !name.endsWith('.crdownload')).sort();
+  for (let i = 0; i < 100 && names().length < 2; i += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual(names(), ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
+  // The table scrolls by the arrow keys once reached.
+  assert.deepEqual(await tabThrough(page, 1), ['班級換算結果']);
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => document.querySelector('#class-frame .table-box').scrollLeft > 0);
   await page.close();
 });

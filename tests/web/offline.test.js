@@ -1,9 +1,10 @@
 // The site works offline after the first visit: the service worker keeps
-// every file, and with the server stopped the page still opens and
-// converts as convert --json does.
+// every file, and with the server stopped the page still opens, converts
+// as convert --json does, and converts a class list into its workbook.
 'use strict';
 
 const assert = require('node:assert/strict');
+const path = require('node:path');
 const { test, before, after } = require('node:test');
 const web = require('./support');
 
@@ -45,6 +46,13 @@ test('with the server stopped the page opens and converts', async () => {
     '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json']).stdout);
   assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
   assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
+  // The class list, and its workbook, whose module the page had not
+  // loaded before.
+  await web.giveClassList(page, web.classListFile());
+  const downloads = await web.downloadsFolder(page);
+  await web.press(page, '下載 Excel');
+  assert.equal(path.basename(await web.waitForFile(downloads)), '三年一班-換算結果.xlsx');
+  assert.deepEqual(page.pageErrors, []);
   assert.equal(served.requests.length, stopped, 'the stopped server was asked for nothing');
   await page.close();
   // The next test of the same run would find no server: none follows.

@@ -1,5 +1,6 @@
 // The single file opens from file:// with nothing beside it, converts as
-// convert --json does, and asks for nothing but itself.
+// convert --json does, converts a class list into both its downloads, and
+// asks for nothing but itself.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -44,6 +45,18 @@ test('the single file works from file:// alone', async () => {
   assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
   assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
   assert.equal(await web.textOf(page, '加權總分'), json.weightedTotalText);
+  // The class list and both its downloads.
+  await web.giveClassList(page, web.classListFile());
+  const downloads = await web.downloadsFolder(page);
+  await web.press(page, '下載 CSV');
+  await web.press(page, '下載 Excel');
+  const names = () => fs.readdirSync(downloads).filter((name) => !name.endsWith('.crdownload')).sort();
+  for (let i = 0; i < 100 && names().length < 2; i += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual(names(), ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
+  assert.ok(fs.readFileSync(path.join(downloads, '三年一班-換算結果.csv')).equals(web.cliBytes(['batch',
+    '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(), web.classListFile()])));
   assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
   await page.close();
 });

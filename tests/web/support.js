@@ -272,6 +272,31 @@ async function waitForFile(folder) {
   throw new Error('no download arrived');
 }
 
+// A small class list (one row with a 備註), as a file in a scratch folder.
+function classListFile(name = '三年一班.csv') {
+  const file = path.join(scratchFolder(), name);
+  fs.writeFileSync(file, ['座號,國文,英文,數學,專一,專二', '01 王小明,72,65,58,81,77',
+    '02 李小華,缺考,60,60,60,60', '03 陳大文,88.5,91,76,90,85', ''].join('\r\n'));
+  return file;
+}
+
+// Gives the page the class list `file` through 班級名單 and waits for all
+// the rows of its table.
+async function giveClassList(page, file) {
+  await page.$eval('#class-results', (table) => table.replaceChildren());
+  await (await page.$('#class-file')).uploadFile(file);
+  await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null &&
+    !document.getElementById('class-results').hasAttribute('aria-busy'));
+}
+
+// Lets the page download into a new scratch folder, which it returns.
+async function downloadsFolder(page) {
+  const folder = scratchFolder();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  return folder;
+}
+
 // Runs tesselin-cli with `args`; its standard output, standard error and
 // exit status.
 function cli(args) {
@@ -319,6 +344,9 @@ function generatedDistribution(seed) {
 
 module.exports = {
   useSiteAndBrowser,
+  classListFile,
+  downloadsFolder,
+  giveClassList,
   waitForFile,
   addDataFiles,
   byName,

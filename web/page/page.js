@@ -395,7 +395,10 @@
     });
     first.textContent = table.scoreCaption;
     const foot = document.createElement('tfoot');
-    foot.insertRow().insertCell().colSpan = 1 + table.subjects.length * table.columns.length;
+    // Printed at the foot of every page of the table (hidden on screen).
+    const notice = foot.insertRow().insertCell();
+    notice.colSpan = 1 + table.subjects.length * table.columns.length;
+    notice.textContent = byId('trial-notice').textContent;
     foot.setAttribute('aria-hidden', 'true');
     controls.table.replaceChildren(head, body, foot);
   }
