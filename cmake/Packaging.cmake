@@ -5,7 +5,8 @@
 #   cpack --config <build>/CPackConfig.cmake -G DEB   (tesselin_<version>_<arch>.deb)
 #
 # On Linux the layout follows GNUInstallDirs: the two programs in bin/, the
-# samples in share/tesselin/samples, the icons, menu entry, AppStream
+# drawing module of tesselin-cli in lib/tesselin, the samples in
+# share/tesselin/samples, the icons, menu entry, AppStream
 # metainfo, manual page and bash completion where the desktop looks for
 # them, the licences in share/doc/tesselin. The same tree unpacked anywhere
 # is a portable folder: the programs find the samples relative to
@@ -17,6 +18,11 @@ set(TESSELIN_PACKAGE_MAINTAINER "The Tesselin developers <dev@tesselin.invalid>"
     CACHE STRING "The Maintainer of the Debian package, as 'Name <address>'")
 
 install(TARGETS tesselin-cli RUNTIME DESTINATION "${TESSELIN_INSTALL_BINDIR}")
+# The drawing module, which tesselin-cli loads to draw: in lib/tesselin (beside
+# the programs on Windows).
+if(TARGET tesselin-draw)
+  install(TARGETS tesselin-draw LIBRARY DESTINATION "${TESSELIN_INSTALL_MODULEDIR}")
+endif()
 if(TARGET tesselin)
   install(TARGETS tesselin RUNTIME DESTINATION "${TESSELIN_INSTALL_BINDIR}")
 endif()

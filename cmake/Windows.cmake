@@ -6,7 +6,7 @@
 # - when cross-compiling, every test runs under Wine through a small wrapper
 #   that finds the Qt DLLs (CMAKE_CROSSCOMPILING_EMULATOR);
 # - the install step makes one folder that runs with nothing installed: both
-#   programs, Qt's DLLs, the windows platform and style plug-ins, Qt's zh_TW
+#   programs, the drawing module of tesselin-cli, Qt's DLLs, the windows platform and style plug-ins, Qt's zh_TW
 #   translation (message boxes read 確定), the mingw runtime DLLs, the
 #   samples, the licence, the third-party notices and 使用說明.txt
 #   (tesselin_windows_install, called at the end of the root CMakeLists.txt).
@@ -18,9 +18,11 @@ if(NOT WIN32)
   return()
 endif()
 
+# At the top, so that Qt's targets are seen by every folder and by the
+# install rules below: Gui, and Svg where it is built, for the drawing module
+# of tesselin-cli; Widgets for the window program.
+find_package(Qt6 QUIET COMPONENTS Core Gui OPTIONAL_COMPONENTS Svg)
 if(TESSELIN_BUILD_UI)
-  # At the top, so that Qt's targets are seen by every folder and by the
-  # install rules below.
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 endif()
 
@@ -102,7 +104,8 @@ function(tesselin_windows_install)
     endif()
   endforeach()
 
-  if(TARGET tesselin)
+  if(TARGET tesselin OR TARGET tesselin-draw)
+    # Qt for the window program and for the drawing module of tesselin-cli.
     foreach(module IN ITEMS Core Gui Widgets Svg)
       if(TARGET Qt6::${module})
         install(IMPORTED_RUNTIME_ARTIFACTS Qt6::${module} RUNTIME DESTINATION .)

@@ -1,12 +1,7 @@
 #include "draw/drawing.h"
 
-#include <QtCore/QtGlobal>
-#include <QtGui/QGuiApplication>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <iterator>
 #include <string>
 
 namespace tesselin {
@@ -17,14 +12,6 @@ std::string Lower(std::string_view text) {
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
-}
-
-// Prints only Qt's critical and fatal messages: the command-line tool's
-// standard error is for its own texts.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  }
 }
 
 }  // namespace
@@ -52,40 +39,28 @@ std::optional<PictureFormat> PictureFormatOfFile(std::string_view file_name) {
   return PictureFormatNamed(file_name.substr(dot + 1));
 }
 
-struct DrawingSession::State {
-  QtMessageHandler previous_handler = nullptr;
-  std::unique_ptr<QGuiApplication> application;
-};
-
-DrawingSession::DrawingSession() : state_(std::make_unique<State>()) {
-  state_->previous_handler = qInstallMessageHandler(QuietMessages);
-  if (QCoreApplication::instance() != nullptr) {
-    return;
+std::string_view PictureFormatTitle(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kSvg:
+      return "SVG";
+    case PictureFormat::kPng:
+      return "PNG";
+    case PictureFormat::kPdf:
+      return "PDF";
   }
-  // QGuiApplication keeps references to both for its whole life. Outside
-  // Windows the offscreen platform is named on its command line, which wins
-  // over QT_QPA_PLATFORM: a platform from the environment that needs a
-  // display (xcb over ssh, wayland) would otherwise end the program.
-  static int argc = 0;
-  static char name[] = "tesselin-cli";
-#ifdef _WIN32
-  static char* argv[] = {name, nullptr};
+  return "";
+}
+
+bool BuildWrites(PictureFormat format) {
+#if defined(TESSELIN_DRAW_MODULE_NAME) && defined(TESSELIN_DRAWS_SVG)
+  static_cast<void>(format);
+  return true;
+#elif defined(TESSELIN_DRAW_MODULE_NAME)
+  return format != PictureFormat::kSvg;
 #else
-  static char platform_option[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platform_option, platform, nullptr};
+  static_cast<void>(format);
+  return false;
 #endif
-  argc = static_cast<int>(std::size(argv)) - 1;
-  state_->application = std::make_unique<QGuiApplication>(argc, argv);
-}
-
-DrawingSession::~DrawingSession() {
-  state_->application.reset();
-  qInstallMessageHandler(state_->previous_handler);
-}
-
-std::string DrawingQtVersion() {
-  return qVersion();
 }
 
 }  // namespace tesselin

@@ -1,11 +1,17 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+// What the command-line tool needs to draw, without Qt: the kinds of file a
+// picture is rendered to, and the drawing module (tesselin-draw), which holds
+// the painting and its Qt and is loaded only by a command that draws.
+
 namespace tesselin {
+
+struct PlotInput;
+struct PrintedTable;
 
 // The kinds of file a picture or a printed page is rendered to.
 enum class PictureFormat { kSvg, kPng, kPdf };
@@ -18,26 +24,41 @@ enum class PictureFormat { kSvg, kPng, kPdf };
 // or ".pdf", any case. Returns nullopt for any other extension or none.
 [[nodiscard]] std::optional<PictureFormat> PictureFormatOfFile(std::string_view file_name);
 
-// What drawing needs for the length of a program run: the fonts of the
-// system, through a QGuiApplication made here when the program has none.
-// Outside Windows that one always uses the offscreen platform, whatever
-// QT_QPA_PLATFORM says, so no display is needed. Qt's own warnings (a
-// missing XDG_RUNTIME_DIR, for instance) are not printed while it lives.
-// Create one before rendering and keep it until the last rendering has
-// returned; one at a time.
-class DrawingSession {
- public:
-  DrawingSession();
-  ~DrawingSession();
-  DrawingSession(const DrawingSession&) = delete;
-  DrawingSession& operator=(const DrawingSession&) = delete;
+// The format's name in capitals: "SVG", "PNG" or "PDF".
+[[nodiscard]] std::string_view PictureFormatTitle(PictureFormat format);
 
- private:
-  struct State;
-  std::unique_ptr<State> state_;
+// Whether this build's drawing module writes `format`: PNG and PDF
+// always, SVG where Qt Svg was built with it. False for every format in a
+// build without the module.
+[[nodiscard]] bool BuildWrites(PictureFormat format);
+
+// The drawing module's functions. Each one renders within a session of its
+// own (a QGuiApplication made for the call when the program has none, on the
+// offscreen platform outside Windows, so that no display is needed, with
+// Qt's own warnings kept off standard error).
+struct DrawingFunctions {
+  // RenderPlot (draw/plot_picture.h).
+  std::optional<std::string> (*render_plot)(const PlotInput& input, PictureFormat format);
+  // RenderTablePdf (draw/printed_table.h).
+  std::optional<std::string> (*render_table_pdf)(const PrintedTable& table);
 };
 
-// The version of Qt the drawing runs on, as Qt gives it ("6.4.2").
-[[nodiscard]] std::string DrawingQtVersion();
+// The drawing module's one entry point, extern "C" under this name: given the
+// interface version and the program version (runtime/version.h) of the
+// caller, the module's functions, or nullptr when the module was built for
+// another version of either.
+inline constexpr int kDrawingInterfaceVersion = 1;
+inline constexpr char kDrawingEntryPoint[] = "tesselin_drawing_functions";
+using DrawingEntryPoint = const DrawingFunctions* (*)(int interface_version,
+                                                      const char* program_version);
+
+// The drawing module of this program, loaded on first use and kept loaded:
+// the file tesselin-draw.so (tesselin-draw.dll on Windows) beside the
+// program, else in the installation's folder for it (lib/tesselin beside
+// bin/). Returns nullptr when there is none, it cannot be loaded, or it
+// belongs to another version, and sets `failure` to why, in Traditional
+// Chinese, naming the file and the system's reason; a build without the
+// module says so.
+[[nodiscard]] const DrawingFunctions* LoadDrawing(std::string& failure);
 
 }  // namespace tesselin

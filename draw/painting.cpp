@@ -9,7 +9,9 @@
 #include <QtGui/QPdfWriter>
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
+#ifdef TESSELIN_DRAWS_SVG
 #include <QtSvg/QSvgGenerator>
+#endif
 
 #include <cmath>
 
@@ -20,6 +22,7 @@ namespace {
 // sizes such as 9.5 pt; text is painted with the painter scaled to match.
 constexpr double kFontUnitsPerPoint = 10;
 
+#ifdef TESSELIN_DRAWS_SVG
 // Faces that have the Traditional Chinese glyphs on Linux, macOS and Windows,
 // for the viewer of an SVG file to choose from.
 constexpr std::string_view kSvgFamilies =
@@ -46,6 +49,7 @@ QByteArray WithFallbackFaces(const QByteArray& svg) {
     at = end + 1;
   }
 }
+#endif
 
 void PaintPage(QPainter& painter, double scale, int page,
                const std::function<void(QPainter&, int)>& paint) {
@@ -193,6 +197,7 @@ std::optional<std::string> RenderPages(PictureFormat format, int page_count,
   }
   switch (format) {
     case PictureFormat::kSvg: {
+#ifdef TESSELIN_DRAWS_SVG
       QSvgGenerator svg;
       svg.setOutputDevice(&buffer);
       svg.setResolution(72);
@@ -212,6 +217,10 @@ std::optional<std::string> RenderPages(PictureFormat format, int page_count,
       buffer.close();
       bytes = WithFallbackFaces(bytes);
       return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+#else
+      // A build without Qt Svg writes no SVG (BuildWrites).
+      return std::nullopt;
+#endif
     }
     case PictureFormat::kPng: {
       QImage image(static_cast<int>(std::ceil(kPageWidth * kPngScale)),

@@ -81,7 +81,8 @@ void DrawLines(QPainter& painter, QPointF at, const FittedLines& fitted, const T
 
 // Renders `page_count` pages painted by `paint` (given a painter in points on
 // a white A4 page, and the page's index) to the bytes of one file. SVG and
-// PNG hold the first page only. Returns nullopt when the file cannot be made.
+// PNG hold the first page only. Returns nullopt when the file cannot be made,
+// and for SVG in a build without Qt Svg.
 std::optional<std::string> RenderPages(PictureFormat format, int page_count,
                                        const std::string& title,
                                        const std::function<void(QPainter&, int)>& paint);

@@ -29,7 +29,9 @@ struct PlotInput {
 // with the weighted total and the summary line; and the line
 // "試算結果，僅供參考" at the foot. Texts are painted in points: axis labels 9
 // pt, captions 9.5 pt and up. Returns the bytes of an SVG, PNG (144 dpi) or
-// PDF file, or nullopt when it cannot be rendered. Needs a DrawingSession.
+// PDF file, or nullopt when it cannot be rendered. In the drawing module,
+// within a DrawingSession (draw/session.h); the command-line tool calls it
+// through LoadDrawing (draw/drawing.h).
 [[nodiscard]] std::optional<std::string> RenderPlot(const PlotInput& input, PictureFormat format);
 
 }  // namespace tesselin

@@ -21,7 +21,9 @@ struct PrintedTable {
 // on every page, the rows in order, split evenly over as few pages as hold
 // them, and "試算結果，僅供參考" with the page number at the foot. Cells
 // are centred, 9 pt. Returns the bytes of a PDF file, or nullopt when it
-// cannot be rendered. Needs a DrawingSession.
+// cannot be rendered. In the drawing module, within a DrawingSession
+// (draw/session.h); the command-line tool calls it through LoadDrawing
+// (draw/drawing.h).
 [[nodiscard]] std::optional<std::string> RenderTablePdf(const PrintedTable& table);
 
 }  // namespace tesselin

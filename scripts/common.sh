@@ -16,8 +16,56 @@ PACKAGES=(
   groff-base desktop-file-utils appstream
 )
 
+# How long an apt-get waits for another apt-get or dpkg to finish (unattended
+# upgrades, a desktop's updater), in seconds; and how often it looks again.
+APT_LOCK_SECONDS="${TESSELIN_APT_LOCK_SECONDS:-900}"
+APT_RETRY_SECONDS="${TESSELIN_APT_RETRY_SECONDS:-5}"
+
+# Whether the package $1 is installed: dpkg's status of it is "installed",
+# or installed with its triggers still to run while another install runs
+# them ("triggers-pending", "triggers-awaited"), whatever is wanted of it
+# (install, hold, even removal later). Each architecture of a multi-arch
+# package is a line; one installed is enough.
+package_installed() {
+  dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null |
+    grep -qE '^[a-z]+ ok (installed|triggers-pending|triggers-awaited)$'
+}
+
+# apt-get with the arguments given, waiting for the locks another apt-get or
+# dpkg holds: dpkg's own lock through DPkg::Lock::Timeout, and the others
+# (the package lists' lock of apt-get update, the download folder's), for
+# which apt-get has no wait, by running it again every APT_RETRY_SECONDS
+# while it says a lock is held, until APT_LOCK_SECONDS have passed. Its
+# standard error is shown at the end. With --as-root first, through sudo
+# when not run as root.
+apt_get() {
+  local sudo=()
+  if [ "${1:-}" = --as-root ]; then
+    shift
+    if [ "$(id -u)" -ne 0 ]; then
+      sudo=(sudo)
+    fi
+  fi
+  local deadline=$((SECONDS + APT_LOCK_SECONDS)) errors status
+  errors="$(mktemp)"
+  while :; do
+    status=0
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$APT_LOCK_SECONDS" \
+      "$@" 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || [ "$SECONDS" -ge "$deadline" ] ||
+      ! grep -qE 'Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock' "$errors"; then
+      break
+    fi
+    echo "apt-get: another apt-get or dpkg holds a lock; waiting" >&2
+    sleep "$APT_RETRY_SECONDS"
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+  return "$status"
+}
+
 # Installs the packages given, or PACKAGES when none are given, as far as they
-# are missing.
+# are missing (package_installed). Returns apt-get's failure.
 install_missing() {
   local wanted=("$@")
   if [ ${#wanted[@]} -eq 0 ]; then
@@ -25,7 +73,7 @@ install_missing() {
   fi
   local missing=()
   for p in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    if ! package_installed "$p"; then
       missing+=("$p")
     fi
   done
@@ -33,13 +81,8 @@ install_missing() {
     return 0
   fi
   echo "Installing: ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+  apt_get --as-root update -qq || return
+  apt_get --as-root install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # Configures and builds into $BUILD; further arguments go to cmake's

@@ -26,16 +26,16 @@ QFont FontOf(const FontDeclaration& font, const QFont& window_font) {
                   font.italic);
 }
 
+// The control of `control`'s kind, without its text: a text measured in
+// the default font would be measured again in the control's own.
 QWidget* Make(const ControlDeclaration& control, QWidget* parent) {
-  const QString text = QString::fromUtf8(control.text);
   switch (control.kind) {
     case ControlKind::kFrame:
-      return new QGroupBox(text, parent);
+      return new QGroupBox(parent);
     case ControlKind::kLabel:
     case ControlKind::kWrappedLabel: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
-      label->setText(text);
       label->setAlignment(control.alignment | Qt::AlignTop);
       label->setWordWrap(control.kind == ControlKind::kWrappedLabel);
       return label;
@@ -47,18 +47,9 @@ QWidget* Make(const ControlDeclaration& control, QWidget* parent) {
       return box;
     }
     case ControlKind::kButton:
-      return new ActionButton(text, parent);
-    case ControlKind::kGroupList: {
-      auto* list = new QComboBox(parent);
-      list->setEditable(true);
-      list->setInsertPolicy(QComboBox::NoInsert);
-      list->setCompleter(nullptr);
-      // The text field takes the focus, so it carries the name a screen
-      // reader announces (an editable combo box itself is named by its
-      // text).
-      list->lineEdit()->setAccessibleName(QString::fromUtf8(control.accessible_name));
-      return list;
-    }
+      return new ActionButton(parent);
+    case ControlKind::kGroupList:
+      return new QComboBox(parent);
     case ControlKind::kLine: {
       auto* line = new QFrame(parent);
       line->setFrameShape(QFrame::HLine);
@@ -68,6 +59,38 @@ QWidget* Make(const ControlDeclaration& control, QWidget* parent) {
     }
   }
   return nullptr;
+}
+
+// What is set once the control has its font: its text, and the editable
+// field of a group list.
+void Complete(const ControlDeclaration& control, QWidget& made) {
+  const QString text = QString::fromUtf8(control.text);
+  switch (control.kind) {
+    case ControlKind::kFrame:
+      static_cast<QGroupBox&>(made).setTitle(text);
+      break;
+    case ControlKind::kLabel:
+    case ControlKind::kWrappedLabel:
+      static_cast<QLabel&>(made).setText(text);
+      break;
+    case ControlKind::kButton:
+      static_cast<QPushButton&>(made).setText(text);
+      break;
+    case ControlKind::kGroupList: {
+      auto& list = static_cast<QComboBox&>(made);
+      list.setEditable(true);
+      list.setInsertPolicy(QComboBox::NoInsert);
+      list.setCompleter(nullptr);
+      // The text field takes the focus, so it carries the name a screen
+      // reader announces (an editable combo box itself is named by its
+      // text).
+      list.lineEdit()->setAccessibleName(QString::fromUtf8(control.accessible_name));
+      break;
+    }
+    case ControlKind::kTextBox:
+    case ControlKind::kLine:
+      break;
+  }
 }
 
 // The place of a control in pixels; a line is 1 pixel high, from its left
@@ -88,7 +111,7 @@ QRect ToPixels(const Twips& twips) {
                TwipsToPixels(twips.height));
 }
 
-ActionButton::ActionButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+ActionButton::ActionButton(QWidget* parent) : QPushButton(parent) {
   setAutoDefault(false);
   setDefault(false);
 }
@@ -113,6 +136,7 @@ ControlMap BuildControls(QWidget& window, const QFont& window_font,
     if (control.kind != ControlKind::kLine) {
       made->setFont(FontOf(control.font, window_font));
     }
+    Complete(control, *made);
     if (control.colour) {
       SetTextColour(*made, QColor::fromRgb(*control.colour));
     }

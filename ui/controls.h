@@ -35,7 +35,7 @@ struct Twips {
 // presses it, as on any focused button.
 class ActionButton : public QPushButton {
  public:
-  ActionButton(const QString& text, QWidget* parent);
+  explicit ActionButton(QWidget* parent);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

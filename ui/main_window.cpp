@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,16 +200,12 @@ MainWindow::MainWindow(std::vector<std::filesystem::path> data_folders, EndProgr
   SetUpWindow(*this, kMainWindow, kPlace, MainWindowFont());
   const ControlMap controls = BuildControls(*this, font(), kControls);
   FindControls(controls);
-  // The grids' column captions are drawn smaller where a substitute face is
-  // wider than their cells.
-  const auto fit_captions = [&controls](const auto& names) {
+  for (const auto& names : {std::span<const char* const>(kBoundColumnCaptions),
+                            std::span<const char* const>(kGradePointColumnCaptions)}) {
     for (const char* name : names) {
-      QLabel* caption = ControlOf<QLabel>(controls, name);
-      SetFittedText(*caption, caption->text());
+      column_captions_.push_back(ControlOf<QLabel>(controls, name));
     }
-  };
-  fit_captions(kBoundColumnCaptions);
-  fit_captions(kGradePointColumnCaptions);
+  }
   for (std::size_t k = 1; k < std::size(kTabOrder); ++k) {
     QWidget::setTabOrder(controls.at(kTabOrder[k - 1]), controls.at(kTabOrder[k]));
   }
@@ -270,11 +267,15 @@ void MainWindow::FindControls(const ControlMap& controls) {
   notice_word_ = ControlOf<QLabel>(controls, kNoticeWord);
 }
 
-void MainWindow::AlignNotice() {
-  // Where the gap begins, measured in the face actually used, against where
-  // Label43 begins: the text of one of the two labels moves right by a left
-  // margin so that both meet. Measured when first shown, so that loading
-  // the window hidden opens no face.
+void MainWindow::FitToFaces() {
+  // The grids' column captions are drawn smaller where a substitute face is
+  // wider than their cells.
+  for (QLabel* caption : column_captions_) {
+    SetFittedText(*caption, caption->text());
+  }
+  // Where the gap of the notice begins, measured in the face actually used,
+  // against where Label43 begins: the text of one of the two labels moves
+  // right by a left margin so that both meet.
   const QFontMetricsF metrics(notice_->font());
   const double gap_start = metrics.horizontalAdvance(QStringLiteral("各分數請輸入 "));
   const int offset = static_cast<int>(
@@ -287,9 +288,9 @@ void MainWindow::AlignNotice() {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-  if (!notice_aligned_) {
-    AlignNotice();
-    notice_aligned_ = true;
+  if (!fitted_to_faces_) {
+    FitToFaces();
+    fitted_to_faces_ = true;
   }
   QWidget::showEvent(event);
 }

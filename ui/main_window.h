@@ -54,13 +54,17 @@ class MainWindow : public QWidget {
   // Closing the window through its title bar ends the program, without the
   // farewell box.
   void closeEvent(QCloseEvent* event) override;
-  // The first show sets the red word of the notice into its gap.
+  // The first show fits the texts to the faces actually used
+  // (FitToFaces); loading the window hidden measures no text.
   void showEvent(QShowEvent* event) override;
 
  private:
   // Keeps the controls that the handlers read and write.
   void FindControls(const ControlMap& controls);
-  void AlignNotice();
+  // Draws the grids' column captions smaller where a substitute face is
+  // wider than their cells, and sets the red word of the notice into its
+  // gap.
+  void FitToFaces();
 
   std::vector<std::filesystem::path> data_folders_;
   EndProgram end_program_;
@@ -94,7 +98,8 @@ class MainWindow : public QWidget {
   QPushButton* leave_button_ = nullptr;
   QLabel* notice_ = nullptr;
   QLabel* notice_word_ = nullptr;
-  bool notice_aligned_ = false;
+  std::vector<QLabel*> column_captions_;
+  bool fitted_to_faces_ = false;
 };
 
 }  // namespace tesselin::ui

@@ -4,7 +4,6 @@
 #include <string>
 
 class QApplication;
-class QIcon;
 
 namespace tesselin::ui {
 
@@ -20,16 +19,20 @@ std::optional<std::string> MissingDisplayReason();
 // boxes use it) and Qt's own zh_TW translation (their button reads 確定).
 void PrepareApplication(QApplication& app);
 
-// The program's icon, every size of it, from the program's resources; empty
-// when they are not linked in.
-QIcon ProgramIcon();
+// What the program sets on the application before its first window: its
+// name, desktop file name, version and icon (ProgramIcon), then
+// PrepareApplication.
+void PrepareProgram(QApplication& app);
 
 // What `tesselin --version` prints: the program's version and the version and
 // licence of Qt, one per line.
 std::string VersionText();
 
 // The whole program: `--version` anywhere among the arguments prints
-// VersionText and returns 0, without a display. Otherwise checks the
+// VersionText and returns 0, without a display. `--open-data-folder` makes
+// the user's data folder (UserDataFolder, runtime/paths.h) where it is
+// missing and opens it in the system's file manager, for the Start-menu
+// shortcut of an installation in Program Files. Otherwise checks the
 // display, creates the application with the program's icon, shows the
 // instructions window and runs until the program ends. Returns the exit
 // code (1, after one line on stderr, when there is no display).

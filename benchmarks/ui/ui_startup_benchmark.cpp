@@ -6,7 +6,12 @@
 //
 // The cold start-up runs this program again as a child with
 // --first-paint=bare or --first-paint=instructions: the child times itself
-// from main() to the first paint and prints the microseconds.
+// from main() to the first paint and prints the microseconds. The
+// instructions child sets the application up as the program does
+// (PrepareProgram: the icon among the rest) and looks its data folders up
+// as the program does; the bare child only installs the faces and the
+// translation (PrepareApplication). The time from exec to the window being
+// mapped, program against program, is window_map_benchmark's.
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +103,12 @@ void ShowBareWindow() {
 
 void ShowInstructionsWindow() {
   InstructionsWindow instructions(std::vector{DataFolder()}, [] {});
+  ShowUntilPainted(instructions);
+}
+
+// The instructions window with the program's own data folders.
+void ShowProgramsInstructionsWindow() {
+  InstructionsWindow instructions(tesselin::DataFolders(), [] {});
   ShowUntilPainted(instructions);
 }
 
@@ -202,11 +213,12 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strncmp(argv[1], "--first-paint=", 14) == 0) {
     const bool bare = std::strcmp(argv[1] + 14, "bare") == 0;
     QApplication app(argc, argv);
-    tesselin::ui::PrepareApplication(app);
     if (bare) {
+      tesselin::ui::PrepareApplication(app);
       ShowBareWindow();
     } else {
-      ShowInstructionsWindow();
+      tesselin::ui::PrepareProgram(app);
+      ShowProgramsInstructionsWindow();
     }
     const std::chrono::duration<double, std::micro> elapsed =
         std::chrono::steady_clock::now() - start;

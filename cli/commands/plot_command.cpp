@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
@@ -25,10 +26,8 @@
 #include "runtime/text_encoding.h"
 #include "runtime/utf8.h"
 
-#ifdef TESSELIN_HAVE_DRAW
 #include "draw/drawing.h"
 #include "draw/plot_picture.h"
-#endif
 
 namespace tesselin::cli {
 namespace {
@@ -53,8 +52,89 @@ struct PlotOptions : ImportOptions {
   std::string output;
 };
 
+constexpr std::array kEveryFormat = {PictureFormat::kSvg, PictureFormat::kPng, PictureFormat::kPdf};
+
+std::string UpperName(PictureFormat format) {
+  return std::string(PictureFormatTitle(format));
+}
+
+std::string LowerName(PictureFormat format) {
+  std::string name = UpperName(format);
+  for (char& c : name) {
+    c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+std::string ExtensionName(PictureFormat format) {
+  return "." + LowerName(format);
+}
+
+// The format of a picture when neither --format nor the extension of -o
+// names one.
+PictureFormat DefaultFormat() {
+  return BuildWrites(PictureFormat::kSvg) ? PictureFormat::kSvg : PictureFormat::kPng;
+}
+
+// The format of the picture: an explicit --format wins; otherwise the
+// extension of -o tells; SVG when neither does, or PNG in a build that
+// writes no SVG.
+PictureFormat FormatOf(const PlotOptions& options) {
+  if (const std::optional<PictureFormat> named = PictureFormatNamed(options.format)) {
+    return *named;
+  }
+  if (const std::optional<PictureFormat> of_file = PictureFormatOfFile(options.output)) {
+    return *of_file;
+  }
+  return DefaultFormat();
+}
+
+// The formats plot offers: those this build writes, or all three in a build
+// that cannot draw at all (which then says so).
+std::vector<PictureFormat> OfferedFormats() {
+  std::vector<PictureFormat> formats;
+  for (const PictureFormat format : kEveryFormat) {
+    if (BuildWrites(format)) {
+      formats.push_back(format);
+    }
+  }
+  if (formats.empty()) {
+    formats.assign(kEveryFormat.begin(), kEveryFormat.end());
+  }
+  return formats;
+}
+
+// The offered formats as "svg、png 或 pdf", each named by `name`.
+std::string FormatList(std::string (*name)(PictureFormat)) {
+  const std::vector<PictureFormat> formats = OfferedFormats();
+  std::string out;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) {
+      out += i + 1 == formats.size() ? " 或 " : "、";
+    }
+    out += name(formats[i]);
+  }
+  return out;
+}
+
+// Why a picture of `format` cannot be written by this build.
+std::string CannotWriteText(PictureFormat format) {
+  return "這個版本的 tesselin-cli 不能寫 " + UpperName(format) + " 檔；可寫的格式：" +
+         FormatList(LowerName);
+}
+
 int RunPlot(const PlotOptions& options) {
-#ifdef TESSELIN_HAVE_DRAW
+  const PictureFormat format = FormatOf(options);
+  if (BuildWrites(PictureFormat::kPng) && !BuildWrites(format)) {
+    PrintError(CannotWriteText(format));
+    return kExitFailure;
+  }
+  std::string failure;
+  const DrawingFunctions* drawing = LoadDrawing(failure);
+  if (drawing == nullptr) {
+    PrintError(failure);
+    return kExitFailure;
+  }
   int status = kExitOk;
   const std::optional<ImportedData> data = ImportForOutput(options, options.output, {}, status);
   if (!data) {
@@ -67,12 +147,6 @@ int RunPlot(const PlotOptions& options) {
     return kExitFailure;
   }
 
-  // An explicit --format wins; otherwise the extension of -o tells; SVG when
-  // neither does.
-  std::optional<PictureFormat> format = PictureFormatNamed(options.format);
-  if (!format) {
-    format = PictureFormatOfFile(options.output);
-  }
   PlotInput input;
   input.group = options.group;
   input.last_year_part = data->last_year_part;
@@ -82,21 +156,16 @@ int RunPlot(const PlotOptions& options) {
   input.tables = &data->tables;
   input.result = *outcome.result;
 
-  const PictureFormat picture = format.value_or(PictureFormat::kSvg);
   OutputTarget out;
   if (!out.Open(options.output)) {
     PrintError(out.FailureText());
     return kExitFailure;
   }
-  if (picture != PictureFormat::kSvg && out.IsTerminal()) {
-    PrintError(BinaryToTerminalText(picture == PictureFormat::kPng ? "PNG" : "PDF"));
+  if (format != PictureFormat::kSvg && out.IsTerminal()) {
+    PrintError(BinaryToTerminalText(PictureFormatTitle(format)));
     return kExitUsage;
   }
-  std::optional<std::string> bytes;
-  {
-    const DrawingSession session;
-    bytes = RenderPlot(input, picture);
-  }
+  const std::optional<std::string> bytes = drawing->render_plot(input, format);
   if (!bytes) {
     PrintError("無法產生圖檔：" + DisplayText(options.output));
     return kExitFailure;
@@ -105,11 +174,6 @@ int RunPlot(const PlotOptions& options) {
     return kExitFailure;
   }
   return kExitOk;
-#else
-  (void)options;
-  PrintError("這個版本的 tesselin-cli 沒有繪圖功能");
-  return kExitFailure;
-#endif
 }
 
 }  // namespace
@@ -117,8 +181,8 @@ int RunPlot(const PlotOptions& options) {
 void AddPlotCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<PlotOptions>();
   CLI::App* command = app.add_subcommand(
-      "plot",
-      "畫圖：各科兩個年度該分數以上的人數比例，標出你的分數及去年相當分數（SVG、PNG 或 PDF 檔）");
+      "plot", "畫圖：各科兩個年度該分數以上的人數比例，標出你的分數及去年相當分數（" +
+                  FormatList(UpperName) + " 檔）");
   AddImportOptions(*command, *options);
   AddScoresOption(*command, options->scores);
   command
@@ -136,11 +200,14 @@ void AddPlotCommand(CLI::App& app, int& status) {
           ""));
   command
       ->add_option("--format", options->format,
-                   "圖檔格式：svg、png 或 pdf（預設：依輸出檔的副檔名，其他副檔名為 svg）")
+                   "圖檔格式：" + FormatList(LowerName) +
+                       "（預設：依輸出檔的副檔名，其他副檔名為 " + LowerName(DefaultFormat()) +
+                       "）")
       ->check(CLI::IsMember({"svg", "png", "pdf"}, CLI::ignore_case));
   command
-      ->add_option("-o,--output", options->output,
-                   "輸出的圖檔：.svg、.png 或 .pdf（- 為標準輸出）；寫完才取代原有的檔案")
+      ->add_option(
+          "-o,--output", options->output,
+          "輸出的圖檔：" + FormatList(ExtensionName) + "（- 為標準輸出）；寫完才取代原有的檔案")
       ->required();
   command->callback([options, &status] { status = RunPlot(*options); });
 }

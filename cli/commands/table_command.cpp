@@ -30,10 +30,8 @@
 #include "runtime/text_encoding.h"
 #include "runtime/utf8.h"
 
-#ifdef TESSELIN_HAVE_DRAW
 #include "draw/drawing.h"
 #include "draw/printed_table.h"
-#endif
 
 namespace tesselin::cli {
 namespace {
@@ -119,9 +117,10 @@ std::string JsonText(const TableOptions& options, const ImportedData& data,
   return JsonLine(out) + '\n';
 }
 
-#ifdef TESSELIN_HAVE_DRAW
-// The table on A4 pages, with the title and note of the plain form.
-std::optional<std::string> PdfBytes(const std::string& title, const EquivalenceRows& rows) {
+// The table on A4 pages, with the title and note of the plain form, drawn
+// by the drawing module.
+std::optional<std::string> PdfBytes(const DrawingFunctions& drawing, const std::string& title,
+                                    const EquivalenceRows& rows) {
   PrintedTable printed;
   printed.title = title;
   printed.notes = {std::string(kEquivalenceNote)};
@@ -140,10 +139,8 @@ std::optional<std::string> PdfBytes(const std::string& title, const EquivalenceR
     }
     printed.rows.push_back(std::move(cells));
   }
-  const DrawingSession session;
-  return RenderTablePdf(printed);
+  return drawing.render_table_pdf(printed);
 }
-#endif
 
 int RunTable(const TableOptions& options) {
   int status = kExitOk;
@@ -172,17 +169,18 @@ int RunTable(const TableOptions& options) {
   } else if (options.csv) {
     bytes = EquivalenceCsv(rows);
   } else if (printed) {
-#ifdef TESSELIN_HAVE_DRAW
-    std::optional<std::string> pdf = PdfBytes(title, rows);
+    std::string failure;
+    const DrawingFunctions* drawing = LoadDrawing(failure);
+    if (drawing == nullptr) {
+      PrintError(failure);
+      return kExitFailure;
+    }
+    std::optional<std::string> pdf = PdfBytes(*drawing, title, rows);
     if (!pdf) {
       PrintError("無法產生 PDF 檔：" + DisplayText(options.output));
       return kExitFailure;
     }
     bytes = std::move(*pdf);
-#else
-    PrintError("這個版本的 tesselin-cli 沒有 PDF 輸出功能");
-    return kExitFailure;
-#endif
   } else {
     bytes = PlainText(title, rows);
   }

@@ -8,9 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/batch/workbook_sink.h"
-#ifdef TESSELIN_HAVE_DRAW
-#include "draw/drawing.h"
-#endif
 
 namespace tesselin::cli {
 namespace {
@@ -35,7 +32,9 @@ std::string VersionText() {
     out += "  " + workbooks + "\n";
   }
 #ifdef TESSELIN_HAVE_DRAW
-  out += "  Qt " + DrawingQtVersion() + "：LGPL-3.0-only\n";
+  // The Qt of the drawing module, which --version does not load: the one
+  // it was built with, which the installation carries or depends on.
+  out += std::string("  Qt ") + TESSELIN_DRAW_QT_VERSION + "：LGPL-3.0-only\n";
 #endif
   out += "授權全文：隨程式附上的 THIRD-PARTY-NOTICES.txt\n";
   return out;

@@ -154,7 +154,7 @@ TEST(ImportHint, AFailedImportEndsWithWhichFileIsMissing) {
       args.push_back(WriteFile(folder / "class.csv", "座號,國文,英文,數學,專一,專二\n"));
     }
     if (command == "plot") {
-      args.insert(args.end(), {"--scores", "1,2,3,4,5", "-o", (folder / "p.svg").string()});
+      args.insert(args.end(), {"--scores", "1,2,3,4,5", "-o", (folder / "p.pdf").string()});
     }
     const auto result = RunCli(args);
     EXPECT_EQ(result.exit_code, 1) << command;

@@ -111,6 +111,24 @@ nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
 }
 
 std::string FindTool(const std::vector<std::string>& candidates) {
+#ifdef _WIN32
+  // The Windows build's tests run under Wine, where a Windows program starts
+  // the Linux side's programs by their paths on drive Z:, Wine's view of the
+  // Linux root.
+  for (const std::string& candidate : candidates) {
+    const std::vector<std::string> paths =
+        candidate.starts_with('/')
+            ? std::vector<std::string>{"Z:" + candidate}
+            : std::vector<std::string>{"Z:/usr/bin/" + candidate, "Z:/bin/" + candidate};
+    for (const std::string& path : paths) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(path, ec)) {
+        return path;
+      }
+    }
+  }
+  return "";
+#else
   for (const std::string& candidate : candidates) {
     if (candidate.find('/') != std::string::npos) {
       if (access(candidate.c_str(), X_OK) == 0) {
@@ -132,11 +150,74 @@ std::string FindTool(const std::vector<std::string>& candidates) {
     }
   }
   return "";
+#endif
+}
+
+std::string PathForTool(const std::filesystem::path& file) {
+#ifdef _WIN32
+  // Wine's own function gives the Unix path of a Windows path.
+  using UnixFileName = char*(__cdecl*)(const wchar_t*);
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const auto unix_file_name = kernel == nullptr
+                                  ? nullptr
+                                  : reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+                                        GetProcAddress(kernel, "wine_get_unix_file_name")));
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+  char* name = unix_file_name != nullptr && !ec ? unix_file_name(absolute.c_str()) : nullptr;
+  if (name == nullptr) {
+    return file.string();
+  }
+  std::string unix_path(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return unix_path;
+#else
+  return file.string();
+#endif
+}
+
+ProcessResult RunTool(const std::string& tool, const std::vector<std::string>& args) {
+#ifdef _WIN32
+  // Wine starts a Linux program without a process handle to wait on and
+  // without the pipes it was given: the program runs under the Linux shell,
+  // which leaves its output and, last, its exit status in files of a scratch
+  // folder.
+  const ScratchFolder scratch("tesselin-tool");
+  const auto quoted = [](const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) {
+      out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+  };
+  const std::string folder = PathForTool(scratch.Path());
+  std::string script = "cd " + quoted(folder) + " && " + quoted(tool.substr(2));
+  for (const std::string& arg : args) {
+    script += " " + quoted(arg);
+  }
+  script += " </dev/null >out 2>err; echo $? >status.part && mv status.part status";
+  ProcessResult result;
+  const ProcessResult started = RunProcess("Z:/bin/sh", {"-c", script});
+  const std::filesystem::path status = scratch.Path() / "status";
+  for (int waited = 0; !std::filesystem::exists(status) && waited < 120000; waited += 20) {
+    Sleep(20);
+  }
+  if (!std::filesystem::exists(status)) {
+    result.err = "the Linux side never ran " + tool + " " + started.err;
+    return result;
+  }
+  result.out = ReadBytes(scratch.Path() / "out");
+  result.err = ReadBytes(scratch.Path() / "err");
+  result.exit_code = std::atoi(ReadBytes(status).c_str());
+  return result;
+#else
+  return RunProcess(tool, args);
+#endif
 }
 
 std::string PythonWithOpenpyxl() {
   for (const std::string& candidate : {std::string("/usr/bin/python3"), FindTool({"python3"})}) {
-    if (!candidate.empty() && RunProcess(candidate, {"-c", "import openpyxl"}).exit_code == 0) {
+    if (!candidate.empty() && RunTool(candidate, {"-c", "import openpyxl"}).exit_code == 0) {
       return candidate;
     }
   }
@@ -145,7 +226,8 @@ std::string PythonWithOpenpyxl() {
 
 nlohmann::json ReadBack(const std::string& python, const std::string& kind,
                         const std::filesystem::path& file) {
-  const ProcessResult result = RunProcess(python, {TESSELIN_READ_BACK_SCRIPT, kind, file.string()});
+  const ProcessResult result =
+      RunTool(python, {TESSELIN_READ_BACK_SCRIPT, kind, PathForTool(file)});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   if (result.exit_code != 0) {
     return nlohmann::json();
@@ -171,7 +253,7 @@ std::string WithoutSpaces(std::string_view text) {
 
 PdfFacts PdfInfo(const std::string& pdfinfo, const std::filesystem::path& file) {
   PdfFacts facts;
-  const ProcessResult result = RunProcess(pdfinfo, {file.string()});
+  const ProcessResult result = RunTool(pdfinfo, {PathForTool(file)});
   if (result.exit_code != 0) {
     return facts;
   }
@@ -198,9 +280,9 @@ std::string PdfPageText(const std::string& pdftotext, const std::filesystem::pat
   if (layout) {
     args.emplace_back("-layout");
   }
-  args.push_back(file.string());
+  args.push_back(PathForTool(file));
   args.emplace_back("-");
-  const ProcessResult result = RunProcess(pdftotext, args);
+  const ProcessResult result = RunTool(pdftotext, args);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   return result.out;
 }
@@ -243,9 +325,9 @@ std::string XmlText(std::string_view text) {
 }  // namespace
 
 PdfWords PdfPageWords(const std::string& pdftotext, const std::filesystem::path& file, int page) {
-  const ProcessResult result = RunProcess(
+  const ProcessResult result = RunTool(
       pdftotext,
-      {"-f", std::to_string(page), "-l", std::to_string(page), "-bbox", file.string(), "-"});
+      {"-f", std::to_string(page), "-l", std::to_string(page), "-bbox", PathForTool(file), "-"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   PdfWords words;
   const std::size_t page_tag = result.out.find("<page ");
@@ -305,9 +387,9 @@ std::filesystem::path OpenInLibreOffice(const std::string& soffice,
       "CSV:44,34," + charset + ",1,,1028,false,true,false,false,false,-1,true";
   const std::filesystem::path profile = folder / "profile";
   const ProcessResult result =
-      RunProcess(soffice, {"-env:UserInstallation=file://" + profile.string(), "--headless",
-                           "--infilter=" + options, "--convert-to", "xlsx", "--outdir",
-                           folder.string(), csv.string()});
+      RunTool(soffice, {"-env:UserInstallation=file://" + PathForTool(profile), "--headless",
+                        "--infilter=" + options, "--convert-to", "xlsx", "--outdir",
+                        PathForTool(folder), PathForTool(csv)});
   std::filesystem::path book = folder / csv.filename();
   book.replace_extension(".xlsx");
   EXPECT_EQ(result.exit_code, 0) << result.err;

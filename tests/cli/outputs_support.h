@@ -43,8 +43,18 @@ nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
                            const std::vector<std::string>& scores);
 
 // The first of `candidates` that is an executable file: a path with a '/'
-// as it is, a bare name looked up on PATH. Empty when none is.
+// as it is, a bare name looked up on PATH. Empty when none is. Under Wine
+// (the Windows build's tests), the Linux side's program of that path, or of
+// that name in /usr/bin or /bin, through drive Z:.
 std::string FindTool(const std::vector<std::string>& candidates);
+
+// Runs a program found by FindTool with `args`, as RunProcess does; under
+// Wine, on the Linux side, through files in a scratch folder.
+ProcessResult RunTool(const std::string& tool, const std::vector<std::string>& args);
+
+// The path of `file` as a program found by FindTool reads it: the Unix path
+// Wine gives for it under Wine, else `file` as it is.
+std::string PathForTool(const std::filesystem::path& file);
 
 // A Python 3 that has openpyxl, or empty when none has: Debian's
 // /usr/bin/python3 first, then python3 on PATH.

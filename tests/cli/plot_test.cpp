@@ -36,6 +36,18 @@ ProcessResult RunPlot(const std::vector<std::string>& group_args, const std::str
 
 enum class Kind { kSvg, kPng, kPdf };
 
+// A build whose drawing module has no Qt Svg (the Windows build without it)
+// refuses SVG and draws PNG where nothing names a format.
+#ifdef TESSELIN_CLI_DRAWS_SVG
+constexpr bool kWritesSvg = true;
+#else
+constexpr bool kWritesSvg = false;
+#endif
+constexpr Kind kDefaultKind = kWritesSvg ? Kind::kSvg : Kind::kPng;
+constexpr char kSvgRefusal[] = "這個版本的 tesselin-cli 不能寫 SVG 檔；可寫的格式：png 或 pdf";
+// The extension of a picture every build writes by default.
+const std::string kDefaultExtension = kWritesSvg ? ".svg" : ".png";
+
 // What the first bytes of a file say it is.
 std::string KindName(Kind kind) {
   return kind == Kind::kSvg ? "svg" : kind == Kind::kPng ? "png" : "pdf";
@@ -67,7 +79,8 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& bytes) {
 }
 
 // The format comes from --format when given, else from the extension of -o
-// (any case), else SVG; every one is an upright A4 page.
+// (any case), else SVG (PNG in a build without SVG, which refuses SVG by
+// name or by extension); every one is an upright A4 page.
 TEST(PlotFormats, TableOfOutputNames) {
   const std::filesystem::path folder = TestFolder("plot-formats");
   const std::string pdfinfo = FindTool({"pdfinfo"});
@@ -84,12 +97,18 @@ TEST(PlotFormats, TableOfOutputNames) {
       {"b.svg", {"--format", "png"}, Kind::kPng},
       {"c.out", {"--format", "PDF"}, Kind::kPdf},
       {"d.pdf", {"--format", "svg"}, Kind::kSvg},
-      {"e.picture", {}, Kind::kSvg},
-      {"f", {}, Kind::kSvg},
+      {"e.picture", {}, kDefaultKind},
+      {"f", {}, kDefaultKind},
   };
   for (const Case& c : cases) {
     const std::filesystem::path output = folder / c.file;
     const ProcessResult result = RunPlot(kSampleGroup, kScoresText, output, c.more);
+    if (c.kind == Kind::kSvg && !kWritesSvg) {
+      EXPECT_EQ(result.exit_code, 1) << c.file;
+      EXPECT_NE(result.err.find(kSvgRefusal), std::string::npos) << c.file << ": " << result.err;
+      EXPECT_FALSE(std::filesystem::exists(output)) << c.file;
+      continue;
+    }
     ASSERT_EQ(result.exit_code, 0) << c.file << ": " << result.err;
     EXPECT_EQ(result.out, "") << c.file;
     const std::string bytes = ReadBytes(output);
@@ -106,13 +125,14 @@ TEST(PlotFormats, TableOfOutputNames) {
   }
 }
 
-// "-o -" is standard output, in the format --format names (SVG without one).
+// "-o -" is standard output, in the format --format names (SVG without one,
+// or PNG in a build without SVG).
 TEST(PlotFormats, DashIsStandardOutput) {
   struct Case {
     std::vector<std::string> more;
     Kind kind;
   };
-  for (const Case& c : {Case{{}, Kind::kSvg}, Case{{"--format", "png"}, Kind::kPng},
+  for (const Case& c : {Case{{}, kDefaultKind}, Case{{"--format", "png"}, Kind::kPng},
                         Case{{"--format", "pdf"}, Kind::kPdf}}) {
     const ProcessResult result = RunPlot(kSampleGroup, kScoresText, "-", c.more);
     ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -120,6 +140,7 @@ TEST(PlotFormats, DashIsStandardOutput) {
   }
 }
 
+#ifndef _WIN32
 // The command line never needs a display, whatever platform the environment
 // names for Qt programs (a desktop's QT_QPA_PLATFORM over ssh, for instance).
 TEST(PlotFormats, NeedsNoDisplayWhateverTheEnvironmentSays) {
@@ -142,6 +163,7 @@ TEST(PlotFormats, NeedsNoDisplayWhateverTheEnvironmentSays) {
     std::filesystem::remove(output);
   }
 }
+#endif
 
 // The texts every form of the picture holds: the heading with the group and
 // both years, the name when given, each subject's bounds as convert gives
@@ -180,6 +202,9 @@ void PrintTo(const TextCase& text_case, std::ostream* out) {
 class PlotTexts : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(PlotTexts, SvgElementsHoldWhatConvertGives) {
+  if (!kWritesSvg) {
+    GTEST_SKIP() << "this build writes no SVG";
+  }
   const std::string python = FindTool({"/usr/bin/python3", "python3"});
   if (python.empty()) {
     GTEST_SKIP() << "python3 is not installed";
@@ -250,6 +275,9 @@ INSTANTIATE_TEST_SUITE_P(Names, PlotTexts,
 // A group name with XML's special characters is written escaped, and reads
 // back as it was typed, in the title and on the page.
 TEST(Plot, EscapesTheGroupName) {
+  if (!kWritesSvg) {
+    GTEST_SKIP() << "this build writes no SVG";
+  }
   const std::string python = FindTool({"/usr/bin/python3", "python3"});
   if (python.empty()) {
     GTEST_SKIP() << "python3 is not installed";
@@ -284,13 +312,14 @@ TEST(Plot, EscapesTheGroupName) {
 }
 
 // A name with characters that show nothing (and that XML cannot hold) shows
-// each of them by its picture; the SVG stays well-formed XML.
+// each of them by its picture; the SVG stays well-formed XML. (The PDF only,
+// in a build without SVG.)
 TEST(PlotCharacters, ControlCharactersAreShownAndTheSvgIsWellFormed) {
-  const std::string python = FindTool({"/usr/bin/python3", "python3"});
-  if (python.empty()) {
-    GTEST_SKIP() << "python3 is not installed";
-  }
+  const std::string python = kWritesSvg ? FindTool({"/usr/bin/python3", "python3"}) : "";
   const std::string pdftotext = FindTool({"pdftotext"});
+  if ((kWritesSvg && python.empty()) || (!kWritesSvg && pdftotext.empty())) {
+    GTEST_SKIP() << "python3 or pdftotext (poppler-utils) is not installed";
+  }
   struct Case {
     std::string label;
     std::string name;
@@ -314,17 +343,19 @@ TEST(PlotCharacters, ControlCharactersAreShownAndTheSvgIsWellFormed) {
   };
   const std::filesystem::path folder = TestFolder("plot-characters");
   for (const Case& c : cases) {
-    const ProcessResult svg_run =
-        RunPlot(kSampleGroup, kScoresText, folder / "a.svg", {"--name", c.name});
-    ASSERT_EQ(svg_run.exit_code, 0) << c.label << ": " << svg_run.err;
-    // The XML parser refuses a file that is not well-formed.
-    const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
-    ASSERT_FALSE(svg.is_null()) << c.label;
-    std::string page;
-    for (const auto& text : svg["texts"]) {
-      page += text.get<std::string>();
+    if (kWritesSvg) {
+      const ProcessResult svg_run =
+          RunPlot(kSampleGroup, kScoresText, folder / "a.svg", {"--name", c.name});
+      ASSERT_EQ(svg_run.exit_code, 0) << c.label << ": " << svg_run.err;
+      // The XML parser refuses a file that is not well-formed.
+      const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
+      ASSERT_FALSE(svg.is_null()) << c.label;
+      std::string page;
+      for (const auto& text : svg["texts"]) {
+        page += text.get<std::string>();
+      }
+      EXPECT_NE(page.find("考生：" + c.shown), std::string::npos) << c.label;
     }
-    EXPECT_NE(page.find("考生：" + c.shown), std::string::npos) << c.label;
     if (!pdftotext.empty()) {
       const ProcessResult pdf_run =
           RunPlot(kSampleGroup, kScoresText, folder / "a.pdf", {"--name", c.name});
@@ -416,7 +447,7 @@ TEST(PlotExitStatus, TableOfCommandLines) {
     int status;
     std::string message;
   };
-  const std::string out = (folder / "out.svg").string();
+  const std::string out = (folder / ("out" + kDefaultExtension)).string();
   const std::vector<Case> cases = {
       {kSampleGroup,
        "100.5,50,50,50,50",
@@ -435,7 +466,7 @@ TEST(PlotExitStatus, TableOfCommandLines) {
       {kSampleGroup, "50,50,50,50,50", out, {"--format", "gif"}, 2, ""},
       {kSampleGroup,
        "50,50,50,50,50",
-       (folder / "missing" / "out.svg").string(),
+       (folder / "missing" / ("out" + kDefaultExtension)).string(),
        {},
        1,
        "無法寫入輸出檔"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/paths.h"
 #include "tests/cli/outputs_support.h"
 
 namespace tesselin::testing {
@@ -108,14 +109,13 @@ TEST(TablePdfExitStatus, TableOfCommandLines) {
 
   // Never over a data file of the run.
   for (const std::string year : {"114", "115"}) {
-    std::filesystem::copy_file(
-        std::filesystem::path(SampleDir()) / (year + "學年度原始成績(範例群).txt"),
-        folder / (year + "學年度原始成績(範例群).txt"));
+    const std::filesystem::path name = PathFromUtf8(year + "學年度原始成績(範例群).txt");
+    std::filesystem::copy_file(std::filesystem::path(SampleDir()) / name, folder / name);
   }
-  const std::filesystem::path data_file = folder / "115學年度原始成績(範例群).txt";
+  const std::filesystem::path data_file = folder / PathFromUtf8("115學年度原始成績(範例群).txt");
   const std::string before = ReadBytes(data_file);
   const ProcessResult over =
-      RunCli(TableArgs({"--pdf", "--data-dir", folder.string(), "-o", data_file.string()}));
+      RunCli(TableArgs({"--pdf", "--data-dir", PathToUtf8(folder), "-o", PathToUtf8(data_file)}));
   EXPECT_EQ(over.exit_code, 2) << over.err;
   EXPECT_EQ(ReadBytes(data_file), before);
 }

@@ -24,6 +24,7 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
 # Every file the installation must hold, by its place under the prefix.
 expected=(
   bin/tesselin-cli
+  lib/tesselin/tesselin-draw.so
   "share/tesselin/samples/114學年度原始成績(範例群).txt"
   "share/tesselin/samples/115學年度原始成績(範例群).txt"
   share/man/man1/tesselin-cli.1.gz
@@ -95,6 +96,29 @@ rm -f "$home/.local/share/tesselin/116學年度原始成績(新的群).txt"
 if run_cli convert --group 範例群 --last 114 --this 115 --scores 72,65,58,81,77 >/dev/null 2>&1; then
   fail "an empty file of the user's was passed over for the sample"
 fi
+
+# The installed tool draws through its installed module, and a copy of the
+# tool without the module still converts and says why it cannot draw.
+run_cli plot --group 我的群 --last 114 --this 115 --scores 72,65,58,81,77 -o "$scratch/plot.png" \
+  >"$scratch/plot.out" 2>&1 || fail "plot on the installed program: $(cat "$scratch/plot.out")"
+[ "$(od -An -c -N4 "$scratch/plot.png" | tr -d ' ')" = "211PNG" ] || fail "plot wrote no PNG"
+run_cli table --group 我的群 --last 114 --this 115 --pdf -o "$scratch/table.pdf" \
+  >"$scratch/table.out" 2>&1 || fail "table --pdf on the installed program: $(cat "$scratch/table.out")"
+[ "$(head -c 5 "$scratch/table.pdf")" = "%PDF-" ] || fail "table --pdf wrote no PDF"
+mkdir -p "$scratch/alone"
+cp "$cli" "$scratch/alone/"
+cp "$prefix/share/tesselin/samples/"*.txt "$scratch/alone/"
+alone=(env -u XDG_DATA_HOME HOME="$home" "$scratch/alone/tesselin-cli")
+"${alone[@]}" convert --group 範例群 --last 114 --this 115 --scores 72,65,58,81,77 \
+  >"$scratch/alone.out" || fail "convert without the drawing module"
+cmp -s "$scratch/sample.out" "$scratch/alone.out" || fail "convert without the module converts differently"
+status=0
+"${alone[@]}" plot --group 範例群 --last 114 --this 115 --scores 72,65,58,81,77 \
+  -o "$scratch/alone.png" >"$scratch/alone-plot.out" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "plot without the drawing module exited $status"
+grep -q "找不到繪圖模組 tesselin-draw.so" "$scratch/alone-plot.out" ||
+  fail "plot without the drawing module says: $(cat "$scratch/alone-plot.out")"
+[ ! -e "$scratch/alone.png" ] || fail "plot without the drawing module wrote a file"
 
 # The manual page is in place for man(1) and the completion loads.
 if command -v man >/dev/null; then

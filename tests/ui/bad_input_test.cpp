@@ -76,15 +76,15 @@ void Enter(QWidget* box, const QString& text) {
 // boxes then hold them.
 bool EnterImport(ProgramDriver& program, const std::string& group, const std::string& last,
                  const std::string& now) {
-  auto* combo = Control<QComboBox>(program.main, names::kGroupBox);
-  auto* text1 = program.Box(names::kLastYearBox);
-  auto* text2 = program.Box(names::kThisYearBox);
-  Enter(combo, QString::fromStdString(group));
-  Enter(text1, QString::fromStdString(last));
-  Enter(text2, QString::fromStdString(now));
-  return combo->currentText() == QString::fromStdString(group) &&
-         text1->text() == QString::fromStdString(last) &&
-         text2->text() == QString::fromStdString(now);
+  auto* group_box = Control<QComboBox>(program.main, names::kGroupBox);
+  auto* last_year_box = program.Box(names::kLastYearBox);
+  auto* this_year_box = program.Box(names::kThisYearBox);
+  Enter(group_box, QString::fromStdString(group));
+  Enter(last_year_box, QString::fromStdString(last));
+  Enter(this_year_box, QString::fromStdString(now));
+  return group_box->currentText() == QString::fromStdString(group) &&
+         last_year_box->text() == QString::fromStdString(last) &&
+         this_year_box->text() == QString::fromStdString(now);
 }
 
 // The program on its own data folder with every message box answered; what

@@ -239,10 +239,14 @@ void LayoutTest::everyTextFits_data() {
 }
 
 // Every caption, label and the instruction texts set at load fit their
-// controls in the faces actually used.
+// controls in the faces actually used, once the window is shown (the main
+// window fits its captions to the faces when first shown).
 void LayoutTest::everyTextFits() {
   QFETCH(QString, window);
-  for (QWidget* control : Controls(Window(window))) {
+  QWidget& form = Window(window);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  for (QWidget* control : Controls(form)) {
     const QString text = ShownText(control);
     if (!text.isEmpty()) {
       const QString why = WhyNotFitting(control, text);

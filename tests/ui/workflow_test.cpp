@@ -144,32 +144,34 @@ void WorkflowTest::startShowsInstructionsWithMainWindowLoadedHidden() {
 
 void WorkflowTest::instructionTextsHaveTheirLines() {
   ProgramDriver program(folder_);
-  const QStringList label1 =
+  const QStringList instruction_lines =
       Control<QLabel>(*program.instructions, names::kInstructionText)->text().split('\n');
-  const QStringList expected1 = {"使用前請確認：",
-                                 "",
-                                 "　　＊文字檔檔名為ＸＸＸ學年度原始成績(類群).txt",
-                                 "",
-                                 "　　＊程式與ＸＸＸ學年度原始成績(類群).txt ",
-                                 "",
-                                 "　　　　位於相同路徑（資料夾）",
-                                 "",
-                                 "",
-                                 "使用方式：",
-                                 "",
-                                 "　　　１.輸入欲使用之類群",
-                                 "",
-                                 "　　　２.輸入成績年度，輸入完畢按下匯入資料",
-                                 "",
-                                 "　　　３.輸入您的統測各科成績，輸入完按下確認輸入",
-                                 "",
-                                 "　　　４.結果將出現於下方"};
-  QCOMPARE(label1.size(), 18);
-  QCOMPARE(label1, expected1);
-  const QStringList label4 =
+  const QStringList expected_instruction_lines = {
+      "使用前請確認：",
+      "",
+      "　　＊文字檔檔名為ＸＸＸ學年度原始成績(類群).txt",
+      "",
+      "　　＊程式與ＸＸＸ學年度原始成績(類群).txt ",
+      "",
+      "　　　　位於相同路徑（資料夾）",
+      "",
+      "",
+      "使用方式：",
+      "",
+      "　　　１.輸入欲使用之類群",
+      "",
+      "　　　２.輸入成績年度，輸入完畢按下匯入資料",
+      "",
+      "　　　３.輸入您的統測各科成績，輸入完按下確認輸入",
+      "",
+      "　　　４.結果將出現於下方"};
+  QCOMPARE(instruction_lines.size(), 18);
+  QCOMPARE(instruction_lines, expected_instruction_lines);
+  const QStringList specialty_note_lines =
       Control<QLabel>(*program.instructions, names::kSpecialtyNote)->text().split('\n');
-  const QStringList expected4 = {"　專一專二請輸入", "　加權前分數", "　（滿分１００）"};
-  QCOMPARE(label4, expected4);
+  const QStringList expected_specialty_note_lines = {"　專一專二請輸入", "　加權前分數",
+                                                     "　（滿分１００）"};
+  QCOMPARE(specialty_note_lines, expected_specialty_note_lines);
 }
 
 void WorkflowTest::enterOnStartButtonOpensMainWindow() {
@@ -602,8 +604,8 @@ void WorkflowTest::clearTopScoresThenGradePointsGiveFifteen() {
   QCOMPARE(program.Texts(kGradeCells), grade);
   QCOMPARE(program.Texts(kRankCells), rank);
   QVERIFY(program.main.Tables() == tables);
-  auto* command6 = program.Button(names::kGradePointButton);
-  QVERIFY(command6->isEnabled());
+  auto* grade_point_button = program.Button(names::kGradePointButton);
+  QVERIFY(grade_point_button->isEnabled());
   // Empty top scores read as 0: every score of 0 or more gets 15.
   program.Click(names::kGradePointButton);
   QCOMPARE(program.Texts(kGradeCells),

@@ -1,0 +1,177 @@
+// How long a program takes from exec to its first window being mapped on the
+// X display, for several programs side by side:
+//
+//   window_map_benchmark [--runs N] PROGRAM [ARG...] [-- PROGRAM [ARG...]]...
+//
+// Each round starts every program once, in turn: the clock starts just
+// before the program is spawned and stops when the X server reports the map
+// of a new top-level window (a MapNotify on the root window, which needs no
+// window manager). The program is then ended with SIGTERM. Prints, per
+// program, the median, the mean and the fastest run in milliseconds, and the
+// ratio of its median to the first program's. Needs DISPLAY (run it under
+// xvfb-run); the programs inherit the environment.
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program {
+  std::vector<char*> argv;  // ends with nullptr
+  std::vector<double> milliseconds;
+};
+
+struct ConnectionCloser {
+  void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
+
+// Waits up to `timeout` for a MapNotify of a top-level window that is not
+// override-redirect. Returns whether one came, and sets `mapped` to the time
+// it was read.
+bool WaitForMap(xcb_connection_t* connection, xcb_window_t root, Clock::duration timeout,
+                Clock::time_point& mapped) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+  while (true) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+      const bool is_map = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+      bool top_level = false;
+      if (is_map) {
+        const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+        top_level = map->event == root && map->override_redirect == 0;
+      }
+      std::free(event);
+      if (top_level) {
+        mapped = Clock::now();
+        return true;
+      }
+    }
+    if (xcb_connection_has_error(connection) != 0) {
+      return false;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    poll(&fd, 1, static_cast<int>(left.count()));
+  }
+}
+
+// Drops the events that are queued (the unmap and destroy of the last run).
+void DrainEvents(xcb_connection_t* connection) {
+  xcb_flush(connection);
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+    std::free(event);
+  }
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 20;
+  int first = 1;
+  if (argc > 2 && std::string_view(argv[1]) == "--runs") {
+    runs = std::atoi(argv[2]);
+    first = 3;
+  }
+  std::vector<Program> programs(1);
+  for (int i = first; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--") {
+      programs.emplace_back();
+    } else {
+      programs.back().argv.push_back(argv[i]);
+    }
+  }
+  for (Program& program : programs) {
+    if (program.argv.empty() || runs < 1) {
+      std::fprintf(
+          stderr,
+          "usage: window_map_benchmark [--runs N] PROGRAM [ARG...] [-- PROGRAM [ARG...]]...\n");
+      return 2;
+    }
+    program.argv.push_back(nullptr);
+  }
+
+  Connection connection(xcb_connect(nullptr, nullptr));
+  if (xcb_connection_has_error(connection.get()) != 0) {
+    std::fprintf(stderr, "window_map_benchmark: cannot open the display (DISPLAY=%s)\n",
+                 std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+    return 2;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data->root;
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection.get(), root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(connection.get());
+
+  for (int round = 0; round < runs; ++round) {
+    for (Program& program : programs) {
+      DrainEvents(connection.get());
+      pid_t pid = 0;
+      const Clock::time_point start = Clock::now();
+      if (posix_spawnp(&pid, program.argv[0], nullptr, nullptr, program.argv.data(), environ) !=
+          0) {
+        std::fprintf(stderr, "window_map_benchmark: cannot start %s\n", program.argv[0]);
+        return 2;
+      }
+      Clock::time_point mapped;
+      const bool ok = WaitForMap(connection.get(), root, std::chrono::seconds(30), mapped);
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (!ok) {
+        std::fprintf(stderr, "window_map_benchmark: %s mapped no window\n", program.argv[0]);
+        return 1;
+      }
+      program.milliseconds.push_back(
+          std::chrono::duration<double, std::milli>(mapped - start).count());
+      // Lets the server and the file caches settle between runs.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  const double reference = Median(programs.front().milliseconds);
+  std::printf("%-10s %-10s %-10s %-8s program\n", "median ms", "mean ms", "min ms", "ratio");
+  for (const Program& program : programs) {
+    const std::vector<double>& ms = program.milliseconds;
+    const double median = Median(ms);
+    const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+    std::string command;
+    for (char* const* word = program.argv.data(); *word != nullptr; ++word) {
+      if (!command.empty()) {
+        command += ' ';
+      }
+      command += *word;
+    }
+    std::printf("%-10.2f %-10.2f %-10.2f %-8.3f %s\n", median, mean,
+                *std::min_element(ms.begin(), ms.end()), median / reference, command.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,104 @@
+#include "ui/program_icon.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace tesselin::ui {
+namespace {
+
+constexpr std::array kSides = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kLargestOffered = 64;
+
+QString FileOfSide(int side) {
+  return QStringLiteral(":/icons/tesselin-%1.png").arg(side);
+}
+
+// QIcon::addFile reads every file as it is added, and a QImageReader that
+// detects formats loads every image plug-in (Qt Svg and libjpeg with them)
+// to ask it first; this engine reads a PNG, as PNG, when its size is first
+// needed.
+class ProgramIconEngine final : public QIconEngine {
+ public:
+  QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+  QString key() const override { return QStringLiteral("tesselin-program-icon"); }
+
+  // The sizes a window icon is offered in, to a platform that takes every
+  // size offered (X11 reads and sends each to the window manager as the
+  // window maps): those a window manager draws a window's icon at, up to
+  // 64 pixels (32 on a screen of twice the density); a desktop that shows
+  // larger ones takes them from the installed menu entry's icon. A larger
+  // pixmap is still given when asked for.
+  QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    QList<QSize> sizes;
+    for (const int side : kSides) {
+      if (side <= kLargestOffered) {
+        sizes.push_back(QSize(side, side));
+      }
+    }
+    return sizes;
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    const int side = std::min({size.width(), size.height(), kSides.back()});
+    return QSize(side, side);
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    const QSize wanted = actualSize(size, mode, state);
+    if (wanted.isEmpty()) {
+      return QPixmap();
+    }
+    const QPixmap& source = PixmapOfSide(SideFor(wanted.width()));
+    if (source.isNull() || source.size() == wanted) {
+      return source;
+    }
+    return source.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+
+ private:
+  // The smallest side of a PNG that holds `side` pixels, or the largest.
+  static int SideFor(int side) {
+    for (const int available : kSides) {
+      if (available >= side) {
+        return available;
+      }
+    }
+    return kSides.back();
+  }
+
+  const QPixmap& PixmapOfSide(int side) {
+    QPixmap& pixmap = read_[side];
+    if (pixmap.isNull()) {
+      // Without format detection, Qt's own PNG reader reads it: no image
+      // plug-in is loaded.
+      QImageReader reader(FileOfSide(side), "png");
+      reader.setAutoDetectImageFormat(false);
+      pixmap = QPixmap::fromImageReader(&reader);
+    }
+    return pixmap;
+  }
+
+  std::map<int, QPixmap> read_;
+};
+
+}  // namespace
+
+QIcon ProgramIcon() {
+  if (!QFile::exists(FileOfSide(kSides.front()))) {
+    return QIcon();
+  }
+  return QIcon(new ProgramIconEngine);
+}
+
+}  // namespace tesselin::ui
