@@ -12,9 +12,14 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev libcsv-dev libfast-float-dev
   qt6-base-dev qt6-translations-l10n qt6-svg-dev libxlsxwriter-dev libminizip-dev
   fonts-arphic-uming fonts-arphic-ukai
-  poppler-utils python3-openpyxl libreoffice-calc-nogui
+  poppler-utils python3-openpyxl
   groff-base desktop-file-utils appstream
 )
+
+# What only the tests need beyond PACKAGES (scripts/test installs them; the
+# program itself does without): LibreOffice Calc opens the CSV files batch
+# writes, to show that no cell of them is taken as a formula.
+TEST_PACKAGES=(libreoffice-calc-nogui)
 
 # How long an apt-get waits for another apt-get or dpkg to finish (unattended
 # upgrades, a desktop's updater), in seconds; and how often it looks again.
