@@ -1,25 +1,15 @@
-// The reference of the start-up benchmark: a bare Qt window of the
-// instructions window's size, with its text in the same two faces, and
-// nothing else (no icon, translator, data folders or main window).
+// The reference program of window_map_benchmark: the bare window alone, its
+// faces installed, shown until the program is ended.
 
 #include <QApplication>
-#include <QLabel>
-#include <QWidget>
 
+#include "benchmarks/ui/bare_window_content.h"
 #include "ui/faces.h"
-#include "ui/texts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tesselin::ui::InstallFaceSubstitutions();
-  QWidget window;
-  window.setFixedSize(552, 546);
-  window.setFont(tesselin::ui::InstructionsWindowFont());
-  QLabel ming(tesselin::ui::InstructionText(), &window);
-  ming.setGeometry(32, 24, 481, 361);
-  QLabel kai(QStringLiteral("注意！"), &window);
-  kai.setFont(tesselin::ui::FaceFont(tesselin::ui::kKaiFace, 18));
-  kai.setGeometry(16, 392, 129, 33);
+  tesselin::benchmarks::BareWindow window;
   window.show();
   return QApplication::exec();
 }

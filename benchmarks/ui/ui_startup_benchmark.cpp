@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 
+#include "benchmarks/ui/bare_window_content.h"
 #include "runtime/paths.h"
 #include "tests/support/distribution_text.h"
 #include "ui/control_names.h"
@@ -90,14 +91,7 @@ std::filesystem::path DataFolder() {
 // A bare window of the instructions window's size with one text in each
 // face, shown until painted.
 void ShowBareWindow() {
-  QWidget window;
-  window.setFixedSize(552, 546);
-  window.setFont(tesselin::ui::InstructionsWindowFont());
-  QLabel ming(tesselin::ui::InstructionText(), &window);
-  ming.setGeometry(32, 24, 481, 361);
-  QLabel kai(QStringLiteral("注意！"), &window);
-  kai.setFont(tesselin::ui::FaceFont(tesselin::ui::kKaiFace, 18));
-  kai.setGeometry(16, 392, 129, 33);
+  tesselin::benchmarks::BareWindow window;
   ShowUntilPainted(window);
 }
 

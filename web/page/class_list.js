@@ -119,15 +119,9 @@
       await convert(event.dataTransfer.files[0]);
     }
   });
+  // The page saves the file, as it saves the table's CSV.
   function download(bytes, name, type) {
-    const url = URL.createObjectURL(new Blob([bytes], { type }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
+    document.dispatchEvent(new CustomEvent('tesselin-download', { detail: { bytes, name, type } }));
   }
   downloadButton.addEventListener('click', () => {
     if (written) {

@@ -422,6 +422,10 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
+  // The class list's downloads are saved the same way.
+  document.addEventListener('tesselin-download', (event) => {
+    download(event.detail.bytes, event.detail.name, event.detail.type);
+  });
   controls.downloadTable.addEventListener('click', () => {
     const table = page.table();
     if (table) {
