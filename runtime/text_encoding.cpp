@@ -170,11 +170,7 @@ std::optional<std::string> Convert(std::string_view text, const char* to, const 
     if (length == 0) {
       return std::nullopt;
     }
-    const auto lead = static_cast<unsigned char>(text[i]);
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
+    const char32_t code = Utf8CodePoint(text, i, length);
     i += length;
     if (code < 0x80) {
       out.push_back(static_cast<char>(code));

@@ -42,6 +42,11 @@ struct Utf8Lead {
 // form, a surrogate, a value above U+10FFFF, or a sequence cut short).
 [[nodiscard]] std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// The code point of the well-formed UTF-8 sequence of `length` bytes (as
+// Utf8SequenceLength gives it, 1 to 4) that starts at `text[at]`. The bytes
+// are not checked again.
+[[nodiscard]] char32_t Utf8CodePoint(std::string_view text, std::size_t at, std::size_t length);
+
 // `text` with the ASCII letters A to Z in lower case; every other byte
 // unchanged.
 [[nodiscard]] std::string AsciiLower(std::string_view text);

@@ -41,20 +41,6 @@ bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// The code point of the well-formed UTF-8 sequence of `length` bytes at the
-// start of `bytes`.
-char32_t CodePoint(std::string_view bytes, std::size_t length) {
-  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  if (length == 1) {
-    return byte(0);
-  }
-  char32_t value = byte(0) & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    value = value << 6 | (byte(i) & 0x3F);
-  }
-  return value;
-}
-
 void AppendEscape(std::string& out, char32_t code_point) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   out += "_x";
@@ -78,7 +64,7 @@ std::string WorkbookText(std::string_view text) {
       ++i;
       continue;
     }
-    const char32_t code_point = CodePoint(text.substr(i), length);
+    const char32_t code_point = Utf8CodePoint(text, i, length);
     const bool xml_holds = code_point == '\t' || code_point == '\n' ||
                            (code_point >= 0x20 && code_point != 0xFFFE && code_point != 0xFFFF);
     // A text that reads as an escape is one: its underscore is escaped.
