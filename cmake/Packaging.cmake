@@ -71,7 +71,6 @@ if(UNIX AND NOT APPLE)
   add_custom_target(tesselin-changelog ALL DEPENDS "${PROJECT_BINARY_DIR}/packaging/changelog.gz")
   install(FILES "${PROJECT_BINARY_DIR}/packaging/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-  set(TESSELIN_ICON_DIR "${PROJECT_SOURCE_DIR}/resources/icon")
   foreach(size 16 24 32 48 64 128 256)
     install(FILES "${TESSELIN_ICON_DIR}/tesselin-${size}.png"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"

@@ -1,11 +1,14 @@
 #include "ui/program_icon.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -16,14 +19,34 @@ namespace {
 constexpr std::array kSides = {16, 24, 32, 48, 64, 128, 256};
 constexpr int kLargestOffered = 64;
 
+// The sides offered to a window are kept as their pixels, 8-bit RGBA rows
+// without compression (made from the PNGs by scripts/make-icons), so that
+// mapping the first window decodes no image: reading the first PNG costs
+// a scan of the image plug-ins and the PNG library's start, about 0.7 ms,
+// and all five about 1 ms. The larger sides stay PNGs.
 QString FileOfSide(int side) {
-  return QStringLiteral(":/icons/tesselin-%1.png").arg(side);
+  return side <= kLargestOffered ? QStringLiteral(":/icons/tesselin-%1.rgba").arg(side)
+                                 : QStringLiteral(":/icons/tesselin-%1.png").arg(side);
+}
+
+// The pixels of a side kept as RGBA, or a null pixmap where the resource is
+// missing or of another size. The build stores them uncompressed, which
+// reads them in place; compressed, they would be inflated first.
+QPixmap PixelsOfSide(int side) {
+  const QByteArray pixels = QResource(FileOfSide(side)).uncompressedData();
+  const qsizetype bytes_per_line = qsizetype{side} * 4;
+  if (pixels.size() != bytes_per_line * side) {
+    return QPixmap();
+  }
+  const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), side, side, bytes_per_line,
+                     QImage::Format_RGBA8888);
+  return QPixmap::fromImage(image);
 }
 
 // QIcon::addFile reads every file as it is added, and a QImageReader that
 // detects formats loads every image plug-in (Qt Svg and libjpeg with them)
-// to ask it first; this engine reads a PNG, as PNG, when its size is first
-// needed.
+// to ask it first; this engine reads one side, from its pixels or as PNG,
+// when that side is first needed.
 class ProgramIconEngine final : public QIconEngine {
  public:
   QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
@@ -79,7 +102,9 @@ class ProgramIconEngine final : public QIconEngine {
 
   const QPixmap& PixmapOfSide(int side) {
     QPixmap& pixmap = read_[side];
-    if (pixmap.isNull()) {
+    if (pixmap.isNull() && side <= kLargestOffered) {
+      pixmap = PixelsOfSide(side);
+    } else if (pixmap.isNull()) {
       // Without format detection, Qt's own PNG reader reads it: no image
       // plug-in is loaded.
       QImageReader reader(FileOfSide(side), "png");

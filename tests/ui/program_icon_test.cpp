@@ -1,6 +1,7 @@
-// The program's icon: each size a window asks for comes from the PNG of
-// that size, or from the next larger one scaled down; the sizes offered to a
-// platform that takes every size offered stop at 64 pixels.
+// The program's icon: each size a window asks for is the PNG of that size,
+// or the next larger one scaled down, whether the program keeps that side as
+// pixels or as PNG; the sizes offered to a platform that takes every size
+// offered stop at 64 pixels.
 
 #include <QIcon>
 #include <QImage>
@@ -45,7 +46,7 @@ void ProgramIconTest::pixmapOfEachSize() {
   const QIcon icon = tesselin::ui::ProgramIcon();
   QCOMPARE(icon.actualSize(QSize(asked, asked)), QSize(given, given));
   const QImage got = icon.pixmap(QSize(asked, asked), 1.0).toImage();
-  QPixmap expected(QStringLiteral(":/icons/tesselin-%1.png").arg(file));
+  QPixmap expected(QStringLiteral(TESSELIN_ICON_DIR "/tesselin-%1.png").arg(file));
   QVERIFY(!expected.isNull());
   if (given != file) {
     expected = expected.scaled(given, given, Qt::KeepAspectRatio, Qt::SmoothTransformation);
