@@ -43,6 +43,14 @@ QPixmap PixelsOfSide(int side) {
   return QPixmap::fromImage(image);
 }
 
+// A side kept as PNG. Without format detection, Qt's own PNG reader reads
+// it: no image plug-in is loaded.
+QPixmap PngOfSide(int side) {
+  QImageReader reader(FileOfSide(side), "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImageReader(&reader);
+}
+
 // QIcon::addFile reads every file as it is added, and a QImageReader that
 // detects formats loads every image plug-in (Qt Svg and libjpeg with them)
 // to ask it first; this engine reads one side, from its pixels or as PNG,
@@ -102,14 +110,8 @@ class ProgramIconEngine final : public QIconEngine {
 
   const QPixmap& PixmapOfSide(int side) {
     QPixmap& pixmap = read_[side];
-    if (pixmap.isNull() && side <= kLargestOffered) {
-      pixmap = PixelsOfSide(side);
-    } else if (pixmap.isNull()) {
-      // Without format detection, Qt's own PNG reader reads it: no image
-      // plug-in is loaded.
-      QImageReader reader(FileOfSide(side), "png");
-      reader.setAutoDetectImageFormat(false);
-      pixmap = QPixmap::fromImageReader(&reader);
+    if (pixmap.isNull()) {
+      pixmap = side <= kLargestOffered ? PixelsOfSide(side) : PngOfSide(side);
     }
     return pixmap;
   }
