@@ -5,7 +5,6 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const path = require('node:path');
 const { test, before, after } = require('node:test');
 const web = require('./support');
@@ -53,7 +52,8 @@ async function typeOver(page, text) {
   await page.keyboard.type(text);
 }
 
-test('Tab follows the window order, skipping the disabled buttons, and Shift+Tab goes back', async () => {
+test('Tab follows the window order, skipping the disabled buttons, and Shift+Tab goes back',
+  { skip: web.lacks('shiftTab') }, async () => {
   const page = await web.openPage(browser.browser, served.url);
   assert.deepEqual(await tabThrough(page, orderAtStart.length), orderAtStart);
   // Past the window's controls: the page's own, in the order they stand
@@ -64,7 +64,7 @@ test('Tab follows the window order, skipping the disabled buttons, and Shift+Tab
   await page.close();
 });
 
-test('a conversion by keyboard alone gives what convert gives', async () => {
+test('a conversion by keyboard alone gives what convert gives', async (t) => {
   const page = await web.openPage(browser.browser, served.url);
   const scores = ['88.5', '91', '76', '90', '85'];
   await page.keyboard.press('Tab');
@@ -107,10 +107,12 @@ test('a conversion by keyboard alone gives what convert gives', async () => {
 
   // 清除重填 of the top scores by keyboard: the boxes empty, the caret in
   // 去年 國文.
-  await tabThrough(page, 1, true);
-  await page.keyboard.press('Enter');
-  assert.equal(await web.focusedName(page), '去年 國文');
-  assert.equal(await web.textOf(page, '今年 專二'), '');
+  await t.test('清除重填, reached by Shift+Tab, empties the top scores', { skip: web.lacks('shiftTab') }, async () => {
+    await tabThrough(page, 1, true);
+    await page.keyboard.press('Enter');
+    assert.equal(await web.focusedName(page), '去年 國文');
+    assert.equal(await web.textOf(page, '今年 專二'), '');
+  });
   await page.close();
 });
 
@@ -139,7 +141,8 @@ test('a refused score by keyboard: Enter closes the message and the caret is in 
   await page.close();
 });
 
-test('the class list by keyboard alone: the file picked, both downloads, the table reached', async () => {
+test('the class list by keyboard alone: the file picked, both downloads, the table reached',
+  { skip: web.lacks('fileChooser') }, async () => {
   const page = await web.openPage(browser.browser, served.url);
   await tabThrough(page, 3);
   await page.keyboard.press('Enter');
@@ -149,15 +152,11 @@ test('the class list by keyboard alone: the file picked, both downloads, the tab
     passed.push(...(await tabThrough(page, 1)));
   }
   assert.equal(await web.focusedName(page), '班級名單', `Tab went through ${passed.join(', ')}`);
-  // The file chooser that Space opens, caught (interception made sure of
-  // before the key is pressed) and given the list.
-  const cdp = await page.createCDPSession();
-  await cdp.send('Page.enable');
-  await cdp.send('Page.setInterceptFileChooserDialog', { enabled: true });
-  const opened = new Promise((resolve) => cdp.once('Page.fileChooserOpened', resolve));
+  // The file chooser that Space opens, caught (waited for before the key is
+  // pressed) and given the list.
+  const opened = page.waitForFileChooser();
   await page.keyboard.press('Space');
-  const { backendNodeId } = await opened;
-  await cdp.send('DOM.setFileInputFiles', { files: [web.classListFile()], backendNodeId });
+  await (await opened).accept([web.classListFile()]);
   await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
   const downloads = await web.downloadsFolder(page);
   assert.deepEqual(await tabThrough(page, 1), ['下載 CSV']);
@@ -166,11 +165,8 @@ test('the class list by keyboard alone: the file picked, both downloads, the tab
   assert.deepEqual(await tabThrough(page, 1), ['下載 Excel']);
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => !document.getElementById('download-workbook').hasAttribute('aria-busy'));
-  const names = () => fs.readdirSync(downloads).filter((name) => !name.endsWith('.crdownload')).sort();
-  for (let i = 0; i < 100 && names().length < 2; i += 1) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  assert.deepEqual(names(), ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
+  assert.deepEqual((await web.waitForFiles(downloads, 2)).map((file) => path.basename(file)),
+    ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
   // The table scrolls by the arrow keys once reached.
   assert.deepEqual(await tabThrough(page, 1), ['班級換算結果']);
   await page.keyboard.press('ArrowRight');
