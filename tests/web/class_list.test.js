@@ -156,7 +156,8 @@ test('the class list shows its rows and downloads what batch writes', async () =
   await page.close();
 });
 
-test('下載 Excel gives the workbook batch writes, with the cells of the list first converted', async (t) => {
+test('下載 Excel gives the workbook batch writes, with the cells of the list first converted',
+  { skip: web.lacks('repeatedWorkbook') }, async (t) => {
   const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
   await importSamples(page);
   for (const list of lists) {

@@ -36,6 +36,10 @@ const gaps = {
     // WebKitGTK's WebDriver sends Shift+Tab as a key "Unidentified" (code
     // Tab), which no page's Tab handling can take for Tab.
     shiftTab: 'WebKitWebDriver sends Shift+Tab with the key "Unidentified"',
+    // Seen: after one 下載 Excel, a click on it after another import starts
+    // no download in WebKitGTK under WebDriver, though the same click does
+    // in chromium and Firefox; not yet known whether a person's click would.
+    repeatedWorkbook: 'WebKitGTK under WebDriver starts no second workbook download after an import',
   },
 };
 
