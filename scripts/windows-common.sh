@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by scripts/windows-build, scripts/windows-check and
 # scripts/windows-screenshot: the cross toolchain, and everything the Windows
 # build links, built for x86_64 Windows once into a cache folder outside the
@@ -19,8 +20,8 @@ CACHE="${TESSELIN_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tesselin}"
 WIN_JOBS="${TESSELIN_JOBS:-$(nproc)}"
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
-MINGW_RUNTIME="/usr/lib/gcc/$TRIPLE/$("$TRIPLE-gcc-posix" -dumpversion 2>/dev/null || echo 12-posix)"
 
+# shellcheck disable=SC2034 # for the scripts that source this file
 WINDOWS_PACKAGES=(
   cmake ninja-build dpkg-dev zip unzip
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
@@ -31,6 +32,7 @@ WINDOWS_PACKAGES=(
   wixl msitools poppler-utils xdotool
 )
 # What scripts/windows-screenshot needs besides.
+# shellcheck disable=SC2034 # for the scripts that source this file
 SCREENSHOT_PACKAGES=(xdotool xclip imagemagick x11-utils unzip)
 
 # The version of an installed Debian package.

@@ -268,7 +268,7 @@
       } else {
         indexedDB.deleteDatabase(storeName);
       }
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
   });
@@ -570,7 +570,7 @@
     try {
       await restoreKeptFiles();
       refreshFiles(true);
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
     document.documentElement.dataset.restored = 'true';

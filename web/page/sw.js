@@ -5,7 +5,7 @@
 'use strict';
 
 const cacheName = 'tesselin-@CACHE_KEY@';
-const files = [@FILES@];
+const files = ['@FILES@'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
