@@ -6,6 +6,12 @@ set -euo pipefail
 
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TESSELIN_BUILD_DIR:-$TOP/build}"
+# Whether warnings are errors (-DTESSELIN_WERROR) in every build the scripts
+# configure: in CI (CI=true) they are.
+WERROR=OFF
+if [ "${CI:-}" = "true" ]; then
+  WERROR=ON
+fi
 
 # shellcheck disable=SC2034 # for the scripts that source this file
 PACKAGES=(
@@ -101,13 +107,9 @@ configure_and_build() {
 configure_and_build_in() {
   local dir="$1"
   shift
-  local werror=OFF
-  if [ "${CI:-}" = "true" ]; then
-    werror=ON
-  fi
   local extra=()
   read -r -a extra <<<"${TESSELIN_CMAKE_ARGS:-}"
-  cmake -S "$TOP" -B "$dir" -DTESSELIN_WERROR="$werror" "${extra[@]}" "$@" >/dev/null
+  cmake -S "$TOP" -B "$dir" -DTESSELIN_WERROR="$WERROR" "${extra[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
 
