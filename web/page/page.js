@@ -200,7 +200,7 @@
           if (response.ok) {
             return { name: entry.name, bytes: new Uint8Array(await response.arrayBuffer()) };
           }
-        } catch (error) {
+        } catch {
           // Offline before the site was kept: said below.
         }
         return { name: entry.name, bytes: null };
