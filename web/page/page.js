@@ -200,7 +200,7 @@
           if (response.ok) {
             return { name: entry.name, bytes: new Uint8Array(await response.arrayBuffer()) };
           }
-        } catch (error) {
+        } catch {
           // Offline before the site was kept: said below.
         }
         return { name: entry.name, bytes: null };
@@ -305,7 +305,7 @@
       } else {
         indexedDB.deleteDatabase(storeName);
       }
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
   });
@@ -616,7 +616,7 @@
     try {
       await restoreKeptFiles();
       refreshFiles(true);
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
     document.documentElement.dataset.restored = 'true';
