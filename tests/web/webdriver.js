@@ -307,7 +307,7 @@ try {
 } catch (error) {
   run = Promise.reject(error);
 }
-run.then((value) => done({ value: value === undefined ? null : value, errors: take() }),
+run.then((value) => done({ value: value === undefined ? null : value, undefined: value === undefined, errors: take() }),
   (error) => done({ error: String(error && error.stack ? error.message + '\\n' + error.stack : error), errors: take() }));
 `;
 }
@@ -362,7 +362,7 @@ class Page {
     if (reply.error !== undefined) {
       throw new Error(`in the page: ${reply.error}`);
     }
-    return fromWire(this, reply.value);
+    return reply.undefined ? undefined : fromWire(this, reply.value);
   }
 
   async $(selector) {
@@ -444,6 +444,33 @@ class Page {
     await this.takeErrors();
     await this.command('POST', '/refresh');
     this.media = 'screen';
+  }
+
+  // Resolves once another document than the present one has loaded: the
+  // present one is marked now (before any later command of the session),
+  // and the page is asked until a document without the mark is complete.
+  async waitForNavigation(options = {}) {
+    const timeout = options.timeout || 30000;
+    const marking = this.command('POST', '/execute/sync', { script: 'window.tesselinLeft = true; return null;', args: [] });
+    await marking;
+    const end = Date.now() + timeout;
+    for (;;) {
+      let arrived = false;
+      try {
+        arrived = await this.command('POST', '/execute/sync', {
+          script: 'return !window.tesselinLeft && document.readyState === "complete";', args: [],
+        });
+      } catch (error) {
+        // Between two documents.
+      }
+      if (arrived) {
+        return null;
+      }
+      if (Date.now() > end) {
+        throw new Error(`no navigation in ${timeout} ms`);
+      }
+      await sleep(50);
+    }
   }
 
   async takeErrors() {
