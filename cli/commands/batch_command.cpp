@@ -90,6 +90,11 @@ int RunBatch(const BatchOptions& options) {
                                  : options.no_header ? HeaderRule::kNoHeader
                                                      : HeaderRule::kByCaptions;
   const ClassListOutcome outcome = ConvertClassList(input, table, *sink, header_rule);
+  if (outcome.failure == ClassListFailure::kRefused) {
+    sink->Discard();
+    PrintError("無法換算 " + InputDisplayName(options.input) + "：" + outcome.refusal);
+    return kExitFailure;
+  }
   if (outcome.failure != ClassListFailure::kNone) {
     PrintFailure(outcome.failure == ClassListFailure::kInput ? input.Error() : sink->Error());
     return kExitFailure;

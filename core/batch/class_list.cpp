@@ -51,6 +51,8 @@ class Pass {
           rows_.Record(record, utf16 != nullptr && utf16->TakeBroken(Replacements(record.fields)));
         }) {}
   void Feed(std::string_view bytes) { reader_.Feed(bytes); }
+  // Why the list is refused, or empty: no more bytes are needed then.
+  [[nodiscard]] const std::string& Refusal() const { return rows_.Refusal(); }
   const ClassListCounts& Finish() {
     reader_.Finish();
     return rows_.Counts();
@@ -104,8 +106,22 @@ ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& tab
     return true;
   };
 
+  // The list is refused as a whole: nothing more is read.
+  const auto refused = [&]() -> bool {
+    if (pass->Refusal().empty()) {
+      return false;
+    }
+    outcome.failure = ClassListFailure::kRefused;
+    outcome.refusal = pass->Refusal();
+    input.KeepNoMore();
+    return true;
+  };
+
   std::size_t skip = mark.size;
   while (got > 0) {
+    if (refused()) {
+      return outcome;
+    }
     std::string_view bytes(chunk.get(), static_cast<std::size_t>(got));
     bytes.remove_prefix(std::min(skip, bytes.size()));
     skip = 0;
@@ -142,8 +158,11 @@ ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& tab
     if (!switch_to_big5()) {
       return outcome;
     }
-    while ((got = read()) > 0) {
+    while (!refused() && (got = read()) > 0) {
       pass->Feed(std::string_view(chunk.get(), static_cast<std::size_t>(got)));
+    }
+    if (outcome.failure == ClassListFailure::kRefused) {
+      return outcome;
     }
     if (got < 0) {
       outcome.failure = ClassListFailure::kInput;
@@ -157,6 +176,7 @@ ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& tab
     pass->Feed(decoded);
   }
   outcome.counts = pass->Finish();
+  refused();
   return outcome;
 }
 

@@ -52,13 +52,15 @@ class MemorySource : public ByteSource {
 // How a class list failed, when it did.
 enum class ClassListFailure {
   kNone,
-  kInput,   // reading (or reading again) failed: the source's Error()
-  kOutput,  // the output could not start again: the sink's Error()
+  kInput,    // reading (or reading again) failed: the source's Error()
+  kOutput,   // the output could not start again: the sink's Error()
+  kRefused,  // the list cannot be read as it is: the outcome's `refusal`
 };
 
 struct ClassListOutcome {
   ClassListCounts counts;
   ClassListFailure failure = ClassListFailure::kNone;
+  std::string refusal;  // why the list is refused (UTF-8), for kRefused
 };
 
 // Converts a whole class list from `input` to `sink`, reading it once, in

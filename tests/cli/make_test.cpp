@@ -154,6 +154,25 @@ std::string FiveSubjectsWithNotes() {
   return text;
 }
 
+// five_subjects.csv typed with full-width digits, as a Chinese input method
+// gives them, some number cells with a no-break space after them.
+std::string FullWidthFiveSubjects() {
+  const std::string text = ReadBytes(Table("five_subjects.csv"));
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      out += "\xEF\xBC";  // U+FF10 to U+FF19
+      out += static_cast<char>(0x90 + (c - '0'));
+    } else if (c == ',' && i % 3 == 0 && i > text.find('\n')) {
+      out += "\xC2\xA0,";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::vector<Shape> Shapes() {
   const auto t = Table;
   return {
@@ -188,6 +207,7 @@ std::vector<Shape> Shapes() {
        {"-"},
        WithoutUtf16LineFeeds(ReadBytes(t("five_subjects_utf16.txt")))},
       {"RowsLeaveOutTheirLastNote", {"-"}, FiveSubjectsWithNotes()},
+      {"FullWidthDigits", {"-"}, FullWidthFiveSubjects()},
       {"StandardInputAmongFiles",
        {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_vocational1.txt"),
         t("named_vocational2.txt")},
