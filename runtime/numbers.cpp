@@ -203,6 +203,20 @@ char AsciiOfFullWidth(char32_t code_point) {
 
 }  // namespace
 
+std::string CountToText(double value) {
+  if (!std::isfinite(value) || value != std::floor(value)) {
+    return DoubleToText(value);
+  }
+  if (value == 0) {
+    return "0";  // negative zero too
+  }
+  // The largest double has 309 digits.
+  std::array<char, 320> digits{};
+  const std::to_chars_result written = DoubleToChars(digits.data(), digits.data() + digits.size(),
+                                                     value, std::chars_format::fixed, 0);
+  return std::string(digits.data(), written.ptr);
+}
+
 std::string TypedNumberText(std::string_view text) {
   std::string out;
   out.reserve(text.size());

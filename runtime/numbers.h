@@ -66,6 +66,13 @@ namespace tesselin {
 // is numeric text, so they never read back as a number.
 [[nodiscard]] std::string DoubleToText(double value);
 
+// A count of people: a whole value written out in all its digits, never in
+// exponent form, whatever its size (9007199254740991, 1e20 as
+// "100000000000000000000"), "-" before a negative one; any other value
+// (a count that is no whole number, in a file that is wrong) as DoubleToText
+// writes it.
+[[nodiscard]] std::string CountToText(double value);
+
 // The two conversions between doubles and digits that every rule above goes
 // through, each in one function, so that a standard library without them
 // (the WebAssembly build's) changes nothing but these.

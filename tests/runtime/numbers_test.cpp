@@ -163,6 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "8",
                   std::nullopt, 0.0}));
 
+TEST(CountToTextTest, WholeCountsInAllTheirDigits) {
+  EXPECT_EQ(CountToText(0), "0");
+  EXPECT_EQ(CountToText(-0.0), "0");
+  EXPECT_EQ(CountToText(313), "313");
+  EXPECT_EQ(CountToText(9007199254740991.0), "9007199254740991");
+  EXPECT_EQ(CountToText(9007199254740992.0), "9007199254740992");
+  EXPECT_EQ(CountToText(1e20), "100000000000000000000");
+  EXPECT_EQ(CountToText(-5), "-5");
+  EXPECT_EQ(CountToText(std::numeric_limits<double>::max()).size(), 309u);
+  EXPECT_EQ(CountToText(2.5), "2.5");
+  EXPECT_EQ(CountToText(std::numeric_limits<double>::infinity()), "Infinity");
+}
+
 TEST(TrimBlanksTest, SpacesAndTabsOnly) {
   EXPECT_EQ(TrimBlanks(" \t a b \t"), "a b");
   EXPECT_EQ(TrimBlanks("\n1\n"), "\n1\n");
