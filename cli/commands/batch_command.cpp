@@ -23,7 +23,7 @@
 #include "core/batch/csv_row_sink.h"
 #include "core/batch/workbook_sink.h"
 #include "core/equivalence_table.h"
-#include "runtime/output_file.h"
+#include "runtime/errno_text.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {
@@ -44,6 +44,11 @@ constexpr std::array kBatchWrites = {FileFormat::kCsv, FileFormat::kXlsx};
 std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, FileFormat format,
                                         OutputTarget& out, int& status) {
   if (format == FileFormat::kXlsx) {
+    if (!WritesWorkbooks()) {
+      PrintError("這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv");
+      status = kExitFailure;
+      return nullptr;
+    }
     auto workbook = std::make_unique<WorkbookRowSink>();
     if (!workbook->Open(PathFromUtf8(options.output), options.output, TextEncoding::kUtf8)) {
       PrintError(workbook->Error());
