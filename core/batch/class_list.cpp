@@ -40,15 +40,16 @@ std::uint64_t Replacements(std::span<const std::string_view> fields) {
 }
 
 // One pass over the records in one encoding, from the CSV reader to the
-// sink. With `utf16` (the decoder of a UTF-16 input) a row that holds a
+// sink. With `decoder` (that of the input's text) a row that holds a
 // character it could not decode is noted.
 class Pass {
  public:
   Pass(const EquivalenceTable& table, ScoreSteps& steps, ClassListSink& sink,
-       HeaderRule header_rule, TextEncoding encoding, Utf16Decoder* utf16)
+       HeaderRule header_rule, TextEncoding encoding, InputDecoder* decoder)
       : rows_(table, steps, sink, header_rule, encoding),
-        reader_([this, utf16](const CsvRecord& record) {
-          rows_.Record(record, utf16 != nullptr && utf16->TakeBroken(Replacements(record.fields)));
+        reader_([this, decoder](const CsvRecord& record) {
+          rows_.Record(record, decoder != nullptr && decoder->Encoding() == InputEncoding::kUtf16 &&
+                                   decoder->TakeBroken(Replacements(record.fields)));
         }) {}
   void Feed(std::string_view bytes) { reader_.Feed(bytes); }
   const ClassListCounts& Finish() {
@@ -74,22 +75,17 @@ ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& tab
     outcome.failure = ClassListFailure::kInput;
     return outcome;
   }
-  const MarkFound mark =
-      FindInputMark(std::string_view(chunk.get(), static_cast<std::size_t>(got)));
-  const bool utf16 = mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be;
-  bool undecided = mark.mark == InputMark::kNone;
-  if (!undecided) {
-    input.KeepNoMore();
-  }
-  Utf16Decoder decoder(mark.mark == InputMark::kUtf16Be);
-  std::string decoded;
-  Utf8Validator validator;
-  auto pass = std::make_unique<Pass>(table, steps, sink, header_rule, TextEncoding::kUtf8,
-                                     utf16 ? &decoder : nullptr);
+  // The encoding is the decoder's to tell; an input without a byte-order
+  // mark is kept (a pipe's bytes) until it is known to be UTF-8, since Big5
+  // reads it again from its start.
+  InputDecoder decoder;
+  auto pass =
+      std::make_unique<Pass>(table, steps, sink, header_rule, TextEncoding::kUtf8, &decoder);
+  bool big5 = false;
 
   // The input is Big5: the output starts again, and so does the input.
   const auto switch_to_big5 = [&]() -> bool {
-    undecided = false;
+    big5 = true;
     pass.reset();
     if (!sink.Restart(TextEncoding::kBig5)) {
       outcome.failure = ClassListFailure::kOutput;
@@ -104,33 +100,26 @@ ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& tab
     return true;
   };
 
-  std::size_t skip = mark.size;
   while (got > 0) {
-    std::string_view bytes(chunk.get(), static_cast<std::size_t>(got));
-    bytes.remove_prefix(std::min(skip, bytes.size()));
-    skip = 0;
-    if (undecided) {
-      if (!input.Keep(bytes)) {
-        outcome.failure = ClassListFailure::kInput;
+    const std::string_view bytes(chunk.get(), static_cast<std::size_t>(got));
+    if (big5) {
+      pass->Feed(bytes);
+      got = read();
+      continue;
+    }
+    const std::string_view text = decoder.Feed(bytes);
+    if (decoder.Marked()) {
+      input.KeepNoMore();
+    } else if (!input.Keep(bytes)) {
+      outcome.failure = ClassListFailure::kInput;
+      return outcome;
+    }
+    if (decoder.Encoding() == InputEncoding::kBig5) {
+      if (!switch_to_big5()) {
         return outcome;
       }
-      if (!validator.Feed(bytes)) {
-        if (!switch_to_big5()) {
-          return outcome;
-        }
-        got = read();
-        if (got < 0) {
-          break;
-        }
-        continue;
-      }
-      pass->Feed(bytes);
-    } else if (utf16) {
-      decoded.clear();
-      decoder.Feed(bytes, decoded);
-      pass->Feed(decoded);
     } else {
-      pass->Feed(bytes);
+      pass->Feed(text);
     }
     got = read();
   }
@@ -138,24 +127,24 @@ ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& tab
     outcome.failure = ClassListFailure::kInput;
     return outcome;
   }
-  if (undecided && !validator.Complete()) {
-    if (!switch_to_big5()) {
-      return outcome;
-    }
-    while ((got = read()) > 0) {
-      pass->Feed(std::string_view(chunk.get(), static_cast<std::size_t>(got)));
-    }
-    if (got < 0) {
-      outcome.failure = ClassListFailure::kInput;
-      return outcome;
+  if (!big5) {
+    const std::string_view text = decoder.Finish();
+    if (decoder.Encoding() == InputEncoding::kBig5) {
+      if (!switch_to_big5()) {
+        return outcome;
+      }
+      while ((got = read()) > 0) {
+        pass->Feed(std::string_view(chunk.get(), static_cast<std::size_t>(got)));
+      }
+      if (got < 0) {
+        outcome.failure = ClassListFailure::kInput;
+        return outcome;
+      }
+    } else {
+      pass->Feed(text);
     }
   }
   input.KeepNoMore();
-  if (utf16) {
-    decoded.clear();
-    decoder.Finish(decoded);
-    pass->Feed(decoded);
-  }
   outcome.counts = pass->Finish();
   return outcome;
 }
