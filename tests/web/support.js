@@ -22,6 +22,10 @@ const env = (name) => {
 
 const siteDir = () => env('TESSELIN_SITE');
 const singleFile = () => env('TESSELIN_SINGLE_FILE');
+// The site and the single file that carry the data files of
+// tests/fixtures/carried.
+const carriedSiteDir = () => env('TESSELIN_CARRIED_SITE');
+const carriedSingleFile = () => env('TESSELIN_CARRIED_SINGLE_FILE');
 const cliBinary = () => env('TESSELIN_CLI');
 const samplesDir = () => env('TESSELIN_SAMPLES');
 const fixturesDir = () => env('TESSELIN_FIXTURES');
@@ -49,12 +53,11 @@ const contentTypes = {
   '.png': 'image/png',
 };
 
-// Serves the site folder under /site/ of a server on 127.0.0.1 (any free
-// port), and records every path asked for, so that a test can tell that
-// nothing outside the page's folder was.
-async function serveSite() {
+// Serves the site folder (or the folder `root`) under /site/ of a server on
+// 127.0.0.1 (any free port), and records every path asked for, so that a
+// test can tell that nothing outside the page's folder was.
+async function serveSite(root = siteDir()) {
   const requests = [];
-  const root = siteDir();
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requests.push(url.pathname);
@@ -356,6 +359,8 @@ function generatedDistribution(seed) {
 
 module.exports = {
   useSiteAndBrowser,
+  carriedSiteDir,
+  carriedSingleFile,
   classListFile,
   longClassListFile,
   downloadsFolder,
