@@ -13,6 +13,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
+#include "cli/help/option_values.h"
 #include "cli/io/inputs.h"
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
@@ -116,9 +117,10 @@ void AddBatchCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
   AddImportOptions(*command, *options);
-  command->add_option("-o,--output", options->output,
-                      "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
-                      "寫完才取代原有的檔案");
+  TakesFile(
+      command->add_option("-o,--output", options->output,
+                          "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
+                          "寫完才取代原有的檔案"));
   CLI::Option* header = command->add_flag("--header", options->header, "第一列一定是標題列");
   command->add_flag("--no-header", options->no_header, "第一列一定是考生（沒有標題列）")
       ->excludes(header);

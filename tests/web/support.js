@@ -53,11 +53,16 @@ const contentTypes = {
   '.png': 'image/png',
 };
 
-// Serves the site folder (or the folder `root`) under /site/ of a server on
-// 127.0.0.1 (any free port), and records every path asked for, so that a
-// test can tell that nothing outside the page's folder was.
-async function serveSite(root = siteDir()) {
+// Serves the site folder (or the folder `where`, or `where.root`) under
+// /site/ of a server on 127.0.0.1 (any free port), and records every path
+// asked for, so that a test can tell that nothing outside the page's folder
+// was. With `where.lastModified` each file is sent with its modification
+// time as Last-Modified, as a static host sends it (and a browser may then
+// keep it in its HTTP cache for days without asking again).
+async function serveSite(where = {}) {
+  const options = typeof where === 'string' ? { root: where } : where;
   const requests = [];
+  const root = options.root || siteDir();
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requests.push(url.pathname);
@@ -71,7 +76,11 @@ async function serveSite(root = siteDir()) {
       response.end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
+    const headers = { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' };
+    if (options.lastModified) {
+      headers['Last-Modified'] = fs.statSync(file).mtime.toUTCString();
+    }
+    response.writeHead(200, headers);
     response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -118,7 +127,7 @@ async function launchBrowser() {
       // The browser this test started, by its pid, if it is still there.
       try {
         process.kill(pid, 'SIGKILL');
-      } catch (error) {
+      } catch {
         // Already gone.
       }
     },

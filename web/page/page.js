@@ -200,7 +200,7 @@
           if (response.ok) {
             return { name: entry.name, bytes: new Uint8Array(await response.arrayBuffer()) };
           }
-        } catch (error) {
+        } catch {
           // Offline before the site was kept: said below.
         }
         return { name: entry.name, bytes: null };
@@ -305,7 +305,7 @@
       } else {
         indexedDB.deleteDatabase(storeName);
       }
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
   });
@@ -616,15 +616,52 @@
     try {
       await restoreKeptFiles();
       refreshFiles(true);
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
     document.documentElement.dataset.restored = 'true';
     if (location.protocol === 'http:' || location.protocol === 'https:') {
       if ('serviceWorker' in navigator) {
-        navigator.serviceWorker.register('sw.js').catch(() => {});
+        keepUpToDate();
       }
     }
+  }
+
+  // A new version of the site installs beside the one this page runs on
+  // and waits (sw.js); the page says so, and 重新載入 puts it in charge and
+  // loads the page again from it. The first version needs no asking.
+  function keepUpToDate() {
+    const notice = byId('update-notice');
+    let asked = false;
+    const offer = (worker) => {
+      notice.hidden = false;
+      byId('update-reload').onclick = () => {
+        asked = true;
+        worker.postMessage('take-over');
+      };
+    };
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (asked) {
+        asked = false;
+        location.reload();
+      }
+    });
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((registration) => {
+      const watch = (worker) => {
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller) {
+            offer(worker);
+          }
+        });
+      };
+      if (registration.waiting && navigator.serviceWorker.controller) {
+        offer(registration.waiting);
+      }
+      if (registration.installing) {
+        watch(registration.installing);
+      }
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+    }).catch(() => {});
   }
   start();
 })();
