@@ -21,7 +21,7 @@
 #include "core/batch/csv_row_sink.h"
 #include "core/batch/workbook_sink.h"
 #include "core/equivalence_table.h"
-#include "runtime/output_file.h"
+#include "runtime/errno_text.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {
@@ -40,6 +40,11 @@ struct BatchOptions : ImportOptions {
 std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarget& out,
                                         int& status) {
   if (IsXlsxFileName(options.output)) {
+    if (!WritesWorkbooks()) {
+      PrintError("這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv");
+      status = kExitFailure;
+      return nullptr;
+    }
     auto workbook = std::make_unique<WorkbookRowSink>();
     if (!workbook->Open(PathFromUtf8(options.output), options.output, TextEncoding::kUtf8)) {
       PrintError(workbook->Error());
