@@ -16,10 +16,11 @@
 #include "cli/help/option_values.h"
 #include "cli/io/inputs.h"
 #include "cli/io/output_target.h"
+#include "cli/io/workbooks.h"
 #include "cli/text/diagnostics.h"
 #include "core/batch/class_list.h"
 #include "core/batch/csv_row_sink.h"
-#include "core/batch/workbook_sink.h"
+#include "core/batch/workbook_module.h"
 #include "core/equivalence_table.h"
 #include "runtime/output_file.h"
 #include "runtime/paths.h"
@@ -40,7 +41,14 @@ struct BatchOptions : ImportOptions {
 std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarget& out,
                                         int& status) {
   if (IsXlsxFileName(options.output)) {
-    auto workbook = std::make_unique<WorkbookRowSink>();
+    std::string failure;
+    const WorkbookFunctions* workbooks = LoadWorkbooks(failure);
+    if (workbooks == nullptr) {
+      PrintError(failure);
+      status = kExitFailure;
+      return nullptr;
+    }
+    std::unique_ptr<WorkbookSink> workbook = workbooks->make_sink();
     if (!workbook->Open(PathFromUtf8(options.output), options.output, TextEncoding::kUtf8)) {
       PrintError(workbook->Error());
       status = kExitFailure;
