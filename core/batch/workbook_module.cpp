@@ -16,6 +16,14 @@ std::string WorkbookLibraryText() {
 #endif
 }
 
+bool WritesWorkbooks() {
+#ifdef TESSELIN_HAVE_XLSX
+  return true;
+#else
+  return false;
+#endif
+}
+
 bool IsXlsxFileName(std::string_view file_name) {
   return FileExtension(file_name) == "xlsx";
 }

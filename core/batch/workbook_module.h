@@ -20,6 +20,11 @@ namespace tesselin {
 // ("libxlsxwriter 1.1.5：BSD-2-Clause"), or empty when it writes none.
 [[nodiscard]] std::string WorkbookLibraryText();
 
+// True when this build writes workbooks; without, WorkbookRowSink::Open()
+// always fails, there is no workbook module, and a binding says so in its
+// own words.
+[[nodiscard]] bool WritesWorkbooks();
+
 // True when `file_name` ends in ".xlsx" (any case).
 [[nodiscard]] bool IsXlsxFileName(std::string_view file_name);
 

@@ -49,13 +49,14 @@ class WorkbookRowSink : public WorkbookSink {
   // Starts the workbook for `target` (named `name`, UTF-8, in messages),
   // reading cells in `encoding`. Returns false (and sets Error()) when the
   // temporary file or the workbook cannot be made, or when this build writes
-  // no workbooks.
+  // no workbooks (WritesWorkbooks()).
   [[nodiscard]] bool Open(const std::filesystem::path& target, std::string_view name,
                           TextEncoding encoding) override;
   // Drops every row so far and starts again, reading cells in `encoding`.
   // Returns false (and sets Error()) when the workbook cannot be made again.
   [[nodiscard]] bool Restart(TextEncoding encoding) override;
 
+  void Scores(const ScoreColumns& columns) override;
   void Header(std::span<const std::string_view> cells) override;
   void Row(std::span<const std::string_view> cells, const RowResult* result,
            std::string_view note) override;
