@@ -19,6 +19,12 @@ OutputPlan PlanOutput(const std::filesystem::path& target) {
     return plan;
   }
   plan.file = resolved.path;
+  if (KindOfOutputName(target) == OutputNameKind::kFolder) {
+    const bool not_a_folder =
+        resolved.entry || (resolved.exists && !S_ISDIR(resolved.info.st_mode));
+    plan.error = ErrnoText(not_a_folder ? ENOTDIR : EISDIR);
+    return plan;
+  }
   if (resolved.entry) {
     plan.way = OutputWay::kStraight;
     if (resolved.entry->process == static_cast<long long>(getpid())) {

@@ -340,6 +340,16 @@ class RunningBatch {
   RunningBatch(const std::vector<std::string>& args, const std::filesystem::path& fifo) {
     pid_ = fork();
     if (pid_ == 0) {
+      // A signal that dumps core leaves no core file in the test's folder.
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      // Every signal at its default, whatever the test runner chose.
+      for (int number = 1; number <= SIGRTMAX; ++number) {
+        signal(number, SIG_DFL);
+      }
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       std::vector<char*> argv;
       std::string program = TESSELIN_CLI_BINARY;
       argv.push_back(program.data());
@@ -381,15 +391,19 @@ bool TemporaryFileAppears(const std::filesystem::path& folder) {
 }
 
 // A run ended by a signal halfway leaves the target as it was: the earlier
-// file, or no file. SIGINT also removes the temporary file; after SIGKILL
-// nothing can, but the target is still never partial.
+// file, or no file. Every signal that ends the process also removes the
+// temporary file first (the ones that dump core too); after SIGKILL nothing
+// can, but the target is still never partial.
 TEST(BatchOutput, AKilledRunLeavesTheTargetAsItWas) {
   struct Case {
     int signal_number;
     bool earlier_file;
   };
-  const std::vector<Case> cases = {{SIGINT, true}, {SIGINT, false}, {SIGTERM, true},
-                                   {SIGHUP, true}, {SIGKILL, true}, {SIGKILL, false}};
+  const std::vector<Case> cases = {
+      {SIGINT, true},    {SIGINT, false},  {SIGTERM, true},   {SIGHUP, true},  {SIGQUIT, true},
+      {SIGQUIT, false},  {SIGABRT, true},  {SIGUSR1, true},   {SIGUSR2, true}, {SIGALRM, true},
+      {SIGVTALRM, true}, {SIGPROF, true},  {SIGXCPU, true},   {SIGSEGV, true}, {SIGBUS, true},
+      {SIGSYS, true},    {SIGRTMIN, true}, {SIGRTMAX, false}, {SIGKILL, true}, {SIGKILL, false}};
   for (const Case& c : cases) {
     const std::filesystem::path folder = TestFolder("killed");
     const std::filesystem::path fifo = folder / "in.fifo";

@@ -1006,5 +1006,61 @@ TEST(ReadOnlyTarget, IsRefusedAsTheShellRefusesIt) {
   }
 }
 
+// --- Names of folders -----------------------------------------------------
+
+// A name that ends in / (or in . or ..) names a folder, as the shell's `>`
+// takes it: refused before anything runs (exit 2) with the shell's reason,
+// and nothing in the folder changes: not the file "keep" behind "keep/", not
+// a new file "new". The empty name names nothing and is refused too.
+TEST(FolderNames, AreRefusedAndChangeNothing) {
+  struct Name {
+    std::string name;
+    std::string output;  // relative to the scratch folder
+    std::string reason;
+  };
+  const std::vector<Name> names = {
+      {"a file with a slash", "keep/", "（Not a directory）"},
+      {"a workbook with a slash", "keep.xlsx/", "（Not a directory）"},
+      {"a new name with a slash", "new/", "（Is a directory）"},
+      {"a folder with a slash", "sub/", "（Is a directory）"},
+      {"a file then a dot", "keep/.", "（Not a directory）"},
+      {"a folder then two dots", "sub/..", "（Is a directory）"},
+      {"the empty name", "", "輸出檔的名稱是空的"},
+  };
+  const std::vector<std::string> commands = {"table", "batch", "plot"};
+  for (const Name& n : names) {
+    for (const std::string& command : commands) {
+#ifndef TESSELIN_CLI_DRAWS
+      if (command == "plot") {
+        continue;
+      }
+#endif
+      const Scratch scratch("folder-names");
+      const fs::path& folder = scratch.folder;
+      WriteFile(folder / "keep", "precious\n");
+      WriteFile(folder / "keep.xlsx", "a workbook\n");
+      fs::create_directories(folder / "sub");
+      const std::string in = WriteFile(folder / "class.csv", ClassText(3));
+      const std::vector<std::string> before = Names(folder);
+      const std::string output = n.output.empty() ? "" : (folder / n.output).string();
+      Launch launch;
+      launch.args = command == "table"  ? Command("table", {"-o", output})
+                    : command == "plot" ? Plot({"-o", output})
+                                        : Command("batch", {"-o", output, in});
+      launch.env = scratch.Env();
+      const Outcome outcome = RunToEnd(launch);
+      const std::string what = n.name + ", " + command;
+      EXPECT_EQ(outcome.exit_code, 2) << what << ": " << Describe(outcome);
+      EXPECT_NE(outcome.err.find(n.reason), std::string::npos) << what << ": " << outcome.err;
+      EXPECT_EQ(outcome.out, "") << what;
+      EXPECT_EQ(Names(folder), before) << what;
+      EXPECT_EQ(ReadBytes(folder / "keep"), "precious\n") << what;
+      EXPECT_EQ(ReadBytes(folder / "keep.xlsx"), "a workbook\n") << what;
+      EXPECT_TRUE(fs::is_empty(folder / "sub")) << what;
+      EXPECT_TRUE(fs::is_empty(scratch.tmp)) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tesselin::cli
