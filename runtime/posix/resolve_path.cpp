@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <deque>
 #include <string_view>
 #include <system_error>
@@ -49,12 +50,15 @@ ResolvedPath ResolvePath(const std::filesystem::path& target) {
   ResolvedPath resolved;
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
-  if (ec) {
+  // From a working folder whose path is longer than the system takes, a
+  // relative target is followed from "." as the shell's `>` opens it.
+  const bool from_here = target.is_relative() && (ec || absolute.native().size() >= PATH_MAX);
+  if (ec && !from_here) {
     resolved.error = ec.value();
     return resolved;
   }
-  std::deque<std::string> rest = Components(absolute.native());
-  std::string done;  // empty for the root
+  std::deque<std::string> rest = Components(from_here ? target.native() : absolute.native());
+  std::string done = from_here ? "." : "";  // empty for the root
   int links = 0;
   while (!rest.empty()) {
     const std::string part = std::move(rest.front());
@@ -63,7 +67,16 @@ ResolvedPath ResolvePath(const std::filesystem::path& target) {
       continue;
     }
     if (part == "..") {
-      done.erase(std::min(done.size(), done.rfind('/')));
+      // `done` holds no link, so its parent is its last part taken away;
+      // above the working folder, one more "..".
+      const std::size_t slash = done.rfind('/');
+      const bool above_here =
+          done == "." || done == ".." || (slash != std::string::npos && done.ends_with("/.."));
+      if (above_here) {
+        done = done == "." ? std::string("..") : done + "/..";
+      } else {
+        done.erase(std::min(done.size(), slash));
+      }
       continue;
     }
     const std::string next = done + "/" + part;
