@@ -7,6 +7,7 @@
 //
 // Devices, FIFOs and links are made in a scratch folder only, never in /dev.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -80,6 +81,7 @@ struct Launch {
   bool as_nobody = false;
   mode_t umask_value = 022;
   std::function<void(pid_t)> on_start;  // told the run's process id
+  int folder_fd = -1;                   // the run's working folder, when given
 };
 
 // How it ended.
@@ -111,6 +113,9 @@ Outcome RunToEnd(const Launch& launch) {
   if (pid == 0) {
     for (const int signal_number : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) {
       signal(signal_number, SIG_DFL);
+    }
+    if (launch.folder_fd >= 0 && fchdir(launch.folder_fd) != 0) {
+      _exit(126);
     }
     dup2(in_pipe[0], 0);
     if (launch.close_stdout) {
@@ -1058,6 +1063,104 @@ TEST(FolderNames, AreRefusedAndChangeNothing) {
       EXPECT_EQ(ReadBytes(folder / "keep.xlsx"), "a workbook\n") << what;
       EXPECT_TRUE(fs::is_empty(folder / "sub")) << what;
       EXPECT_TRUE(fs::is_empty(scratch.tmp)) << what;
+    }
+  }
+}
+
+// --- Long names ------------------------------------------------------------
+
+// A folder `depth` levels deep under `top`, each level named `part`, made one
+// level at a time (its path is longer than the system takes whole); removed
+// the same way, from the bottom up, with whatever each level holds.
+class DeepFolder {
+ public:
+  DeepFolder(const fs::path& top, std::string part, int depth) : part_(std::move(part)) {
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+      levels_.push_back(fd);
+      mkdirat(fd, part_.c_str(), 0700);
+      fd = openat(fd, part_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    deepest_ = fd;
+  }
+  ~DeepFolder() {
+    if (deepest_ >= 0) {
+      Empty(deepest_);
+      close(deepest_);
+    }
+    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+      unlinkat(*level, part_.c_str(), AT_REMOVEDIR);
+      close(*level);
+    }
+  }
+  DeepFolder(const DeepFolder&) = delete;
+  DeepFolder& operator=(const DeepFolder&) = delete;
+  [[nodiscard]] int Fd() const { return deepest_; }
+  // The names the deepest folder holds, sorted.
+  [[nodiscard]] std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    const int fd = dup(deepest_);
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+      return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") {
+        names.push_back(name);
+      }
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  void Empty(int fd) const {
+    for (const std::string& name : Names()) {
+      unlinkat(fd, name.c_str(), 0);
+    }
+  }
+  std::string part_;
+  std::vector<int> levels_;
+  int deepest_ = -1;
+};
+
+// Any name the shell's `>` can create is an output: a 250-byte name (its
+// temporary name would be longer than a folder holds), and a relative name
+// from a working folder whose path is longer than the system takes.
+TEST(LongNames, AnyNameTheShellCanCreateIsWritten) {
+  struct Case {
+    std::string name;
+    std::string extension;
+  };
+  const std::vector<Case> cases = {{"table", ".txt"}, {"batch to CSV", ".csv"},
+                                   {"batch to a workbook", ".xlsx"}};
+  for (const Case& c : cases) {
+    for (const bool deep : {false, true}) {
+      const Scratch scratch("long-names");
+      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      DeepFolder folder(scratch.folder, std::string(200, 'd'), deep ? 25 : 0);
+      ASSERT_GE(folder.Fd(), 0);
+      const std::string name =
+          deep ? "out" + c.extension : std::string(250 - c.extension.size(), 'n') + c.extension;
+      const fs::path output = deep ? fs::path(name) : scratch.folder / name;
+      Launch launch;
+      launch.args = c.name == "table" ? Command("table", {"-o", output.string()})
+                                      : Command("batch", {"-o", output.string(), in});
+      launch.env = scratch.Env();
+      if (deep) {
+        launch.folder_fd = folder.Fd();
+      }
+      const Outcome outcome = RunToEnd(launch);
+      const std::string what = c.name + (deep ? ", from a deep folder" : ", 250 bytes");
+      EXPECT_EQ(outcome.exit_code, 0) << what << ": " << Describe(outcome);
+      if (deep) {
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{name}) << what;
+      } else {
+        EXPECT_TRUE(fs::is_regular_file(output)) << what;
+        EXPECT_EQ(Names(scratch.folder).size(), 4u) << what;  // class.csv, the output, tmp, runtime
+      }
     }
   }
 }
