@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "runtime/errno_text.h"
+#include "runtime/output_texts.h"
 #include "runtime/posix/resolve_path.h"
 
 namespace tesselin {
@@ -14,6 +15,10 @@ namespace tesselin {
 OutputPlan PlanOutput(const std::filesystem::path& target) {
   OutputPlan plan;
   const system::ResolvedPath resolved = system::ResolvePath(target);
+  if (!resolved.refused_link.empty()) {
+    plan.error = SharedFolderLinkText(resolved.refused_link);
+    return plan;
+  }
   if (resolved.error != 0) {
     plan.error = ErrnoText(resolved.error);
     return plan;

@@ -44,6 +44,18 @@ std::optional<DescriptorEntry> DescriptorEntryOf(std::string_view path) {
   return DescriptorEntry{std::stoll(parts[1]), std::stoi(parts.back())};
 }
 
+// The kernel's rule for links in shared folders (fs.protected_symlinks): a
+// link in a sticky folder that everyone may write (/tmp) is followed only
+// when it belongs to the one who follows it or to the folder's owner.
+bool MayFollow(const std::string& folder, const struct stat& link) {
+  struct stat shared {};
+  if (stat(folder.empty() ? "/" : folder.c_str(), &shared) != 0) {
+    return true;  // the link itself then fails as it would
+  }
+  const bool sticky_and_open = (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0;
+  return !sticky_and_open || link.st_uid == geteuid() || link.st_uid == shared.st_uid;
+}
+
 }  // namespace
 
 ResolvedPath ResolvePath(const std::filesystem::path& target) {
@@ -96,6 +108,11 @@ ResolvedPath ResolvePath(const std::filesystem::path& target) {
       return resolved;
     }
     if (S_ISLNK(info.st_mode)) {
+      if (!MayFollow(done, info)) {
+        resolved.error = EACCES;
+        resolved.refused_link = next;
+        return resolved;
+      }
       if (++links > 40) {
         resolved.error = ELOOP;
         return resolved;

@@ -1057,10 +1057,10 @@ TEST(FolderNames, AreRefusedAndChangeNothing) {
       const std::string what = n.name + ", " + command;
       EXPECT_EQ(outcome.exit_code, 2) << what << ": " << Describe(outcome);
       EXPECT_NE(outcome.err.find(n.reason), std::string::npos) << what << ": " << outcome.err;
-      EXPECT_EQ(outcome.out, "") << what;
+      EXPECT_TRUE(outcome.out.empty()) << what;
       EXPECT_EQ(Names(folder), before) << what;
-      EXPECT_EQ(ReadBytes(folder / "keep"), "precious\n") << what;
-      EXPECT_EQ(ReadBytes(folder / "keep.xlsx"), "a workbook\n") << what;
+      EXPECT_TRUE(ReadBytes(folder / "keep") == "precious\n") << what;
+      EXPECT_TRUE(ReadBytes(folder / "keep.xlsx") == "a workbook\n") << what;
       EXPECT_TRUE(fs::is_empty(folder / "sub")) << what;
       EXPECT_TRUE(fs::is_empty(scratch.tmp)) << what;
     }
@@ -1134,8 +1134,8 @@ TEST(LongNames, AnyNameTheShellCanCreateIsWritten) {
     std::string name;
     std::string extension;
   };
-  const std::vector<Case> cases = {{"table", ".txt"}, {"batch to CSV", ".csv"},
-                                   {"batch to a workbook", ".xlsx"}};
+  const std::vector<Case> cases = {
+      {"table", ".txt"}, {"batch to CSV", ".csv"}, {"batch to a workbook", ".xlsx"}};
   for (const Case& c : cases) {
     for (const bool deep : {false, true}) {
       const Scratch scratch("long-names");
@@ -1162,6 +1162,60 @@ TEST(LongNames, AnyNameTheShellCanCreateIsWritten) {
         EXPECT_EQ(Names(scratch.folder).size(), 4u) << what;  // class.csv, the output, tmp, runtime
       }
     }
+  }
+}
+
+// --- Links in shared folders ----------------------------------------------
+
+// A link in a sticky folder that everyone may write (as /tmp) is followed
+// only where the kernel's fs.protected_symlinks follows it on open: when it
+// belongs to the user or to the folder's owner. Otherwise -o is refused,
+// naming the link, and the file it points at keeps every byte. Links owned
+// by another user need root to make.
+TEST(SharedFolderLinks, AreFollowedOnlyWhereTheKernelFollowsThem) {
+  if (!IsRoot()) {
+    GTEST_SKIP() << "making a link owned by another user needs root";
+  }
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    std::string name;
+    fs::perms folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool link_on_the_way;  // the link is a folder on the way, not the last part
+    bool followed;
+  };
+  const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
+  const std::vector<Case> cases = {
+      {"another user's link in a shared folder", shared, 0, kNobody, false, false},
+      {"another user's folder link in a shared folder", shared, 0, kNobody, true, false},
+      {"the user's own link in a shared folder", shared, 0, 0, false, true},
+      {"the folder owner's link in a shared folder", shared, kNobody, kNobody, false, true},
+      {"another user's link in a folder that is not sticky", fs::perms::all, 0, kNobody, false,
+       true},
+  };
+  for (const Case& c : cases) {
+    const Scratch scratch("shared-links");
+    const fs::path folder = scratch.folder / "shared";
+    fs::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), c.folder_owner, 0), 0);
+    fs::permissions(folder, c.folder_mode, fs::perm_options::replace);
+    const fs::path victim = WriteFile(scratch.folder / "victim.txt", "victim\n");
+    const fs::path link = c.link_on_the_way ? folder / "way" : folder / "out.txt";
+    fs::create_symlink(c.link_on_the_way ? scratch.folder : victim, link);
+    ASSERT_EQ(lchown(link.c_str(), c.link_owner, 0), 0);
+    const fs::path output = c.link_on_the_way ? link / "victim.txt" : link;
+    const Outcome outcome = RunToEnd(Command("table", {"-o", output.string()}));
+    if (c.followed) {
+      EXPECT_EQ(outcome.exit_code, 0) << c.name << ": " << Describe(outcome);
+      EXPECT_FALSE(ReadBytes(victim) == "victim\n") << c.name;
+    } else {
+      EXPECT_EQ(outcome.exit_code, 1) << c.name << ": " << Describe(outcome);
+      EXPECT_NE(outcome.err.find("連結 " + link.string() + " 屬於別的使用者"), std::string::npos)
+          << c.name << ": " << outcome.err;
+      EXPECT_TRUE(ReadBytes(victim) == "victim\n") << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(link)) << c.name;
   }
 }
 
