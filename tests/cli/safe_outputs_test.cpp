@@ -82,6 +82,7 @@ struct Launch {
   mode_t umask_value = 022;
   std::function<void(pid_t)> on_start;  // told the run's process id
   int folder_fd = -1;                   // the run's working folder, when given
+  rlim_t descriptor_limit = 0;          // ulimit -n, when given
 };
 
 // How it ended.
@@ -131,6 +132,10 @@ Outcome RunToEnd(const Launch& launch) {
       setenv(name.c_str(), value.c_str(), 1);
     }
     umask(launch.umask_value);
+    if (launch.descriptor_limit != 0) {
+      const rlimit limit{launch.descriptor_limit, launch.descriptor_limit};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (launch.file_limit != RLIM_INFINITY) {
       const rlimit limit{launch.file_limit, launch.file_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -1216,6 +1221,72 @@ TEST(SharedFolderLinks, AreFollowedOnlyWhereTheKernelFollowsThem) {
       EXPECT_TRUE(ReadBytes(victim) == "victim\n") << c.name;
     }
     EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+  }
+}
+
+// --- Few descriptors ---------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// With few descriptors left (ulimit -n 4 to 16), a workbook, a picture and a
+// printed table either are written or fail with a message in Chinese: never
+// a crash (the library's workbook_close on a workbook half made, Qt's and
+// GLib's aborts), never the library's English lines, never a temporary file
+// left behind, and the earlier output keeps every byte.
+TEST(FewDescriptors, NeverCrashAndLeaveNothingBehind) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+  }
+  struct Case {
+    std::string name;
+    std::string target;
+    bool draws;
+  };
+  const std::vector<Case> cases = {{"batch to a workbook", "out.xlsx", false},
+                                   {"batch to CSV", "out.csv", false},
+                                   {"plot", "plot.png", true},
+                                   {"table --pdf", "table.pdf", true}};
+  for (const Case& c : cases) {
+#ifndef TESSELIN_CLI_DRAWS
+    if (c.draws) {
+      continue;
+    }
+#endif
+    for (rlim_t limit = 4; limit <= 16; ++limit) {
+      const Scratch scratch("few-descriptors");
+      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      const fs::path out = WriteFile(scratch.folder / c.target, "earlier output\n");
+      Launch launch;
+      launch.args = c.name == "plot"          ? Plot({"-o", out.string()})
+                    : c.name == "table --pdf" ? Command("table", {"--pdf", "-o", out.string()})
+                                              : Command("batch", {"-o", out.string(), in});
+      launch.env = scratch.Env();
+      launch.descriptor_limit = limit;
+      const Outcome outcome = RunToEnd(launch);
+      const std::string what = c.name + ", ulimit -n " + std::to_string(limit);
+      EXPECT_EQ(outcome.signal, 0) << what << ": " << Describe(outcome);
+      EXPECT_TRUE(outcome.exit_code == 0 || outcome.exit_code == 1)
+          << what << ": " << Describe(outcome);
+      EXPECT_EQ(outcome.err.find("[ERROR]"), std::string::npos) << what << ": " << outcome.err;
+      if (outcome.exit_code != 0) {
+        EXPECT_FALSE(outcome.err.empty()) << what;
+        EXPECT_TRUE(ReadBytes(out) == "earlier output\n") << what;
+      }
+      std::vector<std::string> expected = {"class.csv", "runtime", c.target, "tmp"};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(Names(scratch.folder), expected) << what;
+      EXPECT_TRUE(fs::is_empty(scratch.tmp)) << what;
+    }
   }
 }
 
