@@ -18,6 +18,7 @@
 #include "core/data_listing.h"
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
+#include "core/import_texts.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
@@ -230,7 +231,8 @@ class Page {
   }
 
   // The grade-point conversion of the second 開始換算, from the texts of the
-  // top-score boxes, the bound cells and the score boxes.
+  // top-score boxes, the bound cells and the score boxes: a top score or a
+  // score that is neither empty nor a number (StrictNumber) is refused.
   [[nodiscard]] val ConvertGradePointBoxes(const val& last_year_tops, const val& this_year_tops,
                                            const val& lower_bounds, const val& upper_bounds,
                                            const val& raw_scores) const {
@@ -240,8 +242,27 @@ class Page {
     texts.lower_bounds = FiveTextsOf(lower_bounds);
     texts.upper_bounds = FiveTextsOf(upper_bounds);
     texts.raw_scores = FiveTextsOf(raw_scores);
-    const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
     val out = val::object();
+    // A box that holds what is not a number is refused, naming it; the
+    // caret goes into it (`refused`: the index of the box among last year's
+    // five top scores, this year's five, then the five score boxes).
+    if (const std::optional<TopScoreBox> top = FirstTopScoreNotANumber(texts)) {
+      out.set("ok", false);
+      out.set("refused", static_cast<int>(Index(top->year) * kSubjectCount + Index(top->subject)));
+      out.set("message", Text(TopScoreNotANumberMessage(*top)));
+      out.set("title", Text(kMessageTitle));
+      return out;
+    }
+    if (const std::optional<Subject> score =
+            ReadScoreBoxesStrictly(texts.raw_scores).not_a_number) {
+      out.set("ok", false);
+      out.set("refused", static_cast<int>(kYearCount * kSubjectCount + Index(*score)));
+      out.set("message", Text(ScoreNotANumberMessage(*score)));
+      out.set("title", Text(kMessageTitle));
+      return out;
+    }
+    const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
+    out.set("ok", true);
     out.set("lower", Texts(cells.lower));
     out.set("upper", Texts(cells.upper));
     out.set("lowerTotal", Text(cells.lower_total));

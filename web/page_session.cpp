@@ -75,7 +75,14 @@ PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text
 
 PageSession::RankOutcome PageSession::ConvertScoreBoxes(const FiveTexts& score_texts) const {
   RankOutcome outcome;
-  outcome.boxes = ReadScoreBoxes(score_texts);
+  const StrictScoreBoxes read = ReadScoreBoxesStrictly(score_texts);
+  outcome.boxes = read.boxes;
+  if (read.not_a_number) {
+    outcome.refused = *read.not_a_number;
+    outcome.message = ScoreNotANumberMessage(*outcome.refused);
+    outcome.title = kMessageTitle;
+    return outcome;
+  }
   const RankConversionOutcome conversion = ConvertRanks(tables_, outcome.boxes.scores);
   if (!conversion.result) {
     outcome.refused = conversion.out_of_range->subject;
