@@ -139,6 +139,17 @@ async function openPage(browser, url, viewport = { width: 412, height: 915 }) {
   return page;
 }
 
+// The text size a phone's setting gives, as a share of the usual (100 is
+// the browser's 16 px): the default font size of the page's tab.
+async function setTextSize(page, percent) {
+  const size = Math.round((16 * percent) / 100);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setFontSizes', { fontSizes: { standard: size, fixed: size } });
+  await cdp.detach();
+  // The page laid out again at the new size.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // The controls and cells of the accessible name `name`, in the page's
 // order, from the browser's accessibility tree; the headings and sections
 // that bear the same name (a frame's caption) and plain text are not among
@@ -377,6 +388,7 @@ module.exports = {
   samplesDir,
   scratchFolder,
   serveSite,
+  setTextSize,
   singleFile,
   siteDir,
   subjects,
