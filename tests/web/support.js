@@ -196,6 +196,29 @@ async function textOf(page, name, index = 0) {
   return element.evaluate((node) => ('value' in node && node.tagName === 'INPUT' ? node.value : node.textContent));
 }
 
+// The text of a result cell, found as a person reads it: in the table of
+// the frame titled `frame`, the row captioned `row` and the column
+// captioned `column` ('成績換算結果', '下限', '國文').
+async function cellText(page, frame, row, column) {
+  const found = await page.evaluate((frameTitle, rowCaption, columnCaption) => {
+    const section = [...document.querySelectorAll('section')].find(
+      (candidate) => candidate.querySelector('h2') && candidate.querySelector('h2').textContent === frameTitle,
+    );
+    const table = section && section.querySelector('table');
+    if (!table) {
+      return { error: `no table in ${frameTitle}` };
+    }
+    const at = [...table.tHead.rows[0].cells].findIndex((cell) => cell.textContent === columnCaption);
+    const line = [...table.tBodies[0].rows].find((candidate) => candidate.cells[0].textContent === rowCaption);
+    if (at < 0 || !line) {
+      return { error: `no cell ${rowCaption} ${columnCaption} in ${frameTitle}` };
+    }
+    return { text: line.cells[at].textContent };
+  }, frame, row, column);
+  assert.ok(!found.error, found.error);
+  return found.text;
+}
+
 // Sets a text box to `text` as typing would (an empty text clears it).
 async function fill(page, name, text, index = 0) {
   const box = await control(page, name, index);
@@ -374,6 +397,7 @@ module.exports = {
   waitForFile,
   addDataFiles,
   byName,
+  cellText,
   cli,
   cliBytes,
   control,

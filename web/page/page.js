@@ -93,34 +93,21 @@
     showMessage(event.detail.title, event.detail.text, event.detail.reason, event.detail.then);
   });
 
-  // The Tab key follows the window's order (data-tab) through its controls,
-  // then the page's own controls in the order they stand; it leaves the page
-  // at either end, as a page should.
-  const focusable = 'input, button, summary, select, textarea, a[href], [tabindex="0"]';
-  function tabSequence() {
-    const usable = (element) =>
-      !element.disabled && (element.checkVisibility ? element.checkVisibility() : element.offsetParent !== null);
-    const ordered = [...document.querySelectorAll('[data-tab]')]
-      .filter(usable)
-      .sort((a, b) => Number(a.dataset.tab) - Number(b.dataset.tab));
-    const rest = [...document.querySelectorAll(focusable)].filter(
-      (element) => !element.hasAttribute('data-tab') && usable(element) && !controls.message.contains(element),
-    );
-    return ordered.concat(rest);
-  }
-  document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey || controls.message.open) {
-      return;
+  // Enter in a score box converts, as in a form: 開始換算 of the scores in
+  // a score box, of the grade points in a top-score box (when the button is
+  // enabled). Tab keeps the page's reading order.
+  const enterPresses = (boxes, button) => {
+    for (const box of boxes) {
+      box.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' && !event.isComposing && !button.disabled) {
+          event.preventDefault();
+          button.click();
+        }
+      });
     }
-    const sequence = tabSequence();
-    const at = sequence.indexOf(document.activeElement);
-    const next = at < 0 ? (event.shiftKey ? sequence.length - 1 : 0) : at + (event.shiftKey ? -1 : 1);
-    if (next < 0 || next >= sequence.length) {
-      return;
-    }
-    event.preventDefault();
-    sequence[next].focus();
-  });
+  };
+  enterPresses(controls.scores, controls.convert);
+  enterPresses(controls.topsLast.concat(controls.topsThis), controls.convertPoints);
 
   // The data files: the listing as list shows it, the groups and their years
   // for the boxes.
@@ -333,6 +320,11 @@
       controls.boundUpper.map((cell) => cell.textContent),
       texts(controls.scores),
     );
+    if (!outcome.ok) {
+      const boxes = controls.topsLast.concat(controls.topsThis, controls.scores);
+      showMessage(outcome.title, outcome.message, '', () => boxes[outcome.refused].focus());
+      return;
+    }
     outcome.lower.forEach((text, k) => setText(controls.pointLower[k], text));
     setText(controls.pointLowerTotal, outcome.lowerTotal);
     outcome.upper.forEach((text, k) => setText(controls.pointUpper[k], text));
