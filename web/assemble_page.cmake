@@ -9,8 +9,15 @@
 # files in the site (loaded by the page only when 下載 Excel is pressed, but
 # kept by the service worker with the rest), its script (WORKBOOK_SINGLE_JS,
 # the wasm inlined) in the single file; otherwise the button is left out.
+# DATA lists the data files the page carries (scripts/web-build --data DIR):
+# the site keeps them in data/, where the service worker keeps them too, and
+# index.html lists them; the single file holds their bytes. The page offers
+# them from the start, and says that they came with it.
+# CORE_JS and WORKBOOK_JS are the site's modules as linked (the .wasm beside
+# each); they are copied when SITE_DIR is not where they were linked.
 # Run with cmake -DPAGE_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
-# -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=... -DWORKBOOK_SINGLE_JS=...
+# -DCORE_JS=... -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=...
+# -DWORKBOOK_JS=... -DWORKBOOK_SINGLE_JS=... -DDATA=...
 # -DLICENCE=LICENSE -DNOTICES=packaging/THIRD-PARTY-NOTICES.txt
 # -DLGPL=packaging/licenses/LGPL-2.1 -P assemble_page.cmake.
 # The footer's 授權 lists what the page holds, with the licence texts, taken
@@ -24,6 +31,51 @@ endfunction()
 
 file(MAKE_DIRECTORY "${SITE_DIR}")
 set(site_files index.html tesselin.css page.js tesselin.js tesselin.wasm manifest.webmanifest)
+# A module linked elsewhere, with its .wasm, copied into the site.
+function(copy_module script)
+  get_filename_component(folder "${script}" DIRECTORY)
+  get_filename_component(stem "${script}" NAME_WE)
+  if(NOT folder STREQUAL SITE_DIR)
+    foreach(name "${stem}.js" "${stem}.wasm")
+      file(COPY_FILE "${folder}/${name}" "${SITE_DIR}/${name}" ONLY_IF_DIFFERENT)
+    endforeach()
+  endif()
+endfunction()
+copy_module("${CORE_JS}")
+if(WORKBOOK)
+  copy_module("${WORKBOOK_JS}")
+endif()
+
+# The carried data files: data/ holds them and nothing else.
+file(REMOVE_RECURSE "${SITE_DIR}/data")
+set(carried_site "")
+set(carried_single "")
+foreach(data_file IN LISTS DATA)
+  get_filename_component(name "${data_file}" NAME)
+  # The name goes into JSON, HTML and the service worker's list as it is.
+  string(REGEX MATCH "[\"'<>&\\\n\r\t]" unsafe "${name}")
+  if(NOT unsafe STREQUAL "")
+    message(FATAL_ERROR "${data_file}: a carried data file's name cannot hold \" ' < > & \\ or a line break")
+  endif()
+  file(MAKE_DIRECTORY "${SITE_DIR}/data")
+  file(COPY_FILE "${data_file}" "${SITE_DIR}/data/${name}")
+  list(APPEND site_files "data/${name}")
+  file(READ "${data_file}" hex HEX)
+  if(NOT carried_site STREQUAL "")
+    string(APPEND carried_site ",")
+    string(APPEND carried_single ",")
+  endif()
+  string(APPEND carried_site "\n{\"name\":\"${name}\",\"href\":\"data/${name}\"}")
+  string(APPEND carried_single "\n{\"name\":\"${name}\",\"hex\":\"${hex}\"}")
+endforeach()
+# The list the page reads them from: their names and addresses in the site,
+# their bytes (in hexadecimal) in the single file.
+set(carried_list_site "")
+set(carried_list_single "")
+if(NOT DATA STREQUAL "")
+  set(carried_list_site "<script type=\"application/json\" id=\"carried-data\">[${carried_site}\n]</script>\n")
+  set(carried_list_single "<script type=\"application/json\" id=\"carried-data\">[${carried_single}\n]</script>\n")
+endif()
 foreach(name tesselin.css page.js manifest.webmanifest)
   file(COPY_FILE "${PAGE_DIR}/${name}" "${SITE_DIR}/${name}" ONLY_IF_DIFFERENT)
 endforeach()
@@ -124,7 +176,7 @@ else()
   string(REPLACE "  <!--class-list-->\n" "" page "${page}")
 endif()
 set(site_page "${page}")
-string(REPLACE "<!--inline-scripts-->\n" "" site_page "${site_page}")
+string(REPLACE "<!--inline-scripts-->\n" "${carried_list_site}" site_page "${site_page}")
 write_whole("${SITE_DIR}/index.html" "${site_page}")
 
 # The cache name: the version and a digest of every file the site serves.
@@ -191,7 +243,7 @@ if(WORKBOOK)
   string(APPEND inline_scripts "<script>\n${workbook_script}\n</script>\n")
 endif()
 string(APPEND inline_scripts "<script>\n${page_script}</script>")
-string(REPLACE "<!--inline-scripts-->" "${inline_scripts}" single "${single}")
+string(REPLACE "<!--inline-scripts-->" "${carried_list_single}${inline_scripts}" single "${single}")
 foreach(left tesselin.css tesselin.js page.js class_list.js tesselin.wasm manifest.webmanifest
              tesselin-workbook.js tesselin-workbook.wasm)
   string(FIND "${single}" "\"${left}\"" at)

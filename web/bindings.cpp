@@ -5,6 +5,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,24 +143,60 @@ class Page {
            "：檔名不是資料檔的檔名（資料檔的檔名如 114學年度原始成績(商管群).txt）";
   }
 
-  // The data files, as list shows them, and the group and years the page
-  // proposes: the first group and its two latest years.
+  // Puts a data file that came with the site (its name and bytes) into the
+  // data folder, where it replaces a sample of the same name. Returns why it
+  // cannot be a data file (FileNameProblem) or could not be written, or the
+  // empty text when it is there.
+  [[nodiscard]] std::string AddCarriedFile(const std::string& name, const val& bytes) {
+    if (std::string problem = FileNameProblem(name); !problem.empty()) {
+      return problem;
+    }
+    std::string data = BytesOf(bytes);
+    if (!session_.WriteDataFile(name, data)) {
+      return CarriedFileMissing(name);
+    }
+    carried_.insert_or_assign(name, std::move(data));
+    return {};
+  }
+
+  // What the page says of a data file that came with the site but could not
+  // be read (the site's copy missing, offline before it was kept).
+  [[nodiscard]] static std::string CarriedFileMissing(const std::string& name) {
+    return DisplayText(name) + "：隨網站附上的資料檔讀不到，請連上網路後重新整理這一頁";
+  }
+
+  // The data files, as list shows them (a file that came with the site, and
+  // still holds what it came with, says so), and the group and years the
+  // page proposes: the first group with a file that came with the site, else
+  // the first group, and its two latest years; with the note on the files
+  // that came with the site (the empty text when none did).
   [[nodiscard]] val Files() const {
     std::error_code error;  // the page's own folder in memory, which always reads
     const std::vector<DataFile> files =
         ListDataFiles(session_.DataFolder(), error).value_or(std::vector<DataFile>{});
     val out = val::object();
-    out.set("files", ArrayOf(files, [](const DataFile& file) {
+    std::vector<std::string> carried_groups;
+    std::size_t carried_count = 0;
+    out.set("files", ArrayOf(files, [&](const DataFile& file) {
               const std::optional<std::string> problem = ImportProblem(file);
+              const bool carried = Carried(PathToUtf8(file.path.filename()));
+              if (carried) {
+                ++carried_count;
+                if (carried_groups.empty() || carried_groups.back() != file.group) {
+                  carried_groups.push_back(file.group);
+                }
+              }
               val item = val::object();
               item.set("file", Text(PathToUtf8(file.path.filename())));
               item.set("group", Text(file.group));
               item.set("year", Text(file.year_part));
               item.set("ok", !problem.has_value());
+              item.set("carried", carried);
               item.set("error", problem ? Text(*problem) : val::null());
-              item.set("line", Text(DataFileLine(file, problem)));
+              item.set("line", Text(DataFileLine(file, problem) + (carried ? kCarriedMark : "")));
               return item;
             }));
+    out.set("carriedNote", Text(CarriedNote(carried_count, carried_groups)));
     // Each group once, with its years, in the listing's order.
     std::vector<std::pair<std::string, std::vector<std::string>>> groups;
     for (const DataFile& file : files) {
@@ -176,9 +214,15 @@ class Page {
             }));
     val suggestion = val::null();
     if (!groups.empty()) {
-      const std::vector<std::string>& years = groups.front().second;
+      auto proposed = groups.begin();
+      if (!carried_groups.empty()) {
+        proposed = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+          return group.first == carried_groups.front();
+        });
+      }
+      const std::vector<std::string>& years = proposed->second;
       suggestion = val::object();
-      suggestion.set("group", Text(files.front().group));
+      suggestion.set("group", Text(proposed->first));
       suggestion.set("lastYear", Text(years.size() > 1 ? years[years.size() - 2] : years.back()));
       suggestion.set("thisYear", Text(years.back()));
     }
@@ -393,6 +437,31 @@ class Page {
   }
 
  private:
+  // What a file that came with the site adds to its line of the listing.
+  static constexpr char kCarriedMark[] = "（隨網站附上）";
+
+  // Whether the data folder's file `name` came with the site and still
+  // holds what it came with (a file the user added in its place did not).
+  [[nodiscard]] bool Carried(const std::string& name) const {
+    const auto found = carried_.find(name);
+    return found != carried_.end() && session_.ReadDataFile(name) == found->second;
+  }
+
+  // The note on the `count` files that came with the site, of `groups`
+  // (shown safe); the empty text when none did.
+  [[nodiscard]] static std::string CarriedNote(std::size_t count,
+                                               const std::vector<std::string>& groups) {
+    if (count == 0) {
+      return {};
+    }
+    std::string names;
+    for (const std::string& group : groups) {
+      names += (names.empty() ? "" : "、") + DisplayText(group);
+    }
+    return "這個網站附上了 " + std::to_string(count) + " 個資料檔（" + names +
+           "），不必另外加入，離線也能匯入。";
+  }
+
   // A class list that converted, and the import it was converted with.
   struct ClassList {
     std::string bytes;
@@ -402,6 +471,8 @@ class Page {
 
   PageSession session_;
   bool samples_written_ = false;
+  // The files that came with the site: name, and the bytes they came with.
+  std::map<std::string, std::string> carried_;
   std::optional<ClassList> class_list_;
 };
 
@@ -419,6 +490,8 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("samplesWritten", &Page::SamplesWritten)
       .function("dataPath", &Page::DataPath)
       .function("fileNameProblem", &Page::FileNameProblem)
+      .function("addCarriedFile", &Page::AddCarriedFile)
+      .class_function("carriedFileMissing", &Page::CarriedFileMissing)
       .function("files", &Page::Files)
       .function("importData", &Page::Import)
       .function("convertRanks", &Page::ConvertScoreBoxes)

@@ -19,16 +19,33 @@ PageSession::PageSession(std::filesystem::path data_folder)
     : data_folder_(std::move(data_folder)) {}
 
 bool PageSession::WriteSamples() const {
-  std::error_code error;
-  std::filesystem::create_directories(data_folder_, error);
   for (const SampleFile& sample : SampleFiles()) {
-    std::ofstream out(data_folder_ / PathFromUtf8(sample.name), std::ios::binary | std::ios::trunc);
-    out.write(sample.bytes.data(), static_cast<std::streamsize>(sample.bytes.size()));
-    if (!out) {
+    if (!WriteDataFile(std::string(sample.name), sample.bytes)) {
       return false;
     }
   }
   return true;
+}
+
+bool PageSession::WriteDataFile(const std::string& name, std::string_view bytes) const {
+  std::error_code error;
+  std::filesystem::create_directories(data_folder_, error);
+  std::ofstream out(data_folder_ / PathFromUtf8(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
+std::optional<std::string> PageSession::ReadDataFile(const std::string& name) const {
+  std::ifstream in(data_folder_ / PathFromUtf8(name), std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text,

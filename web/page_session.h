@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/equivalence_table.h"
 #include "core/rank_conversion.h"
@@ -28,6 +29,14 @@ class PageSession {
   // Writes the sample distribution files into the data folder (replacing
   // files of the same names). Returns false when one cannot be written.
   [[nodiscard]] bool WriteSamples() const;
+
+  // Writes `bytes` into the data folder as the file `name` (UTF-8),
+  // replacing a file of that name. Returns false when it cannot be written.
+  [[nodiscard]] bool WriteDataFile(const std::string& name, std::string_view bytes) const;
+
+  // The bytes of the data folder's file `name` (UTF-8); nullopt when it
+  // cannot be read.
+  [[nodiscard]] std::optional<std::string> ReadDataFile(const std::string& name) const;
 
   [[nodiscard]] const std::filesystem::path& DataFolder() const { return data_folder_; }
 

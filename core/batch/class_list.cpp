@@ -39,10 +39,12 @@ std::uint64_t Replacements(std::span<const std::string_view> fields) {
   return count;
 }
 
+}  // namespace
+
 // One pass over the records in one encoding, from the CSV reader to the
 // sink. With `utf16` (the decoder of a UTF-16 input) a row that holds a
 // character it could not decode is noted.
-class Pass {
+class ClassListConversion::Pass {
  public:
   Pass(const EquivalenceTable& table, ScoreSteps& steps, ClassListSink& sink,
        HeaderRule header_rule, TextEncoding encoding, Utf16Decoder* utf16)
@@ -55,109 +57,159 @@ class Pass {
     reader_.Finish();
     return rows_.Counts();
   }
+  [[nodiscard]] const ClassListCounts& Counts() const { return rows_.Counts(); }
 
  private:
   ClassListRows rows_;
   CsvReader reader_;
 };
 
+namespace {
+
+// The longest byte-order mark, in bytes.
+constexpr std::size_t kLongestMark = 4;
+
 }  // namespace
+
+ClassListConversion::ClassListConversion(const EquivalenceTable& table, ClassListSink& sink,
+                                         HeaderRule header_rule)
+    : table_(table),
+      sink_(sink),
+      header_rule_(header_rule),
+      steps_(std::make_unique<ScoreSteps>(table)) {}
+
+ClassListConversion::~ClassListConversion() = default;
+
+bool ClassListConversion::Decided() const {
+  return marked_ && !undecided_;
+}
+
+ClassListCounts ClassListConversion::CountsSoFar() const {
+  return pass_ ? pass_->Counts() : ClassListCounts{};
+}
+
+ClassListStep ClassListConversion::Feed(std::string_view bytes) {
+  if (failed_) {
+    return ClassListStep::kFailed;
+  }
+  if (!marked_) {
+    head_.append(bytes);
+    if (head_.size() < kLongestMark) {
+      return ClassListStep::kGoOn;
+    }
+    return TakeHead();
+  }
+  return FeedBody(bytes);
+}
+
+ClassListStep ClassListConversion::TakeHead() {
+  marked_ = true;
+  const std::string head = std::move(head_);
+  head_.clear();
+  const MarkFound mark = FindInputMark(head);
+  utf16_ = mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be;
+  undecided_ = mark.mark == InputMark::kNone;
+  decoder_ = std::make_unique<Utf16Decoder>(mark.mark == InputMark::kUtf16Be);
+  pass_ = std::make_unique<Pass>(table_, *steps_, sink_, header_rule_, TextEncoding::kUtf8,
+                                 utf16_ ? decoder_.get() : nullptr);
+  return FeedBody(std::string_view(head).substr(mark.size));
+}
+
+ClassListStep ClassListConversion::FeedBody(std::string_view bytes) {
+  if (undecided_) {
+    if (!validator_.Feed(bytes)) {
+      return SwitchToBig5();
+    }
+    pass_->Feed(bytes);
+  } else if (utf16_) {
+    decoded_.clear();
+    decoder_->Feed(bytes, decoded_);
+    pass_->Feed(decoded_);
+  } else {
+    pass_->Feed(bytes);
+  }
+  return ClassListStep::kGoOn;
+}
+
+// The input is Big5: the output starts again, and so does the input.
+ClassListStep ClassListConversion::SwitchToBig5() {
+  undecided_ = false;
+  pass_.reset();
+  if (!sink_.Restart(TextEncoding::kBig5)) {
+    outcome_.failure = ClassListFailure::kOutput;
+    failed_ = true;
+    return ClassListStep::kFailed;
+  }
+  pass_ =
+      std::make_unique<Pass>(table_, *steps_, sink_, header_rule_, TextEncoding::kBig5, nullptr);
+  return ClassListStep::kFromStart;
+}
+
+ClassListStep ClassListConversion::Finish() {
+  if (failed_) {
+    return ClassListStep::kFailed;
+  }
+  if (!marked_) {
+    const ClassListStep step = TakeHead();
+    if (step != ClassListStep::kGoOn) {
+      return step;
+    }
+  }
+  if (undecided_ && !validator_.Complete()) {
+    return SwitchToBig5();
+  }
+  if (utf16_) {
+    decoded_.clear();
+    decoder_->Finish(decoded_);
+    pass_->Feed(decoded_);
+  }
+  outcome_.counts = pass_->Finish();
+  return ClassListStep::kGoOn;
+}
 
 ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& table,
                                   ClassListSink& sink, HeaderRule header_rule) {
-  ClassListOutcome outcome;
-  ScoreSteps steps(table);
+  ClassListConversion conversion(table, sink, header_rule);
   std::unique_ptr<char[]> chunk(new char[kReadSize]);
-  const auto read = [&]() -> long long { return input.Read(chunk.get(), kReadSize); };
-  long long got = read();
-  if (got < 0) {
+  const auto failed_input = [] {
+    ClassListOutcome outcome;
     outcome.failure = ClassListFailure::kInput;
     return outcome;
-  }
-  const MarkFound mark =
-      FindInputMark(std::string_view(chunk.get(), static_cast<std::size_t>(got)));
-  const bool utf16 = mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be;
-  bool undecided = mark.mark == InputMark::kNone;
-  if (!undecided) {
-    input.KeepNoMore();
-  }
-  Utf16Decoder decoder(mark.mark == InputMark::kUtf16Be);
-  std::string decoded;
-  Utf8Validator validator;
-  auto pass = std::make_unique<Pass>(table, steps, sink, header_rule, TextEncoding::kUtf8,
-                                     utf16 ? &decoder : nullptr);
-
-  // The input is Big5: the output starts again, and so does the input.
-  const auto switch_to_big5 = [&]() -> bool {
-    undecided = false;
-    pass.reset();
-    if (!sink.Restart(TextEncoding::kBig5)) {
-      outcome.failure = ClassListFailure::kOutput;
-      return false;
-    }
-    if (!input.Rewind()) {
-      outcome.failure = ClassListFailure::kInput;
-      return false;
-    }
-    input.KeepNoMore();
-    pass = std::make_unique<Pass>(table, steps, sink, header_rule, TextEncoding::kBig5, nullptr);
-    return true;
   };
-
-  std::size_t skip = mark.size;
-  while (got > 0) {
-    std::string_view bytes(chunk.get(), static_cast<std::size_t>(got));
-    bytes.remove_prefix(std::min(skip, bytes.size()));
-    skip = 0;
-    if (undecided) {
-      if (!input.Keep(bytes)) {
-        outcome.failure = ClassListFailure::kInput;
-        return outcome;
-      }
-      if (!validator.Feed(bytes)) {
-        if (!switch_to_big5()) {
-          return outcome;
-        }
-        got = read();
-        if (got < 0) {
-          break;
-        }
-        continue;
-      }
-      pass->Feed(bytes);
-    } else if (utf16) {
-      decoded.clear();
-      decoder.Feed(bytes, decoded);
-      pass->Feed(decoded);
-    } else {
-      pass->Feed(bytes);
-    }
-    got = read();
-  }
-  if (got < 0) {
-    outcome.failure = ClassListFailure::kInput;
-    return outcome;
-  }
-  if (undecided && !validator.Complete()) {
-    if (!switch_to_big5()) {
-      return outcome;
-    }
-    while ((got = read()) > 0) {
-      pass->Feed(std::string_view(chunk.get(), static_cast<std::size_t>(got)));
-    }
+  bool keeping = true;
+  for (;;) {
+    const long long got = input.Read(chunk.get(), kReadSize);
     if (got < 0) {
-      outcome.failure = ClassListFailure::kInput;
-      return outcome;
+      return failed_input();
+    }
+    const std::string_view bytes(chunk.get(), static_cast<std::size_t>(got));
+    const ClassListStep step = got > 0 ? conversion.Feed(bytes) : conversion.Finish();
+    if (step == ClassListStep::kFailed) {
+      return conversion.Outcome();
+    }
+    // Bytes that may be read again are kept, this piece too when it showed
+    // that the input must be.
+    if (keeping && got > 0 && (step == ClassListStep::kFromStart || !conversion.Decided()) &&
+        !input.Keep(bytes)) {
+      return failed_input();
+    }
+    if (step == ClassListStep::kFromStart) {
+      if (!input.Rewind()) {
+        return failed_input();
+      }
+      input.KeepNoMore();
+      keeping = false;
+      continue;
+    }
+    if (keeping && conversion.Decided()) {
+      input.KeepNoMore();
+      keeping = false;
+    }
+    if (got == 0) {
+      input.KeepNoMore();
+      return conversion.Outcome();
     }
   }
-  input.KeepNoMore();
-  if (utf16) {
-    decoded.clear();
-    decoder.Finish(decoded);
-    pass->Feed(decoded);
-  }
-  outcome.counts = pass->Finish();
-  return outcome;
 }
 
 std::string NoCandidatesText(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,8 +9,11 @@
 #include "core/batch/class_list_rows.h"
 #include "core/batch/class_list_sink.h"
 #include "core/equivalence_table.h"
+#include "runtime/text_encoding.h"
 
 namespace tesselin {
+
+class ScoreSteps;
 
 // Where the bytes of a class list come from: a file, a pipe, memory.
 class ByteSource {
@@ -59,6 +63,64 @@ enum class ClassListFailure {
 struct ClassListOutcome {
   ClassListCounts counts;
   ClassListFailure failure = ClassListFailure::kNone;
+};
+
+// What a step of a ClassListConversion asks of the caller.
+enum class ClassListStep {
+  kGoOn,       // the bytes were taken (after Finish: the list is done)
+  kFromStart,  // the input is Big5: feed it again from its first byte
+  kFailed,     // the sink could not start again: Outcome() says so
+};
+
+// A class list converted as its bytes arrive, in pieces of any size (a page
+// that reads a file a slice at a time, or ConvertClassList below), with
+// memory within a small multiple of the longest line. The encoding is
+// decided as ConvertClassList says; when a byte shows that an input without
+// a byte-order mark is not UTF-8, the sink starts again (Restart(kBig5)) and
+// Feed or Finish returns kFromStart: the caller then feeds the input again
+// from its first byte, and calls Finish at its end. The sink is neither
+// committed nor discarded here.
+class ClassListConversion {
+ public:
+  // `table` and `sink` must outlive the conversion.
+  ClassListConversion(const EquivalenceTable& table, ClassListSink& sink, HeaderRule header_rule);
+  ~ClassListConversion();
+  ClassListConversion(const ClassListConversion&) = delete;
+  ClassListConversion& operator=(const ClassListConversion&) = delete;
+
+  // Takes the next bytes of the input.
+  [[nodiscard]] ClassListStep Feed(std::string_view bytes);
+  // Ends the input. kGoOn: Outcome() holds the counts.
+  [[nodiscard]] ClassListStep Finish();
+  // Whether the encoding is decided, so that the input will not have to be
+  // read again (before that, a source that cannot seek keeps its bytes).
+  [[nodiscard]] bool Decided() const;
+  // The counts of the rows handed to the sink so far (in the encoding the
+  // input is now read in).
+  [[nodiscard]] ClassListCounts CountsSoFar() const;
+  // The counts after Finish, or the failure.
+  [[nodiscard]] const ClassListOutcome& Outcome() const { return outcome_; }
+
+ private:
+  class Pass;
+  [[nodiscard]] ClassListStep TakeHead();
+  [[nodiscard]] ClassListStep FeedBody(std::string_view bytes);
+  [[nodiscard]] ClassListStep SwitchToBig5();
+
+  const EquivalenceTable& table_;
+  ClassListSink& sink_;
+  HeaderRule header_rule_;
+  std::unique_ptr<ScoreSteps> steps_;
+  std::unique_ptr<Utf16Decoder> decoder_;
+  Utf8Validator validator_;
+  std::unique_ptr<Pass> pass_;
+  std::string head_;     // the first bytes, until the byte-order mark is known
+  bool marked_ = false;  // the byte-order mark (or its absence) is known
+  bool undecided_ = false;
+  bool utf16_ = false;
+  bool failed_ = false;
+  std::string decoded_;
+  ClassListOutcome outcome_;
 };
 
 // Converts a whole class list from `input` to `sink`, reading it once, in

@@ -1,6 +1,7 @@
 // Screenshots of the page after a conversion of the samples, at a phone's
-// size (412 x 915) and a desktop's (1280 x 800), for docs/; with --full,
-// whole-page pictures too, for looking over every part. Run by
+// size (412 x 915) and a desktop's (1280 x 800), for docs/, and of a site
+// that carries data files (TESSELIN_CARRIED_SITE) as it opens on a phone;
+// with --full, whole-page pictures too, for looking over every part. Run by
 // scripts/web-screenshot: node screenshots.js OUT_DIR [--full].
 'use strict';
 
@@ -52,6 +53,18 @@ async function converted(browser, url, viewport) {
       await desktop.$eval('#message', (dialog) => dialog.remove());
       await web.fill(desktop, '國文', '101');
       await web.press(desktop, '開始換算', 0);
+    }
+    if (process.env.TESSELIN_CARRIED_SITE) {
+      const carried = await web.serveSite(process.env.TESSELIN_CARRIED_SITE);
+      try {
+        const page = await web.openPage(browser.browser, carried.url, { width: 412, height: 915 });
+        await page.screenshot({ path: path.join(out, 'web-carried-phone.png') });
+        if (full) {
+          await page.screenshot({ path: path.join(out, 'web-carried-phone-full.png'), fullPage: true });
+        }
+      } finally {
+        await carried.stop();
+      }
     }
   } finally {
     await browser.close();

@@ -22,6 +22,10 @@ const env = (name) => {
 
 const siteDir = () => env('TESSELIN_SITE');
 const singleFile = () => env('TESSELIN_SINGLE_FILE');
+// The site and the single file that carry the data files of
+// tests/fixtures/carried.
+const carriedSiteDir = () => env('TESSELIN_CARRIED_SITE');
+const carriedSingleFile = () => env('TESSELIN_CARRIED_SINGLE_FILE');
 const cliBinary = () => env('TESSELIN_CLI');
 const samplesDir = () => env('TESSELIN_SAMPLES');
 const fixturesDir = () => env('TESSELIN_FIXTURES');
@@ -49,12 +53,16 @@ const contentTypes = {
   '.png': 'image/png',
 };
 
-// Serves the site folder under /site/ of a server on 127.0.0.1 (any free
-// port), and records every path asked for, so that a test can tell that
-// nothing outside the page's folder was.
-async function serveSite() {
+// Serves the site folder (or the folder `where`, or `where.root`) under
+// /site/ of a server on 127.0.0.1 (any free port), and records every path
+// asked for, so that a test can tell that nothing outside the page's folder
+// was. With `where.lastModified` each file is sent with its modification
+// time as Last-Modified, as a static host sends it (and a browser may then
+// keep it in its HTTP cache for days without asking again).
+async function serveSite(where = {}) {
+  const options = typeof where === 'string' ? { root: where } : where;
   const requests = [];
-  const root = siteDir();
+  const root = options.root || siteDir();
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requests.push(url.pathname);
@@ -68,7 +76,11 @@ async function serveSite() {
       response.end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
+    const headers = { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' };
+    if (options.lastModified) {
+      headers['Last-Modified'] = fs.statSync(file).mtime.toUTCString();
+    }
+    response.writeHead(200, headers);
     response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -390,6 +402,8 @@ function generatedDistribution(seed) {
 
 module.exports = {
   useSiteAndBrowser,
+  carriedSiteDir,
+  carriedSingleFile,
   classListFile,
   longClassListFile,
   downloadsFolder,

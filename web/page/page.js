@@ -46,6 +46,7 @@
     keepFiles: byId('keep-files'),
     fileList: byId('file-list'),
     fileProblems: byId('file-problems'),
+    carriedNote: byId('carried-note'),
     message: byId('message'),
     messageTitle: byId('message-title'),
     messageText: byId('message-text'),
@@ -117,12 +118,13 @@
       ...listing.files.map((file) => {
         const item = document.createElement('li');
         item.textContent = file.line;
-        if (!file.ok) {
-          item.className = 'bad';
-        }
+        item.classList.toggle('bad', !file.ok);
+        item.classList.toggle('carried', file.carried);
         return item;
       }),
     );
+    setText(controls.carriedNote, listing.carriedNote);
+    controls.carriedNote.hidden = !listing.carriedNote;
     groups = listing.groups;
     byId('group-list').replaceChildren(
       ...groups.map((entry) => {
@@ -152,6 +154,47 @@
   }
   controls.group.addEventListener('input', refreshYears);
 
+  function showFileProblems(problems) {
+    controls.fileProblems.replaceChildren(
+      ...problems.map((problem) => {
+        const item = document.createElement('li');
+        item.textContent = problem;
+        return item;
+      }),
+    );
+  }
+
+  // The data files that came with the site (scripts/web-build --data), as
+  // the list of #carried-data gives them: in the site their addresses,
+  // fetched at once (null bytes for one that cannot be), in the single file
+  // their bytes in hexadecimal.
+  function carriedFiles() {
+    const list = byId('carried-data');
+    if (!list) {
+      return Promise.resolve([]);
+    }
+    return Promise.all(
+      JSON.parse(list.textContent).map(async (entry) => {
+        if (entry.hex !== undefined) {
+          const bytes = new Uint8Array(entry.hex.length / 2);
+          for (let k = 0; k < bytes.length; k += 1) {
+            bytes[k] = parseInt(entry.hex.substr(2 * k, 2), 16);
+          }
+          return { name: entry.name, bytes };
+        }
+        try {
+          const response = await fetch(entry.href);
+          if (response.ok) {
+            return { name: entry.name, bytes: new Uint8Array(await response.arrayBuffer()) };
+          }
+        } catch (error) {
+          // Offline before the site was kept: said below.
+        }
+        return { name: entry.name, bytes: null };
+      }),
+    );
+  }
+
   async function addFiles(files) {
     const problems = [];
     for (const file of files) {
@@ -164,13 +207,7 @@
       core.FS.writeFile(page.dataPath(file.name), bytes);
       added.set(file.name, bytes);
     }
-    controls.fileProblems.replaceChildren(
-      ...problems.map((problem) => {
-        const item = document.createElement('li');
-        item.textContent = problem;
-        return item;
-      }),
-    );
+    showFileProblems(problems);
     refreshFiles(false);
     if (controls.keepFiles.checked) {
       await keepAddedFiles();
@@ -550,10 +587,19 @@
   }
 
   async function start() {
+    const carried = carriedFiles();
     core = await createTesselin({});
     page = new core.Page();
     setText(byId('trial-notice'), core.trialNotice());
     setText(byId('version'), core.version());
+    const problems = [];
+    for (const file of await carried) {
+      const problem = file.bytes ? page.addCarriedFile(file.name, file.bytes) : core.Page.carriedFileMissing(file.name);
+      if (problem) {
+        problems.push(problem);
+      }
+    }
+    showFileProblems(problems);
     refreshFiles(true);
     document.documentElement.dataset.ready = 'true';
     document.dispatchEvent(new CustomEvent('tesselin-ready', { detail: page }));
@@ -568,9 +614,46 @@
     document.documentElement.dataset.restored = 'true';
     if (location.protocol === 'http:' || location.protocol === 'https:') {
       if ('serviceWorker' in navigator) {
-        navigator.serviceWorker.register('sw.js').catch(() => {});
+        keepUpToDate();
       }
     }
+  }
+
+  // A new version of the site installs beside the one this page runs on
+  // and waits (sw.js); the page says so, and 重新載入 puts it in charge and
+  // loads the page again from it. The first version needs no asking.
+  function keepUpToDate() {
+    const notice = byId('update-notice');
+    let asked = false;
+    const offer = (worker) => {
+      notice.hidden = false;
+      byId('update-reload').onclick = () => {
+        asked = true;
+        worker.postMessage('take-over');
+      };
+    };
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (asked) {
+        asked = false;
+        location.reload();
+      }
+    });
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((registration) => {
+      const watch = (worker) => {
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller) {
+            offer(worker);
+          }
+        });
+      };
+      if (registration.waiting && navigator.serviceWorker.controller) {
+        offer(registration.waiting);
+      }
+      if (registration.installing) {
+        watch(registration.installing);
+      }
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+    }).catch(() => {});
   }
   start();
 })();
