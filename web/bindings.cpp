@@ -30,6 +30,7 @@
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
 #include "runtime/version.h"
+#include "web/isolated_name.h"
 #include "web/js_values.h"
 #include "web/page_session.h"
 
@@ -139,7 +140,7 @@ class Page {
     if (DataFileNamed(name)) {
       return {};
     }
-    return DisplayText(name) +
+    return IsolatedName(DisplayText(name)) +
            "：檔名不是資料檔的檔名（資料檔的檔名如 114學年度原始成績(商管群).txt）";
   }
 
@@ -162,7 +163,8 @@ class Page {
   // What the page says of a data file that came with the site but could not
   // be read (the site's copy missing, offline before it was kept).
   [[nodiscard]] static std::string CarriedFileMissing(const std::string& name) {
-    return DisplayText(name) + "：隨網站附上的資料檔讀不到，請連上網路後重新整理這一頁";
+    return IsolatedName(DisplayText(name)) +
+           "：隨網站附上的資料檔讀不到，請連上網路後重新整理這一頁";
   }
 
   // The data files, as list shows them (a file that came with the site, and
@@ -193,7 +195,9 @@ class Page {
               item.set("ok", !problem.has_value());
               item.set("carried", carried);
               item.set("error", problem ? Text(*problem) : val::null());
-              item.set("line", Text(DataFileLine(file, problem) + (carried ? kCarriedMark : "")));
+              item.set("line",
+                       Text(IsolatedAtStart(DataFileLine(file, problem), DisplayText(file.group)) +
+                            (carried ? kCarriedMark : "")));
               return item;
             }));
     out.set("carriedNote", Text(CarriedNote(carried_count, carried_groups)));
@@ -269,8 +273,9 @@ class Page {
     out.set("weightedTotalText", Text(cells.weighted_total_text));
     out.set("summary", Text(cells.summary_text));
     out.set("picture", PictureObject(PlacePictureOf(
-                           session_.Group(), session_.LastYearPart(), session_.ThisYearPart(), "",
-                           outcome.boxes.scores, session_.Tables(), *outcome.result)));
+                           IsolatedName(DisplayText(session_.Group())), session_.LastYearPart(),
+                           session_.ThisYearPart(), "", outcome.boxes.scores, session_.Tables(),
+                           *outcome.result)));
     return out;
   }
 
@@ -321,8 +326,8 @@ class Page {
     if (!session_.Imported()) {
       return val::null();
     }
-    return Text(
-        EquivalenceTitle(session_.Group(), session_.LastYearPart(), session_.ThisYearPart()));
+    return Text(EquivalenceTitle(IsolatedName(DisplayText(session_.Group())),
+                                 session_.LastYearPart(), session_.ThisYearPart()));
   }
 
   // A class list (the bytes of a file named `name`) converted with the
@@ -357,7 +362,7 @@ class Page {
       class_list_.reset();
     }
     std::string summary =
-        any ? ClassListSummary(outcome.counts) : NoCandidatesText(DisplayText(name));
+        any ? ClassListSummary(outcome.counts) : NoCandidatesText(IsolatedName(DisplayText(name)));
     out.set("ok", ok);
     out.set("summary", Text(summary));
     out.set("header",
@@ -411,8 +416,8 @@ class Page {
                                  TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
     const EquivalenceRows rows = EquivalenceRowsOf(table);
     val out = val::object();
-    out.set("title", Text(EquivalenceTitle(session_.Group(), session_.LastYearPart(),
-                                           session_.ThisYearPart())));
+    out.set("title", Text(EquivalenceTitle(IsolatedName(DisplayText(session_.Group())),
+                                           session_.LastYearPart(), session_.ThisYearPart())));
     out.set("note", Text(kEquivalenceNote));
     out.set("scoreCaption", Text(kEquivalenceScoreCaption));
     out.set("subjects",
@@ -456,7 +461,7 @@ class Page {
     }
     std::string names;
     for (const std::string& group : groups) {
-      names += (names.empty() ? "" : "、") + DisplayText(group);
+      names += (names.empty() ? "" : "、") + IsolatedName(DisplayText(group));
     }
     return "這個網站附上了 " + std::to_string(count) + " 個資料檔（" + names +
            "），不必另外加入，離線也能匯入。";

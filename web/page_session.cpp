@@ -11,6 +11,8 @@
 #include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
+#include "runtime/utf8.h"
+#include "web/isolated_name.h"
 #include "web/samples.h"
 
 namespace tesselin::web {
@@ -70,7 +72,9 @@ PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text
     outcome.status = kImportFailedStatus;
     outcome.message = kImportFailedMessage;
     outcome.title = kMessageTitle;
-    outcome.reason = ImportFailureLine(result.failure);
+    // The file's name isolated for the page (IsolatedAtStart).
+    outcome.reason =
+        IsolatedAtStart(ImportFailureLine(result.failure), DisplayText(result.failure.file_name));
     return outcome;
   }
   outcome.status = kImportSucceededStatus;

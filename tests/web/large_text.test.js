@@ -1,8 +1,9 @@
-// The page at the text sizes phones are set to (125, 150 and 200 %) on
-// screens 320 and 360 px wide, with every result, the picture, the whole
-// table and a class list shown: nothing scrolls sideways (a table may
-// scroll in its own box, its first column kept in view), no number is
-// broken across lines, and no box, cell or button cuts its text.
+// The page at the usual text size and at the sizes phones are set to (125,
+// 150 and 200 %) on screens 320 and 360 px wide, with every result, the
+// picture, the whole table and a class list shown: nothing scrolls sideways
+// (a table may scroll in its own box, its first column kept in view), no
+// number and no table caption is broken across lines, and no box, cell or
+// button cuts its text.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -58,6 +59,18 @@ function faults() {
       }
     }
   }
+  // A table's caption (總級分) is one line.
+  for (const caption of document.querySelectorAll('th')) {
+    if (!shown(caption) || caption.textContent.trim() === '') {
+      continue;
+    }
+    const range = document.createRange();
+    range.selectNodeContents(caption);
+    const lines = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top)));
+    if (lines.size > 1) {
+      found.push(`${name(caption)} is broken over ${lines.size} lines`);
+    }
+  }
   // Text boxes show their whole text; cells, headers, buttons and labels
   // hold theirs.
   for (const element of document.querySelectorAll('input[type="text"], td, th, button, summary, label, output, h1, h2')) {
@@ -99,7 +112,7 @@ function faults() {
   return found;
 }
 
-const sizes = [125, 150, 200];
+const sizes = [100, 125, 150, 200];
 const widths = [320, 360];
 for (const width of widths) {
   test(`at ${width} px every text size fits`, async () => {
