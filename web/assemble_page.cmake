@@ -198,7 +198,7 @@ foreach(name IN LISTS site_files)
 endforeach()
 file(READ "${PAGE_DIR}/sw.js" worker)
 string(REPLACE "@CACHE_KEY@" "${VERSION}-${digest}" worker "${worker}")
-string(REPLACE "@FILES@" "${file_list}" worker "${worker}")
+string(REPLACE "'@FILES@'" "${file_list}" worker "${worker}")
 write_whole("${SITE_DIR}/sw.js" "${worker}")
 
 # The single file.

@@ -13,6 +13,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
+#include "cli/help/option_values.h"
 #include "cli/io/inputs.h"
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
@@ -20,7 +21,7 @@
 #include "core/batch/csv_row_sink.h"
 #include "core/batch/workbook_sink.h"
 #include "core/equivalence_table.h"
-#include "runtime/output_file.h"
+#include "runtime/errno_text.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {
@@ -39,6 +40,11 @@ struct BatchOptions : ImportOptions {
 std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarget& out,
                                         int& status) {
   if (IsXlsxFileName(options.output)) {
+    if (!WritesWorkbooks()) {
+      PrintError("這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv");
+      status = kExitFailure;
+      return nullptr;
+    }
     auto workbook = std::make_unique<WorkbookRowSink>();
     if (!workbook->Open(PathFromUtf8(options.output), options.output, TextEncoding::kUtf8)) {
       PrintError(workbook->Error());
@@ -116,9 +122,10 @@ void AddBatchCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
   AddImportOptions(*command, *options);
-  command->add_option("-o,--output", options->output,
-                      "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
-                      "寫完才取代原有的檔案");
+  TakesFile(
+      command->add_option("-o,--output", options->output,
+                          "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
+                          "寫完才取代原有的檔案"));
   CLI::Option* header = command->add_flag("--header", options->header, "第一列一定是標題列");
   command->add_flag("--no-header", options->no_header, "第一列一定是考生（沒有標題列）")
       ->excludes(header);

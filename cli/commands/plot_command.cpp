@@ -16,6 +16,7 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
 #include "cli/commands/number_options.h"
+#include "cli/help/option_values.h"
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
 #include "core/rank_conversion.h"
@@ -204,10 +205,9 @@ void AddPlotCommand(CLI::App& app, int& status) {
                        "（預設：依輸出檔的副檔名，其他副檔名為 " + LowerName(DefaultFormat()) +
                        "）")
       ->check(CLI::IsMember({"svg", "png", "pdf"}, CLI::ignore_case));
-  command
-      ->add_option(
-          "-o,--output", options->output,
-          "輸出的圖檔：" + FormatList(ExtensionName) + "（- 為標準輸出）；寫完才取代原有的檔案")
+  TakesFile(command->add_option("-o,--output", options->output,
+                                "輸出的圖檔：" + FormatList(ExtensionName) +
+                                    "（- 為標準輸出）；寫完才取代原有的檔案"))
       ->required();
   command->callback([options, &status] { status = RunPlot(*options); });
 }

@@ -20,6 +20,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
+#include "cli/help/option_values.h"
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
 #include "cli/text/json_output.h"
@@ -206,8 +207,8 @@ void AddTableCommand(CLI::App& app, int& status) {
   csv->excludes(json);
   pdf->excludes(csv);
   pdf->excludes(json);
-  CLI::Option* output = command->add_option("-o,--output", options->output,
-                                            "輸出檔（預設或 -：標準輸出）；寫完才取代原有的檔案");
+  CLI::Option* output = TakesFile(command->add_option(
+      "-o,--output", options->output, "輸出檔（預設或 -：標準輸出）；寫完才取代原有的檔案"));
   pdf->needs(output);
   command->callback([options, &status] { status = RunTable(*options); });
 }

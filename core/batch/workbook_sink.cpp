@@ -8,11 +8,12 @@
 #include <system_error>
 #include <vector>
 
-#include "core/batch/output_texts.h"
 #include "core/batch/workbook_check.h"
 #include "core/subjects.h"
+#include "runtime/errno_text.h"
 #include "runtime/numbers.h"
 #include "runtime/output_file.h"
+#include "runtime/output_texts.h"
 #include "runtime/paths.h"
 #include "runtime/text_encoding.h"
 #include "runtime/utf8.h"
@@ -28,6 +29,14 @@ std::string WorkbookLibraryText() {
   return std::string("libxlsxwriter ") + LXW_VERSION + "：BSD-2-Clause";
 #else
   return {};
+#endif
+}
+
+bool WritesWorkbooks() {
+#ifdef TESSELIN_HAVE_XLSX
+  return true;
+#else
+  return false;
 #endif
 }
 
@@ -373,12 +382,13 @@ void WorkbookRowSink::Discard() {
 #else  // no libxlsxwriter in this build
 
 struct WorkbookRowSink::State {
-  std::string error = "這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv";
+  std::string error;
 };
 
 WorkbookRowSink::WorkbookRowSink() : state_(std::make_unique<State>()) {}
 WorkbookRowSink::~WorkbookRowSink() = default;
-bool WorkbookRowSink::Open(const std::filesystem::path&, std::string_view, TextEncoding) {
+bool WorkbookRowSink::Open(const std::filesystem::path&, std::string_view name, TextEncoding) {
+  state_->error = "無法建立活頁簿：" + DisplayText(name);
   return false;
 }
 bool WorkbookRowSink::Restart(TextEncoding) {

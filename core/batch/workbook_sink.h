@@ -15,6 +15,10 @@ namespace tesselin {
 // ("libxlsxwriter 1.1.5：BSD-2-Clause"), or empty when it writes none.
 [[nodiscard]] std::string WorkbookLibraryText();
 
+// True when this build writes workbooks; without, WorkbookRowSink::Open()
+// always fails, and a binding says so in its own words.
+[[nodiscard]] bool WritesWorkbooks();
+
 // True when `file_name` ends in ".xlsx" (any case).
 [[nodiscard]] bool IsXlsxFileName(std::string_view file_name);
 
@@ -54,7 +58,7 @@ class WorkbookRowSink : public ClassListSink {
   // Starts the workbook for `target` (named `name`, UTF-8, in messages),
   // reading cells in `encoding`. Returns false (and sets Error()) when the
   // temporary file or the workbook cannot be made, or when this build writes
-  // no workbooks.
+  // no workbooks (WritesWorkbooks()).
   [[nodiscard]] bool Open(const std::filesystem::path& target, std::string_view name,
                           TextEncoding encoding);
   // Drops every row so far and starts again, reading cells in `encoding`.

@@ -52,7 +52,7 @@ for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || fail "the installation lacks $file"
 done
 # Nothing else: no file at the top of the prefix, none outside bin/ and share/.
-unexpected="$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort |
+unexpected="$(find "$prefix" -type f -printf '%P\n' | sort |
   grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)"
 [ -z "$unexpected" ] || fail "unexpected files in the installation: $unexpected"
 

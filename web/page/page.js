@@ -207,7 +207,7 @@
           if (response.ok) {
             return { name: entry.name, bytes: new Uint8Array(await response.arrayBuffer()) };
           }
-        } catch (error) {
+        } catch {
           // Offline before the site was kept: said below.
         }
         return { name: entry.name, bytes: null };
@@ -312,7 +312,7 @@
       } else {
         indexedDB.deleteDatabase(storeName);
       }
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
   });
@@ -631,7 +631,7 @@
     try {
       await restoreKeptFiles();
       refreshFiles(true);
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
     document.documentElement.dataset.restored = 'true';
