@@ -635,9 +635,16 @@
       controls.keepFiles.checked = false;
     }
     document.documentElement.dataset.restored = 'true';
-    if (location.protocol === 'http:' || location.protocol === 'https:') {
-      if ('serviceWorker' in navigator) {
-        keepUpToDate();
+    if ((location.protocol === 'http:' || location.protocol === 'https:') && 'serviceWorker' in navigator) {
+      // Once the page has loaded and is idle, so that the worker's copies of
+      // the site (the workbook part among them) take nothing from the first
+      // visit's network.
+      const whenIdle = () =>
+        window.requestIdleCallback ? requestIdleCallback(keepUpToDate, { timeout: 3000 }) : setTimeout(keepUpToDate, 500);
+      if (document.readyState === 'complete') {
+        whenIdle();
+      } else {
+        window.addEventListener('load', whenIdle, { once: true });
       }
     }
   }
