@@ -202,6 +202,19 @@ std::string WholeToText(std::int64_t value) {
   return std::string(buffer.data(), result.ptr);
 }
 
+std::string SizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kKiB = std::uint64_t{1} << 10;
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  const auto whole = [](std::uint64_t value) { return std::to_string(value); };
+  if (bytes != 0 && bytes % kMiB == 0) {
+    return whole(bytes / kMiB) + " MiB";
+  }
+  if (bytes != 0 && bytes % kKiB == 0) {
+    return whole(bytes / kKiB) + " KiB";
+  }
+  return whole(bytes) + " B";
+}
+
 std::string DoubleToText(double value) {
   if (std::isnan(value)) {
     return "NaN";

@@ -38,6 +38,11 @@ namespace tesselin {
 // Whole number to text: plain decimal digits, '-' before a negative value.
 [[nodiscard]] std::string WholeToText(std::int64_t value);
 
+// A size in bytes as a limit is told: in MiB when it is a whole number of
+// them, else in KiB when it is a whole number of those, else in bytes ("16
+// MiB", "64 KiB", "100 B").
+[[nodiscard]] std::string SizeText(std::uint64_t bytes);
+
 // Double to text: the value rounded to 15 significant digits (round half to
 // even on the exact binary value), trailing zeros dropped, no separators and
 // no point for whole values: 429, 429.5, -0.25. Values whose magnitude is at

@@ -20,7 +20,7 @@
 #include "cli/io/output_target.h"
 #include "cli/io/same_file.h"
 #include "cli/io/standard_output.h"
-#include "cli/io/table_text.h"
+#include "cli/io/table_file.h"
 #include "cli/text/diagnostics.h"
 #include "cli/text/file_report.h"
 #include "core/published_table.h"

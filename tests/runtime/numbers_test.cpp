@@ -115,6 +115,16 @@ TEST(WholeToTextTest, PlainDigits) {
   EXPECT_EQ(WholeToText(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
 
+// A limit's size in the largest unit it is a whole number of.
+TEST(SizeTextTest, LargestWholeUnit) {
+  EXPECT_EQ(SizeText(std::uint64_t{16} << 20), "16 MiB");
+  EXPECT_EQ(SizeText(std::uint64_t{1} << 20), "1 MiB");
+  EXPECT_EQ(SizeText(std::uint64_t{64} << 10), "64 KiB");
+  EXPECT_EQ(SizeText((std::uint64_t{1} << 20) + 1024), "1025 KiB");
+  EXPECT_EQ(SizeText(100), "100 B");
+  EXPECT_EQ(SizeText(0), "0 B");
+}
+
 TEST(TrimBlanksTest, SpacesAndTabsOnly) {
   EXPECT_EQ(TrimBlanks(" \t a b \t"), "a b");
   EXPECT_EQ(TrimBlanks("\n1\n"), "\n1\n");
