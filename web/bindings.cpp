@@ -356,13 +356,15 @@ class Page {
     BothSinks sinks(csv_rows, shown);
     const ClassListOutcome outcome =
         ::tesselin::ConvertClassList(source, table, sinks, HeaderRule::kByCaptions);
-    const bool any = outcome.counts.converted + outcome.counts.reported > 0;
+    const bool refused = outcome.failure == ClassListFailure::kRefused;
+    const bool any = !refused && outcome.counts.converted + outcome.counts.reported > 0;
     const bool ok = any && sinks.Commit();
     if (!ok) {
       class_list_.reset();
     }
-    std::string summary =
-        any ? ClassListSummary(outcome.counts) : NoCandidatesText(IsolatedName(DisplayText(name)));
+    std::string summary = refused ? outcome.refusal
+                          : any   ? ClassListSummary(outcome.counts)
+                                  : NoCandidatesText(IsolatedName(DisplayText(name)));
     out.set("ok", ok);
     out.set("summary", Text(summary));
     out.set("header",

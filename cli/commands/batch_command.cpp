@@ -7,6 +7,7 @@
 // encoding decision and the rows are the batch library's (ConvertClassList);
 // this command opens the input and the output and says how it went.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "cli/commands/import_options.h"
 #include "cli/help/option_values.h"
 #include "cli/io/inputs.h"
+#include "cli/io/output_format.h"
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
 #include "core/batch/class_list.h"
@@ -35,11 +37,13 @@ struct BatchOptions : ImportOptions {
   bool no_bom = false;
 };
 
-// The sink -o asks for: a workbook for a name ending in .xlsx, CSV
-// otherwise. Prints why and sets `status` when it cannot be opened.
-std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarget& out,
-                                        int& status) {
-  if (IsXlsxFileName(options.output)) {
+constexpr std::array kBatchWrites = {FileFormat::kCsv, FileFormat::kXlsx};
+
+// The sink of `format`: a workbook or CSV. Prints why and sets `status`
+// when it cannot be opened.
+std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, FileFormat format,
+                                        OutputTarget& out, int& status) {
+  if (format == FileFormat::kXlsx) {
     if (!WritesWorkbooks()) {
       PrintError("這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv");
       status = kExitFailure;
@@ -72,6 +76,17 @@ std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarge
 }
 
 int RunBatch(const BatchOptions& options) {
+  // CSV unless -o names a workbook; any other known format is refused.
+  const FormatChoice format = ChooseFormat({.command = "batch",
+                                            .output = options.output,
+                                            .writes = kBatchWrites,
+                                            .default_format = FileFormat::kCsv,
+                                            .asked = std::nullopt,
+                                            .asked_option = {}});
+  if (!format.problem.empty()) {
+    PrintError(format.problem);
+    return kExitUsage;
+  }
   int status = kExitOk;
   const std::optional<ImportedData> data =
       ImportForOutput(options, options.output, {options.input}, status);
@@ -86,7 +101,7 @@ int RunBatch(const BatchOptions& options) {
   }
   InputBytes input(std::move(handle), options.input);
   OutputTarget out;
-  const std::unique_ptr<ClassListSink> sink = OpenSink(options, out, status);
+  const std::unique_ptr<ClassListSink> sink = OpenSink(options, format.format, out, status);
   if (!sink) {
     return status;
   }
@@ -96,6 +111,11 @@ int RunBatch(const BatchOptions& options) {
                                  : options.no_header ? HeaderRule::kNoHeader
                                                      : HeaderRule::kByCaptions;
   const ClassListOutcome outcome = ConvertClassList(input, table, *sink, header_rule);
+  if (outcome.failure == ClassListFailure::kRefused) {
+    sink->Discard();
+    PrintError("無法換算 " + InputDisplayName(options.input) + "：" + outcome.refusal);
+    return kExitFailure;
+  }
   if (outcome.failure != ClassListFailure::kNone) {
     PrintFailure(outcome.failure == ClassListFailure::kInput ? input.Error() : sink->Error());
     return kExitFailure;

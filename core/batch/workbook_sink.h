@@ -65,6 +65,7 @@ class WorkbookRowSink : public ClassListSink {
   // Returns false (and sets Error()) when the workbook cannot be made again.
   [[nodiscard]] bool Restart(TextEncoding encoding) override;
 
+  void Scores(const ScoreColumns& columns) override;
   void Header(std::span<const std::string_view> cells) override;
   void Row(std::span<const std::string_view> cells, const RowResult* result,
            std::string_view note) override;

@@ -266,6 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StrictBoxCase{
             "Numbers", {"72", "65.25", " 58 ", "+81", "7.7e1"}, {}, {72, 65.25, 58, 81, 77}},
+        StrictBoxCase{"FullWidth",
+                      {"８０", "５８．５", "\u3000８１\u3000", "－０．５", "＋７７"},
+                      {},
+                      {80, 58.5, 81, -0.5, 77}},
         StrictBoxCase{"EmptyIsZero", {"", "", "100", "", "-0.5"}, {}, {0, 0, 100, 0, -0.5}},
         StrictBoxCase{"NaN", {"1", "NaN", "1", "1", "1"}, Subject::English, {}},
         StrictBoxCase{"Infinity", {"1", "1", "Infinity", "1", "1"}, Subject::Math, {}},
