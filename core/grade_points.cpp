@@ -143,7 +143,7 @@ std::optional<TopScoreBox> FirstTopScoreNotANumber(const GradePointTexts& texts)
   for (const ExamYear year : {ExamYear::LastYear, ExamYear::ThisYear}) {
     for (const Subject subject : kSubjects) {
       const std::string& text = (*years[Index(year)])[Index(subject)];
-      if (!text.empty() && !StrictNumber(text)) {
+      if (!text.empty() && !TypedStrictNumber(text)) {
         return TopScoreBox{year, subject};
       }
     }

@@ -86,10 +86,10 @@ struct TopScoreBox {
 
 // For a front end that takes only numbers (the page, as tesselin-cli takes
 // --top-last and --top-this): the first top-score box, last year's five and
-// then this year's in subject order, whose text is neither empty nor numeric
-// text (StrictNumber). Returns nullopt when every box is empty or holds a
-// number; ReadGradePointTexts then reads each of them as that number (an
-// empty box as 0).
+// then this year's in subject order, whose text is neither empty nor a
+// number as a person types it (TypedStrictNumber). Returns nullopt when every
+// box is empty or holds a number; ReadGradePointTexts then reads each of them
+// as that number (an empty box as 0).
 [[nodiscard]] std::optional<TopScoreBox> FirstTopScoreNotANumber(const GradePointTexts& texts);
 
 // The numbers of one grade-point conversion (GradePointCellsOf makes the

@@ -174,7 +174,7 @@ StrictScoreBoxes ReadScoreBoxesStrictly(const std::array<std::string, kSubjectCo
   for (const Subject subject : kSubjects) {
     const std::size_t k = Index(subject);
     read.boxes.texts[k] = typed[k].empty() ? std::string("0") : typed[k];
-    const std::optional<double> score = StrictNumber(read.boxes.texts[k]);
+    const std::optional<double> score = TypedStrictNumber(read.boxes.texts[k]);
     if (!score && !read.not_a_number) {
       read.not_a_number = subject;
     }

@@ -281,7 +281,7 @@ class Page {
 
   // The grade-point conversion of the second 開始換算, from the texts of the
   // top-score boxes, the bound cells and the score boxes: a top score or a
-  // score that is neither empty nor a number (StrictNumber) is refused.
+  // score that is neither empty nor a number (TypedStrictNumber) is refused.
   [[nodiscard]] val ConvertGradePointBoxes(const val& last_year_tops, const val& this_year_tops,
                                            const val& lower_bounds, const val& upper_bounds,
                                            const val& raw_scores) const {
