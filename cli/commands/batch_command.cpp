@@ -18,10 +18,11 @@
 #include "cli/io/inputs.h"
 #include "cli/io/output_format.h"
 #include "cli/io/output_target.h"
+#include "cli/io/workbooks.h"
 #include "cli/text/diagnostics.h"
 #include "core/batch/class_list.h"
 #include "core/batch/csv_row_sink.h"
-#include "core/batch/workbook_sink.h"
+#include "core/batch/workbook_module.h"
 #include "core/equivalence_table.h"
 #include "runtime/errno_text.h"
 #include "runtime/paths.h"
@@ -39,17 +40,19 @@ struct BatchOptions : ImportOptions {
 
 constexpr std::array kBatchWrites = {FileFormat::kCsv, FileFormat::kXlsx};
 
-// The sink of `format`: a workbook or CSV. Prints why and sets `status`
-// when it cannot be opened.
+// The sink of `format`: a workbook (through the workbook module) or CSV.
+// Prints why and sets `status` when it cannot be opened.
 std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, FileFormat format,
                                         OutputTarget& out, int& status) {
   if (format == FileFormat::kXlsx) {
-    if (!WritesWorkbooks()) {
-      PrintError("這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv");
+    std::string failure;
+    const WorkbookFunctions* workbooks = LoadWorkbooks(failure);
+    if (workbooks == nullptr) {
+      PrintError(failure);
       status = kExitFailure;
       return nullptr;
     }
-    auto workbook = std::make_unique<WorkbookRowSink>();
+    std::unique_ptr<WorkbookSink> workbook = workbooks->make_sink();
     if (!workbook->Open(PathFromUtf8(options.output), options.output, TextEncoding::kUtf8)) {
       PrintError(workbook->Error());
       status = kExitFailure;
