@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/batch/class_list_sink.h"
 #include "core/csv_io.h"
@@ -44,6 +45,9 @@ class StringTarget : public ByteTarget {
   void Discard() override { bytes_.clear(); }
   [[nodiscard]] std::string FailureText() const override { return {}; }
   [[nodiscard]] const std::string& Bytes() const { return bytes_; }
+  // Hands over the bytes written since the last call, keeping none (a page
+  // passes the output on a piece at a time).
+  [[nodiscard]] std::string TakeBytes() { return std::exchange(bytes_, std::string()); }
 
  private:
   std::string bytes_;
