@@ -431,7 +431,7 @@ class Page {
 
   // The bytes of the WebAssembly memory, which grows and never shrinks: the
   // most the page's core has needed.
-  [[nodiscard]] static double MemoryBytes() {
+  [[nodiscard]] double MemoryBytes() const {
     return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
   }
 
@@ -604,7 +604,7 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("classListUnread", &Page::ClassListUnread)
       .function("classListRows", &Page::ClassListRows)
       .function("classListSource", &Page::ClassListSource)
-      .class_function("memoryBytes", &Page::MemoryBytes);
+      .function("memoryBytes", &Page::MemoryBytes);
   emscripten::function("trialNotice", &tesselin::web::TrialNotice);
   emscripten::function("version", &tesselin::ProgramVersion);
 }
