@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands/commands.h"
+#include "cli/help/completion.h"
 #include "cli/help/help_format.h"
 #include "cli/help/manual.h"
 #include "cli/help/version.h"

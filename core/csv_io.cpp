@@ -105,8 +105,6 @@ std::string SpreadsheetCell(std::string_view cell, TextEncoding encoding) {
   return out;
 }
 
-CsvReader::CsvReader(RecordHandler on_record) : on_record_(std::move(on_record)) {}
-
 namespace {
 
 // The first line end (CR or LF) in `bytes`, or its size when there is none.
@@ -123,52 +121,70 @@ std::size_t LineEndIn(std::string_view bytes) {
 
 }  // namespace
 
-void CsvReader::Feed(std::string_view bytes) {
-  if (after_cr_ && !bytes.empty()) {
+void LineSplitter::Feed(std::string_view text) {
+  if (after_cr_ && !text.empty()) {
     // The line before ended in a carriage return at the end of the last
     // piece: with a line feed after it, the two are one line end.
     after_cr_ = false;
-    const bool crlf = bytes.front() == '\n';
+    const bool crlf = text.front() == '\n';
     if (crlf) {
-      bytes.remove_prefix(1);
+      text.remove_prefix(1);
     }
-    Line(pending_, crlf ? "\r\n" : "\r");
-    pending_.clear();
+    on_text_({}, crlf ? "\r\n" : "\r");
   }
-  while (!bytes.empty()) {
-    const std::size_t end = LineEndIn(bytes);
-    if (end == bytes.size()) {
-      pending_.append(bytes);
+  while (!text.empty()) {
+    const std::size_t end = LineEndIn(text);
+    if (end == text.size()) {
+      on_text_(text, {});
       return;
     }
     std::size_t length = 1;
     std::string_view line_end = "\n";
-    if (bytes[end] == '\r') {
-      if (end + 1 == bytes.size()) {
-        pending_.append(bytes.substr(0, end));
+    if (text[end] == '\r') {
+      if (end + 1 == text.size()) {
+        if (end > 0) {
+          on_text_(text.substr(0, end), {});
+        }
         after_cr_ = true;
         return;
       }
-      const bool crlf = bytes[end + 1] == '\n';
+      const bool crlf = text[end + 1] == '\n';
       length = crlf ? 2 : 1;
       line_end = crlf ? "\r\n" : "\r";
     }
-    if (pending_.empty()) {
-      Line(bytes.substr(0, end), line_end);
-    } else {
-      pending_.append(bytes.substr(0, end));
-      Line(pending_, line_end);
-      pending_.clear();
-    }
-    bytes.remove_prefix(end + length);
+    on_text_(text.substr(0, end), line_end);
+    text.remove_prefix(end + length);
   }
 }
 
-void CsvReader::Finish() {
+void LineSplitter::Finish() {
   if (after_cr_) {
     after_cr_ = false;
-    Line(pending_, "\r");
-  } else if (!pending_.empty()) {
+    on_text_({}, "\r");
+  }
+}
+
+CsvReader::CsvReader(RecordHandler on_record)
+    : on_record_(std::move(on_record)),
+      lines_([this](std::string_view text, std::string_view line_end) {
+        if (line_end.empty()) {
+          pending_.append(text);
+        } else if (pending_.empty()) {
+          Line(text, line_end);
+        } else {
+          pending_.append(text);
+          Line(pending_, line_end);
+          pending_.clear();
+        }
+      }) {}
+
+void CsvReader::Feed(std::string_view bytes) {
+  lines_.Feed(bytes);
+}
+
+void CsvReader::Finish() {
+  lines_.Finish();
+  if (!pending_.empty()) {
     Line(pending_, {});
   }
   pending_.clear();

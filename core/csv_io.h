@@ -33,9 +33,35 @@ struct CsvRecord {
   std::string_view line_end;
 };
 
+// Splits text fed in pieces of any size at its line ends: a line feed, a
+// carriage return and line feed, or a carriage return alone (old Mac text),
+// in any mix. This is the one rule of line ends for every text read as lines
+// (class lists, published tables). `on_text(text, line_end)` is called for
+// each run of a line's text, in order: `line_end` is "\n", "\r\n" or "\r" when
+// the run ends its line, and empty when the line goes on in a later piece. A
+// carriage return at the end of a piece waits for the next piece, so that a
+// CR LF split between two pieces is one line end. Holds no text itself.
+class LineSplitter {
+ public:
+  // Called for each run; the views are valid only during the call.
+  using TextHandler = std::function<void(std::string_view text, std::string_view line_end)>;
+
+  explicit LineSplitter(TextHandler on_text) : on_text_(std::move(on_text)) {}
+
+  // Reads the next piece.
+  void Feed(std::string_view text);
+  // Ends the input: a carriage return still waiting ends its line. A last
+  // line without a line end was handed over (with an empty `line_end`) as it
+  // came.
+  void Finish();
+
+ private:
+  TextHandler on_text_;
+  bool after_cr_ = false;  // the last piece ended in a carriage return
+};
+
 // Reads the records of a class list, fed in pieces of any size. A record is
-// one line: it ends at a line feed, a carriage return and line feed, or a
-// carriage return alone (old Mac text), in any mix, so that a quote left open
+// one line (ended as LineSplitter ends lines), so that a quote left open
 // can never swallow the lines after it, and memory stays within a small
 // multiple of the longest line whatever the quotes do. Fields are separated
 // by commas or by tabs, decided on the first line that is not empty: tabs
@@ -55,6 +81,8 @@ class CsvReader {
   using RecordHandler = std::function<void(const CsvRecord& record)>;
 
   explicit CsvReader(RecordHandler on_record);
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
 
   // Reads the next piece, calling the handler for every line it ends.
   void Feed(std::string_view bytes);
@@ -76,9 +104,9 @@ class CsvReader {
   char separator_ = ',';
   bool separator_known_ = false;
   std::int64_t line_ = 0;
-  std::string pending_;    // the start of a line that a later piece ends
-  bool after_cr_ = false;  // the last piece ended in a carriage return
-  std::string unquoted_;   // the texts of quoted fields, without their quotes
+  LineSplitter lines_;
+  std::string pending_;   // the start of a line that a later piece ends
+  std::string unquoted_;  // the texts of quoted fields, without their quotes
   std::vector<std::string_view> views_;
 };
 

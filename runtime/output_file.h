@@ -1,103 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "runtime/output_plan.h"
+#include "runtime/temporary_file.h"
+
 namespace tesselin {
-
-// The system's text of the errno value `code` ("Permission denied").
-[[nodiscard]] std::string ErrnoText(int code);
-
-// How a target is written. The one rule for every file the programs write:
-// only a regular file, or a name that does not exist yet, is replaced
-// through a temporary file and a rename; anything else is written in place,
-// as a shell's `>` writes it, and never replaced.
-enum class OutputWay {
-  // A regular file or a new name (at the end of every symbolic link): a
-  // private temporary file beside it, renamed over it when it is whole.
-  kReplace,
-  // A character or block device, a FIFO, or a descriptor of this process
-  // named through /proc/self/fd/N (/dev/stdout, /dev/stderr and /dev/fd/N
-  // lead there): opened without truncating and written in order. A
-  // descriptor of this process is written through that very descriptor, so
-  // that one opened for appending (`>> log.txt`) appends, and a regular file
-  // behind one is neither truncated nor replaced.
-  kStraight,
-};
-
-// What PlanOutput() decided for one target.
-struct OutputPlan {
-  OutputWay way = OutputWay::kReplace;
-  // The file at the end of every symbolic link (absolute): the one replaced,
-  // or the one opened straight. Empty for a descriptor of this process.
-  std::filesystem::path file;
-  // A descriptor of this process to write through (POSIX), -1 otherwise.
-  int descriptor = -1;
-  // Open the file straight for appending: a regular file that another
-  // process holds open, named through /proc/PID/fd/N.
-  bool append = false;
-  // Empty, or why the target is refused, in the system's own words: a
-  // folder, a loop of links, a missing folder on the way, a regular file the
-  // user may not write (checked as open(2) checks it, so root may write a
-  // 0444 file as the shell lets it), a descriptor that is not open or open
-  // only for reading.
-  std::string error;
-};
-
-// Decides how `target` is written; follows symbolic links one by one, as
-// open(2) does, and stops at a descriptor of /proc. Touches nothing: a
-// target is only looked at (lstat, readlink, fcntl, access).
-[[nodiscard]] OutputPlan PlanOutput(const std::filesystem::path& target);
-
-// A private scratch file: created with O_EXCL and mode 0600 (on Windows with
-// CREATE_NEW), named ".NAME.XXXXXXXXXXXX.tmp" in a folder, and removed by
-// Discard(), by its destruction and by the signal handlers of
-// InstallOutputFileSignalHandlers(). Neither copyable nor movable.
-class TemporaryFile {
- public:
-  TemporaryFile();
-  ~TemporaryFile();
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  // Creates the file in `folder` (the system's temporary folder when empty).
-  // With `unnamed` (Linux, where /proc/self/fd reopens it) its name is
-  // removed as soon as it is open: no other process can open it, and it
-  // goes with the process, even one ended by SIGKILL. Returns false (and
-  // sets Error() and Name() to the file that could not be made) when the
-  // folder does not exist or takes no new file.
-  [[nodiscard]] bool Create(const std::filesystem::path& folder, const std::filesystem::path& name,
-                            bool unnamed = false);
-  // Appends `bytes`. Returns false (and sets Error()) on a write error: a
-  // full disk, a file-size limit (EFBIG; SIGXFSZ must then be ignored).
-  [[nodiscard]] bool Write(std::string_view bytes);
-  // Reads up to `size` bytes at `offset` into `into`. Returns the number
-  // read, 0 at the end, -1 on an error (and sets Error()).
-  [[nodiscard]] long long ReadAt(unsigned long long offset, char* into, std::size_t size);
-  // Removes the file now. Safe at any time, also twice.
-  void Discard();
-
-  // A path that opens the file while it exists (/proc/self/fd/N for an
-  // unnamed one); empty otherwise.
-  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-  // The name the file was made under, for messages; after a failed
-  // Create() the one that could not be made.
-  [[nodiscard]] const std::filesystem::path& Name() const { return name_; }
-  [[nodiscard]] bool IsOpen() const { return handle_ != nullptr; }
-  // The system's own text of the last failure.
-  [[nodiscard]] const std::string& Error() const { return error_; }
-
- private:
-  friend class OutputFile;
-  struct Handle;
-  std::unique_ptr<Handle> handle_;
-  std::filesystem::path path_;
-  std::filesystem::path name_;
-  std::string error_;
-};
 
 // A target written whole or not at all, as PlanOutput() decides.
 //
@@ -120,7 +30,8 @@ class TemporaryFile {
 // that fails writes nothing to it.
 //
 // An OutputFile destroyed before Commit(), a failed Commit(), and a process
-// ended by SIGINT, SIGTERM or SIGHUP (see InstallOutputFileSignalHandlers)
+// ended by SIGINT, SIGTERM or SIGHUP (see InstallOutputFileSignalHandlers in
+// runtime/signal_cleanup.h)
 // remove every temporary file.
 //
 // Not thread-safe; one writer per object. Neither copyable nor movable.
@@ -187,11 +98,17 @@ class OutputFile {
  private:
   bool Fail(std::string error, const std::filesystem::path& file = {});
   bool CreateTemporary();
+  // Opens the target of `plan` that is written straight (target_fd_).
+  bool OpenStraight(const OutputPlan& plan);
+  // A descriptor of standard output of our own, or -1 (errno set).
+  static int DuplicateStandardOutput();
   bool WriteStraight(std::string_view bytes);
   bool CopyHeldBytes();
   // Renames the temporary file to the target: over it, or with `replace`
   // false only where there is none.
   bool ReplaceTarget(bool replace = true);
+  // Closes a target written straight; Fail()s when closing reports a loss.
+  bool CloseStraight(bool ok);
   void CloseTarget();
 
   TemporaryFile temporary_;
@@ -203,19 +120,9 @@ class OutputFile {
   bool failed_ = false;
   bool pipe_closed_ = false;
   bool target_exists_ = false;  // CommitWithoutReplacing() found the target there
-  // The file replaced (POSIX): -1 for a new file.
-  int mode_ = -1;
-  long long owner_ = -1;
-  long long group_ = -1;
+  FileOwnership ownership_;     // of the file replaced: the empty one for a new file
   std::string error_;
   std::filesystem::path failed_file_;
 };
-
-// Installs handlers for SIGINT, SIGTERM and SIGHUP (the console's Ctrl+C and
-// close events on Windows) that remove the temporary file of every open
-// OutputFile and TemporaryFile and then end the process with the signal's
-// usual status. Call once at the start of a program that writes files;
-// calling it again does nothing.
-void InstallOutputFileSignalHandlers();
 
 }  // namespace tesselin

@@ -353,6 +353,87 @@ void Utf16Decoder::Finish(std::string& out) {
   odd_byte_ = -1;
 }
 
+std::string_view InputDecoder::Decide(std::string_view start) {
+  decided_ = true;
+  const MarkFound mark = FindInputMark(start);
+  marked_ = mark.mark != InputMark::kNone;
+  if (mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be) {
+    utf16_.emplace(/*big_endian=*/mark.mark == InputMark::kUtf16Be);
+  }
+  start.remove_prefix(mark.size);
+  return Text(start);
+}
+
+std::string_view InputDecoder::Text(std::string_view bytes) {
+  if (!utf16_) {
+    validator_.Feed(bytes);
+    return bytes;
+  }
+  text_.clear();
+  utf16_->Feed(bytes, text_);
+  return text_;
+}
+
+std::string_view InputDecoder::Feed(std::string_view bytes) {
+  if (decided_) {
+    if (!head_.empty()) {
+      // The text of the last call may have been a view of it.
+      head_ = std::string();
+    }
+    return Text(bytes);
+  }
+  if (head_.empty() && bytes.size() >= kUtf8Bom.size()) {
+    return Decide(bytes);
+  }
+  head_.append(bytes);
+  return head_.size() < kUtf8Bom.size() ? std::string_view() : Decide(head_);
+}
+
+std::string_view InputDecoder::Finish() {
+  finished_ = true;
+  std::string_view text;
+  if (!decided_) {
+    text = Decide(head_);
+  }
+  if (!utf16_) {
+    return text;
+  }
+  if (text.empty()) {
+    text_.clear();  // else it holds the text just decoded
+  }
+  utf16_->Finish(text_);
+  return text_;
+}
+
+InputEncoding InputDecoder::Encoding() const {
+  if (utf16_) {
+    return InputEncoding::kUtf16;
+  }
+  if (marked_) {
+    return InputEncoding::kUtf8;
+  }
+  return WellFormedUtf8() ? InputEncoding::kUtf8 : InputEncoding::kBig5;
+}
+
+bool InputDecoder::WellFormedUtf8() const {
+  return finished_ ? validator_.Complete() : validator_.Valid();
+}
+
+bool InputDecoder::Malformed() const {
+  if (utf16_) {
+    return utf16_->Malformed();
+  }
+  return marked_ && !WellFormedUtf8();
+}
+
+std::size_t InputDecoder::FirstBrokenAt() const {
+  return utf16_ ? utf16_->FirstBrokenAt() : 0;
+}
+
+bool InputDecoder::TakeBroken(std::uint64_t count) {
+  return utf16_ && utf16_->TakeBroken(count);
+}
+
 std::optional<std::string> EncodeUtf8As(std::string_view utf8, TextEncoding encoding) {
   if (encoding != TextEncoding::kBig5) {
     return std::string(utf8);

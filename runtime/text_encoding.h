@@ -45,6 +45,9 @@ class Utf8Validator {
   // True when everything fed so far is well-formed and no character is left
   // unfinished.
   bool Complete() const { return valid_ && pending_ == 0; }
+  // True while nothing fed so far is malformed (the last character may be
+  // unfinished).
+  bool Valid() const { return valid_; }
 
  private:
   bool valid_ = true;
@@ -95,6 +98,62 @@ class Utf16Decoder {
   std::uint64_t replacements_written_ = 0;  // U+FFFD written, of both kinds
   std::uint64_t replacements_taken_ = 0;
   std::deque<std::uint64_t> broken_;  // the numbers of those not yet taken that replaced one
+};
+
+// The encoding an input is read in.
+enum class InputEncoding {
+  kUtf8,
+  kUtf16,
+  kBig5,
+};
+
+// The one rule for the encoding of an input a person gives (a published
+// table, a class list), fed in pieces of any size: a byte-order mark decides
+// (UTF-8, or UTF-16 in either byte order; the mark itself is dropped); an
+// input without one is UTF-8 when it is well-formed UTF-8 as a whole, and
+// Big5 when it is not. The mark is looked for once the first three bytes have
+// come (or at the end of a shorter input); until then Feed holds them back.
+class InputDecoder {
+ public:
+  // The text of the next piece of bytes: UTF-16 decoded to UTF-8, any other
+  // input as its bytes are (UTF-8, or Big5 not yet decoded). The view is
+  // valid until the next call.
+  [[nodiscard]] std::string_view Feed(std::string_view bytes);
+  // Ends the input: the text still held back (a short input, the end of a
+  // UTF-16 one).
+  [[nodiscard]] std::string_view Finish();
+
+  // True once the first bytes were looked at: a mark was found or there is
+  // none.
+  [[nodiscard]] bool Decided() const { return decided_; }
+  // True once a byte-order mark was found, which settles the encoding.
+  [[nodiscard]] bool Marked() const { return marked_; }
+  // The encoding as far as the bytes fed tell: UTF-16 after its mark; Big5
+  // once an input without a mark held a byte that is not UTF-8 (or, after
+  // Finish, ended inside a character); UTF-8 otherwise.
+  [[nodiscard]] InputEncoding Encoding() const;
+  // True once a text whose mark settled its encoding broke it: a broken UTF-16
+  // character (see Utf16Decoder), or after a UTF-8 mark a byte that is not
+  // UTF-8.
+  [[nodiscard]] bool Malformed() const;
+  // For UTF-16: where the U+FFFD of the first broken character begins in the
+  // text of the call that met it, and Utf16Decoder::TakeBroken. Another
+  // input has no broken character: 0 and false.
+  [[nodiscard]] std::size_t FirstBrokenAt() const;
+  [[nodiscard]] bool TakeBroken(std::uint64_t count);
+
+ private:
+  std::string_view Decide(std::string_view start);
+  std::string_view Text(std::string_view bytes);
+  bool WellFormedUtf8() const;
+
+  bool decided_ = false;
+  bool marked_ = false;
+  bool finished_ = false;
+  std::string head_;  // the first bytes, until there are enough to tell the mark
+  Utf8Validator validator_;
+  std::optional<Utf16Decoder> utf16_;
+  std::string text_;  // what the last call decoded or held back
 };
 
 // UTF-8 text in the given encoding: unchanged for UTF-8, converted for Big5

@@ -1,11 +1,19 @@
-# Shared by scripts/run, scripts/test and scripts/fuzz: installs what is
-# missing, then configures and builds into build/ (or $TESSELIN_BUILD_DIR).
-# Sourced, not run.
+# shellcheck shell=bash
+# Shared by the scripts: installs what is missing, then configures and
+# builds into build/ (or $TESSELIN_BUILD_DIR); names the tree's C++ files and
+# shell scripts for scripts/format and scripts/lint. Sourced, not run.
 set -euo pipefail
 
 TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TESSELIN_BUILD_DIR:-$TOP/build}"
+# Whether warnings are errors (-DTESSELIN_WERROR) in every build the scripts
+# configure: in CI (CI=true) they are.
+WERROR=OFF
+if [ "${CI:-}" = "true" ]; then
+  WERROR=ON
+fi
 
+# shellcheck disable=SC2034 # for the scripts that source this file
 PACKAGES=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev
@@ -19,6 +27,7 @@ PACKAGES=(
 # What only the tests need beyond PACKAGES (scripts/test installs them; the
 # program itself does without): LibreOffice Calc opens the CSV files batch
 # writes, to show that no cell of them is taken as a formula.
+# shellcheck disable=SC2034 # for the scripts that source this file
 TEST_PACKAGES=(libreoffice-calc-nogui)
 
 # How long an apt-get waits for another apt-get or dpkg to finish (unattended
@@ -69,15 +78,11 @@ apt_get() {
   return "$status"
 }
 
-# Installs the packages given, or PACKAGES when none are given, as far as they
-# are missing (package_installed). Returns apt-get's failure.
+# Installs the packages given as far as they are missing (package_installed);
+# given none, installs nothing. Returns apt-get's failure.
 install_missing() {
-  local wanted=("$@")
-  if [ ${#wanted[@]} -eq 0 ]; then
-    wanted=("${PACKAGES[@]}")
-  fi
-  local missing=()
-  for p in "${wanted[@]}"; do
+  local missing=() p
+  for p in "$@"; do
     if ! package_installed "$p"; then
       missing+=("$p")
     fi
@@ -90,23 +95,37 @@ install_missing() {
   apt_get --as-root install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Configures and builds into $BUILD; further arguments go to cmake's
-# configure step, and so do the words of TESSELIN_CMAKE_ARGS (for instance
-# -DTESSELIN_BUILD_UI=OFF for a build without the windows).
+# Configures and builds into $BUILD, with the words of TESSELIN_CMAKE_ARGS
+# as options of cmake's configure step (for instance -DTESSELIN_BUILD_UI=OFF
+# for a build without the windows).
 configure_and_build() {
-  configure_and_build_in "$BUILD" "$@"
+  configure_and_build_in "$BUILD"
 }
 
-# The same into the build directory given first.
+# The same into the build directory given first; further arguments go to
+# cmake's configure step too.
 configure_and_build_in() {
   local dir="$1"
   shift
-  local werror=OFF
-  if [ "${CI:-}" = "true" ]; then
-    werror=ON
-  fi
   local extra=()
   read -r -a extra <<<"${TESSELIN_CMAKE_ARGS:-}"
-  cmake -S "$TOP" -B "$dir" -DTESSELIN_WERROR="$werror" "${extra[@]}" "$@" >/dev/null
+  cmake -S "$TOP" -B "$dir" -DTESSELIN_WERROR="$WERROR" "${extra[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# The tree's C++ files (tracked, or new and not ignored), one a line, as paths
+# from the top of the tree.
+cpp_sources() {
+  git -C "$TOP" ls-files -co --exclude-standard -- '*.cpp' '*.h'
+}
+
+# The tree's shell scripts, one a line, as paths from the top of the tree:
+# every file named *.sh, and every other file whose first line runs a shell.
+shell_scripts() {
+  local f
+  while IFS= read -r f; do
+    if [[ "$f" == *.sh ]] || head -n 1 "$TOP/$f" 2>/dev/null | grep -qE '^#!.*[/ ](ba)?sh( |$)'; then
+      echo "$f"
+    fi
+  done < <(git -C "$TOP" ls-files -co --exclude-standard)
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by scripts/windows-build, scripts/windows-check and
 # scripts/windows-screenshot: the cross toolchain, and everything the Windows
 # build links, built for x86_64 Windows once into a cache folder outside the
@@ -19,8 +20,8 @@ CACHE="${TESSELIN_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tesselin}"
 WIN_JOBS="${TESSELIN_JOBS:-$(nproc)}"
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
-MINGW_RUNTIME="/usr/lib/gcc/$TRIPLE/$("$TRIPLE-gcc-posix" -dumpversion 2>/dev/null || echo 12-posix)"
 
+# shellcheck disable=SC2034 # for the scripts that source this file
 WINDOWS_PACKAGES=(
   cmake ninja-build dpkg-dev zip unzip
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
@@ -31,6 +32,7 @@ WINDOWS_PACKAGES=(
   wixl msitools poppler-utils xdotool
 )
 # What scripts/windows-screenshot needs besides.
+# shellcheck disable=SC2034 # for the scripts that source this file
 SCREENSHOT_PACKAGES=(xdotool xclip imagemagick x11-utils unzip)
 
 # The version of an installed Debian package.
@@ -257,129 +259,21 @@ prepare_windows_libraries() {
 }
 
 # Configures the root project for Windows into the folder given first;
-# further arguments go to cmake's configure step. Warnings are errors in CI.
+# further arguments go to cmake's configure step. Warnings are errors in CI
+# (WERROR).
 configure_windows_build() {
   local dir="$1"
   shift
-  local werror=OFF
-  if [ "${CI:-}" = "true" ]; then
-    werror=ON
-  fi
   cmake -S "$TOP" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64.cmake" \
     -DTESSELIN_WINDOWS_PREFIX="$DEPS;$QT_PREFIX" -DCMAKE_PREFIX_PATH="$DEPS;$QT_PREFIX" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCLI11_DIR="$DEPS/share/cmake/CLI11" -Dnlohmann_json_DIR="$DEPS/share/cmake/nlohmann_json" \
     -DTESSELIN_WINDOWS_SOURCES="qt6-base $QT_VERSION_DEB;qt6-svg $QT_SVG_VERSION_DEB;$(tr "\n" ";" <"$DEPS/source-versions" 2>/dev/null || true)" \
-    -DTESSELIN_WERROR="$werror" "$@" >/dev/null
-}
-
-# The Windows Installer packages (wixl, from Debian's msitools) of the
-# folder given first, the zip's folder, into the folder given second: the
-# per-machine package Tesselin-<version>-windows-x64.msi and the per-user
-# package Tesselin-<version>-windows-x64-per-user.msi. The version comes
-# third (a.b.c, as the MSI's ProductVersion).
-MSI_UPGRADE_CODE_PER_MACHINE="6C4A1E2B-3F5D-4E7A-9B8C-1D2E3F405A61"
-MSI_UPGRADE_CODE_PER_USER="7D5B2F3C-4A6E-4F8B-8C9D-2E3F40516B72"
-
-# A GUID that stays the same for the same words: the SHA-1 of them, in the
-# GUID's form.
-stable_guid() {
-  local hash
-  hash="$(printf '%s' "$*" | sha1sum | tr 'a-f' 'A-F')"
-  echo "${hash:0:8}-${hash:8:4}-${hash:12:4}-${hash:16:4}-${hash:20:12}"
-}
-
-# $1 with &, <, > and " written as XML writes them.
-xml_text() {
-  local text="${1//&/&amp;}"
-  text="${text//</&lt;}"
-  text="${text//>/&gt;}"
-  echo "${text//\"/&quot;}"
-}
-
-# The components of one folder of the payload ($1 the stage, $2 the folder
-# relative to it, "" at the top) and of every folder inside it: one component
-# a file, its file the key path, and one that removes the folder on
-# uninstall, with a registry value of key path under root $4; GUIDs made
-# from the kind ($3) and the path.
-msi_folder_components() {
-  local stage="$1" folder="$2" kind="$3" root="$4" entry name path id
-  local here="$stage${folder:+/$folder}"
-  for entry in "$here"/*; do
-    [ -f "$entry" ] || continue
-    name="$(basename "$entry")"
-    path="${folder:+$folder/}$name"
-    id="$(printf '%s' "$path" | sha1sum | cut -c1-32)"
-    echo "<Component Id=\"c$id\" Guid=\"$(stable_guid tesselin "$kind" file "$path")\" Win64=\"yes\">"
-    echo "  <File Id=\"f$id\" Name=\"$(xml_text "$name")\" Source=\"\$(var.SourceDir)/$(xml_text "$path")\" KeyPath=\"yes\" />"
-    echo "</Component>"
-  done
-  id="$(printf '%s' "folder:$folder" | sha1sum | cut -c1-32)"
-  echo "<Component Id=\"r$id\" Guid=\"$(stable_guid tesselin "$kind" folder "$folder")\" Win64=\"yes\">"
-  echo "  <RemoveFolder Id=\"rf$id\" On=\"uninstall\" />"
-  echo "  <RegistryValue Root=\"$root\" Key=\"Software\\Tesselin\\Folders\" Name=\"$(xml_text "${folder:-.}")\" Type=\"integer\" Value=\"1\" KeyPath=\"yes\" />"
-  echo "</Component>"
-  for entry in "$here"/*; do
-    [ -d "$entry" ] || continue
-    name="$(basename "$entry")"
-    path="${folder:+$folder/}$name"
-    id="$(printf '%s' "$path" | sha1sum | cut -c1-32)"
-    echo "<Directory Id=\"d$id\" Name=\"$(xml_text "$name")\">"
-    msi_folder_components "$stage" "$path" "$kind" "$root"
-    echo "</Directory>"
-  done
-}
-
-# The fragment of every file of stage $1 for kind $2 (perMachine, perUser):
-# the component group Payload in the folder INSTALLDIR.
-msi_payload_fragment() {
-  local root=HKLM
-  if [ "$2" = perUser ]; then
-    root=HKCU
-  fi
-  echo '<?xml version="1.0" encoding="utf-8"?>'
-  echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi"><Fragment>'
-  echo '<DirectoryRef Id="INSTALLDIR">'
-  msi_folder_components "$1" "" "$2" "$root"
-  echo '</DirectoryRef>'
-  echo '<ComponentGroup Id="Payload">'
-  grep -o '<Component Id="[^"]*"' <(msi_folder_components "$1" "" "$2" "$root") |
-    sed 's/<Component Id="\([^"]*\)"/<ComponentRef Id="\1" \/>/'
-  echo '</ComponentGroup>'
-  echo '</Fragment></Wix>'
-}
-
-# Builds the MSI of kind $3 (perMachine, perUser) of stage folder $1 into
-# file $2, at version $4. wixl 0.101 fails on non-ASCII text in the C
-# locale: with WINDOWS_LANGUAGE=zh_TW it writes the strings in Big5, and the
-# package's string pool is then marked as code page 950, without which
-# Windows Installer (and Wine's) would read them as another code page.
-build_msi() {
-  local stage output="$2" kind="$3" version="$4" work upgrade_code
-  stage="$(cd "$1" && pwd)"
-  work="$(mktemp -d)"
-  upgrade_code="$MSI_UPGRADE_CODE_PER_MACHINE"
-  if [ "$kind" = perUser ]; then
-    upgrade_code="$MSI_UPGRADE_CODE_PER_USER"
-  fi
-  msi_payload_fragment "$stage" "$kind" >"$work/payload.wxs"
-  # wixl takes sources relative to its working folder only.
-  ln -s "$stage" "$work/payload"
-  cp "$TOP/resources/icon/tesselin.ico" "$TOP/packaging/windows/tesselin.wxs" "$work/"
-  (cd "$work" && WINDOWS_LANGUAGE=zh_TW wixl -a x64 -o package.msi \
-    -D Version="$version" -D Scope="$kind" -D UpgradeCode="$upgrade_code" \
-    -D ShortcutsGuid="$(stable_guid tesselin "$kind" shortcuts)" \
-    -D SourceDir=payload -D Icon=tesselin.ico tesselin.wxs payload.wxs) ||
-    { rm -rf "$work"; return 1; }
-  printf '\r\n\r\n950\t_ForceCodepage\r\n' >"$work/_ForceCodepage.idt"
-  (cd "$work" && WINDOWS_LANGUAGE=zh_TW msibuild package.msi -i _ForceCodepage.idt) ||
-    { rm -rf "$work"; return 1; }
-  mv "$work/package.msi" "$output"
-  rm -rf "$work"
+    -DTESSELIN_WERROR="$WERROR" "$@" >/dev/null
 }
 
 # Installs build folder $1 into a stage, strips its programs and DLLs, and
-# makes the zip and both MSIs of it in folder $2 (Tesselin-<version>-
+# makes the zip and both MSIs (packaging/windows/make-msi) of it in folder $2 (Tesselin-<version>-
 # windows-x64.zip, .msi and -per-user.msi), named on standard output, one a
 # line.
 make_windows_packages() {
@@ -397,8 +291,8 @@ make_windows_packages() {
   rm -f "$zip_file.tmp"
   (cd "$stage" && cmake -E tar cf "$zip_file.tmp" --format=zip "$name")
   mv "$zip_file.tmp" "$zip_file"
-  build_msi "$stage/$name" "$out/$name.msi" perMachine "$version"
-  build_msi "$stage/$name" "$out/$name-per-user.msi" perUser "$version"
+  bash "$TOP/packaging/windows/make-msi" "$stage/$name" "$out/$name.msi" perMachine "$version" || return
+  bash "$TOP/packaging/windows/make-msi" "$stage/$name" "$out/$name-per-user.msi" perUser "$version" || return
   echo "$zip_file"
   echo "$out/$name.msi"
   echo "$out/$name-per-user.msi"

@@ -13,11 +13,15 @@
 # the site keeps them in data/, where the service worker keeps them too, and
 # index.html lists them; the single file holds their bytes. The page offers
 # them from the start, and says that they came with it.
+# With GZIP and BROTLI (Debian's gzip and brotli), every file the site
+# serves but its PNGs (compressed already) gets its precompressed copies
+# beside it, file.gz (gzip -9) and
+# file.br (brotli -q 11), for a static host to send as they are.
 # CORE_JS and WORKBOOK_JS are the site's modules as linked (the .wasm beside
 # each); they are copied when SITE_DIR is not where they were linked.
 # Run with cmake -DPAGE_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
 # -DCORE_JS=... -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=...
-# -DWORKBOOK_JS=... -DWORKBOOK_SINGLE_JS=... -DDATA=...
+# -DWORKBOOK_JS=... -DWORKBOOK_SINGLE_JS=... -DDATA=... -DGZIP=... -DBROTLI=...
 # -DLICENCE=LICENSE -DNOTICES=packaging/THIRD-PARTY-NOTICES.txt
 # -DLGPL=packaging/licenses/LGPL-2.1 -P assemble_page.cmake.
 # The footer's 授權 lists what the page holds, with the licence texts, taken
@@ -193,8 +197,27 @@ foreach(name IN LISTS site_files)
 endforeach()
 file(READ "${PAGE_DIR}/sw.js" worker)
 string(REPLACE "@CACHE_KEY@" "${VERSION}-${digest}" worker "${worker}")
-string(REPLACE "@FILES@" "${file_list}" worker "${worker}")
+string(REPLACE "'@FILES@'" "${file_list}" worker "${worker}")
 write_whole("${SITE_DIR}/sw.js" "${worker}")
+
+# The precompressed copies, each written to a temporary file renamed into
+# place; none is left from a build without them.
+foreach(name IN LISTS site_files ITEMS sw.js)
+  foreach(suffix gz br)
+    file(REMOVE "${SITE_DIR}/${name}.${suffix}" "${SITE_DIR}/${name}.${suffix}.part")
+  endforeach()
+  if(GZIP AND BROTLI AND NOT name MATCHES "\\.png$")
+    execute_process(COMMAND "${GZIP}" -9 -n -c "${SITE_DIR}/${name}" OUTPUT_FILE "${SITE_DIR}/${name}.gz.part"
+                    RESULT_VARIABLE gzip_result)
+    execute_process(COMMAND "${BROTLI}" -q 11 -c "${SITE_DIR}/${name}" OUTPUT_FILE "${SITE_DIR}/${name}.br.part"
+                    RESULT_VARIABLE brotli_result)
+    if(NOT gzip_result EQUAL 0 OR NOT brotli_result EQUAL 0)
+      message(FATAL_ERROR "${name}: gzip or brotli failed (${gzip_result}, ${brotli_result})")
+    endif()
+    file(RENAME "${SITE_DIR}/${name}.gz.part" "${SITE_DIR}/${name}.gz")
+    file(RENAME "${SITE_DIR}/${name}.br.part" "${SITE_DIR}/${name}.br")
+  endif()
+endforeach()
 
 # The single file.
 file(READ "${PAGE_DIR}/tesselin.css" style)

@@ -521,9 +521,11 @@ class Page {
   [[nodiscard]] val Stepped(ClassListStep step) {
     ClassListRun& run = *class_list_;
     if (step == ClassListStep::kFailed) {
-      const std::string error = run.sinks.Error();
+      const ClassListOutcome& outcome = run.conversion.Outcome();
+      const std::string why =
+          outcome.failure == ClassListFailure::kRefused ? outcome.refusal : run.sinks.Error();
       class_list_.reset();
-      return Ended(Refusal(error));
+      return Ended(Refusal(why));
     }
     val out = val::object();
     if (step == ClassListStep::kFromStart) {

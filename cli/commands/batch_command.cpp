@@ -7,20 +7,24 @@
 // encoding decision and the rows are the batch library's (ConvertClassList);
 // this command opens the input and the output and says how it went.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
+#include "cli/help/option_values.h"
 #include "cli/io/inputs.h"
+#include "cli/io/output_format.h"
 #include "cli/io/output_target.h"
+#include "cli/io/workbooks.h"
 #include "cli/text/diagnostics.h"
 #include "core/batch/class_list.h"
 #include "core/batch/csv_row_sink.h"
-#include "core/batch/workbook_sink.h"
+#include "core/batch/workbook_module.h"
 #include "core/equivalence_table.h"
-#include "runtime/output_file.h"
+#include "runtime/errno_text.h"
 #include "runtime/paths.h"
 
 namespace tesselin::cli {
@@ -34,12 +38,21 @@ struct BatchOptions : ImportOptions {
   bool no_bom = false;
 };
 
-// The sink -o asks for: a workbook for a name ending in .xlsx, CSV
-// otherwise. Prints why and sets `status` when it cannot be opened.
-std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarget& out,
-                                        int& status) {
-  if (IsXlsxFileName(options.output)) {
-    auto workbook = std::make_unique<WorkbookRowSink>();
+constexpr std::array kBatchWrites = {FileFormat::kCsv, FileFormat::kXlsx};
+
+// The sink of `format`: a workbook (through the workbook module) or CSV.
+// Prints why and sets `status` when it cannot be opened.
+std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, FileFormat format,
+                                        OutputTarget& out, int& status) {
+  if (format == FileFormat::kXlsx) {
+    std::string failure;
+    const WorkbookFunctions* workbooks = LoadWorkbooks(failure);
+    if (workbooks == nullptr) {
+      PrintError(failure);
+      status = kExitFailure;
+      return nullptr;
+    }
+    std::unique_ptr<WorkbookSink> workbook = workbooks->make_sink();
     if (!workbook->Open(PathFromUtf8(options.output), options.output, TextEncoding::kUtf8)) {
       PrintError(workbook->Error());
       status = kExitFailure;
@@ -66,6 +79,17 @@ std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarge
 }
 
 int RunBatch(const BatchOptions& options) {
+  // CSV unless -o names a workbook; any other known format is refused.
+  const FormatChoice format = ChooseFormat({.command = "batch",
+                                            .output = options.output,
+                                            .writes = kBatchWrites,
+                                            .default_format = FileFormat::kCsv,
+                                            .asked = std::nullopt,
+                                            .asked_option = {}});
+  if (!format.problem.empty()) {
+    PrintError(format.problem);
+    return kExitUsage;
+  }
   int status = kExitOk;
   const std::optional<ImportedData> data =
       ImportForOutput(options, options.output, {options.input}, status);
@@ -80,7 +104,7 @@ int RunBatch(const BatchOptions& options) {
   }
   InputBytes input(std::move(handle), options.input);
   OutputTarget out;
-  const std::unique_ptr<ClassListSink> sink = OpenSink(options, out, status);
+  const std::unique_ptr<ClassListSink> sink = OpenSink(options, format.format, out, status);
   if (!sink) {
     return status;
   }
@@ -90,6 +114,11 @@ int RunBatch(const BatchOptions& options) {
                                  : options.no_header ? HeaderRule::kNoHeader
                                                      : HeaderRule::kByCaptions;
   const ClassListOutcome outcome = ConvertClassList(input, table, *sink, header_rule);
+  if (outcome.failure == ClassListFailure::kRefused) {
+    sink->Discard();
+    PrintError("無法換算 " + InputDisplayName(options.input) + "：" + outcome.refusal);
+    return kExitFailure;
+  }
   if (outcome.failure != ClassListFailure::kNone) {
     PrintFailure(outcome.failure == ClassListFailure::kInput ? input.Error() : sink->Error());
     return kExitFailure;
@@ -116,9 +145,10 @@ void AddBatchCommand(CLI::App& app, int& status) {
   CLI::App* command = app.add_subcommand(
       "batch", "整批換算：讀入一個 CSV 檔（每列姓名或座號及五科成績），逐列加上換算結果");
   AddImportOptions(*command, *options);
-  command->add_option("-o,--output", options->output,
-                      "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
-                      "寫完才取代原有的檔案");
+  TakesFile(
+      command->add_option("-o,--output", options->output,
+                          "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
+                          "寫完才取代原有的檔案"));
   CLI::Option* header = command->add_flag("--header", options->header, "第一列一定是標題列");
   command->add_flag("--no-header", options->no_header, "第一列一定是考生（沒有標題列）")
       ->excludes(header);

@@ -125,7 +125,7 @@ FileCheck CheckFile(const std::string& file) {
   const std::unique_ptr<FieldReader> reader = OpenForCheck(file, input, error);
   if (input && input->size() > kMaxReadOnceBytes) {
     check.input_error = (file == kStandardInput ? InputDisplayName(file) : std::string()) +
-                        "超過 64 MiB，不是資料檔";
+                        "超過 " + SizeText(kMaxReadOnceBytes) + "，不是資料檔";
     return check;
   }
   if (!reader) {

@@ -1,5 +1,6 @@
 #include "cli/commands/import_options.h"
 #include "cli/commands/commands.h"
+#include "cli/help/option_values.h"
 #include "cli/io/data_folder.h"
 #include "cli/io/output_target.h"
 #include "cli/io/same_file.h"
@@ -13,9 +14,9 @@ void AddImportOptions(CLI::App& command, ImportOptions& options) {
       ->required();
   command.add_option("--last", options.last_year, "去年的學年度（例如 114）")->required();
   command.add_option("--this", options.this_year, "今年的學年度（例如 115）")->required();
-  command.add_option(
+  TakesFolder(command.add_option(
       "--data-dir", options.data_dir,
-      "資料檔所在的資料夾（預設：依序找本程式所在的資料夾、使用者的資料夾、安裝的範例資料夾）");
+      "資料檔所在的資料夾（預設：依序找本程式所在的資料夾、使用者的資料夾、安裝的範例資料夾）"));
 }
 
 std::optional<ImportedData> ImportOrReport(const std::vector<std::filesystem::path>& folders,

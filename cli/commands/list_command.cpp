@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli/commands/commands.h"
+#include "cli/help/option_values.h"
 #include "cli/io/data_folder.h"
 #include "cli/io/output_target.h"
 #include "cli/io/standard_output.h"
@@ -71,9 +72,9 @@ void AddListCommand(CLI::App& app, int& status) {
   auto options = std::make_shared<ListOptions>();
   CLI::App* command = app.add_subcommand(
       "list", "列出資料夾中的資料檔：每個學群有哪些學年度，以及每個檔案能不能匯入");
-  command->add_option(
+  TakesFolder(command->add_option(
       "--data-dir", options->data_dir,
-      "資料檔所在的資料夾（預設：依序列出本程式所在的資料夾、使用者的資料夾、安裝的範例資料夾）");
+      "資料檔所在的資料夾（預設：依序列出本程式所在的資料夾、使用者的資料夾、安裝的範例資料夾）"));
   command->add_flag("--json", options->json, "每個資料檔輸出一行 JSON");
   command->callback([options, &status] { status = List(*options); });
 }

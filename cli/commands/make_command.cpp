@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "cli/commands/commands.h"
+#include "cli/help/option_values.h"
 #include "cli/io/data_folder.h"
 #include "cli/io/output_target.h"
 #include "cli/io/same_file.h"
 #include "cli/io/standard_output.h"
-#include "cli/io/table_text.h"
+#include "cli/io/table_file.h"
 #include "cli/text/diagnostics.h"
 #include "cli/text/file_report.h"
 #include "core/published_table.h"
@@ -137,8 +138,9 @@ void AddMakeCommand(CLI::App& app, int& status) {
   command->add_option("--group", options->group, "學群，資料檔名中的學群名稱（例如 商管群）")
       ->required();
   command->add_option("--year", options->year, "學年度（例如 114）")->required();
-  command->add_option("--data-dir", options->data_dir,
-                      "寫入資料檔的資料夾（預設：本程式所在的資料夾，不能寫入時是使用者的資料夾）");
+  TakesFolder(command->add_option(
+      "--data-dir", options->data_dir,
+      "寫入資料檔的資料夾（預設：本程式所在的資料夾，不能寫入時是使用者的資料夾）"));
   command->add_flag("--force", options->force, "資料檔已經存在時換掉它");
   CLI::Option* cumulative = command->add_flag("--cumulative", options->cumulative,
                                               "標題沒有說明的人數欄是累計人數（該分數以上的人數）");

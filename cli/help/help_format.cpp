@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/help/app_outline.h"
+#include "cli/help/option_values.h"
+
 namespace tesselin::cli {
 namespace {
 
@@ -27,9 +30,8 @@ std::size_t DisplayWidth(std::string_view text) {
   return width;
 }
 
-// CLI11's formatter with its words in Traditional Chinese. The type of a
-// value checked by a validator ("TEXT:N1,N2,N3,N4,N5") shows as the
-// validator's own description ("N1,N2,N3,N4,N5").
+// CLI11's formatter with its words in Traditional Chinese; the value an
+// option takes as ValueName words it.
 class ChineseFormatter : public CLI::Formatter {
  public:
   ChineseFormatter() {
@@ -38,11 +40,6 @@ class ChineseFormatter : public CLI::Formatter {
     label("SUBCOMMAND", "命令");
     label("SUBCOMMANDS", "命令");
     label("Positionals", "位置參數");
-    label("REQUIRED", "（必填）");
-    label("TEXT", "文字");
-    label("INT", "整數");
-    label("UINT", "整數");
-    label("FLOAT", "數字");
     label("Env", "環境變數");
     label("Needs", "需要");
     label("Excludes", "不可與");
@@ -87,16 +84,14 @@ class ChineseFormatter : public CLI::Formatter {
          app->get_options([](const CLI::Option* option) { return option->get_positional(); })) {
       out += " " + make_option_usage(option);
     }
-    if (!app->get_subcommands([](const CLI::App* command) { return !command->get_name().empty(); })
-             .empty()) {
+    if (!Commands(*app).empty()) {
       out += " " + get_label("SUBCOMMAND");
     }
     return out + "\n";
   }
 
   std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode /*mode*/) const override {
-    const std::vector<const CLI::App*> commands =
-        app->get_subcommands([](const CLI::App* command) { return !command->get_name().empty(); });
+    const std::vector<const CLI::App*> commands = Commands(*app);
     if (commands.empty()) {
       return {};
     }
@@ -121,18 +116,14 @@ class ChineseFormatter : public CLI::Formatter {
     }
     std::string out;
     if (option->get_type_size() != 0) {
-      std::string type = option->get_type_name();
-      if (const std::size_t colon = type.find(':'); colon != std::string::npos) {
-        type = type.substr(colon + 1);
-      }
-      if (!type.empty()) {
-        out += " " + get_label(type);
+      if (const std::string value = ValueName(*option); !value.empty()) {
+        out += " " + value;
       }
       if (option->get_expected_max() == CLI::detail::expected_max_vector_size) {
         out += " ...";
       }
       if (option->get_required()) {
-        out += get_label("REQUIRED");
+        out += kRequiredMark;
       }
     }
     if (!option->get_excludes().empty()) {

@@ -4,58 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "cli/help/app_outline.h"
 #include "cli/help/help_format.h"
+#include "cli/help/option_values.h"
 
 namespace tesselin::cli {
 namespace {
-
-// The commands of `app` that a user can name, in the order they were added.
-std::vector<const CLI::App*> Commands(const CLI::App& app) {
-  return app.get_subcommands([](const CLI::App* command) { return !command->get_name().empty(); });
-}
-
-// The options of `app` that its help shows: every one with a group.
-std::vector<const CLI::Option*> VisibleOptions(const CLI::App& app) {
-  return app.get_options([](const CLI::Option* option) { return !option->get_group().empty(); });
-}
-
-// Every name of a named option, short names first ("-o --output").
-std::vector<std::string> OptionNames(const CLI::Option& option) {
-  std::vector<std::string> names;
-  for (const std::string& name : option.get_snames()) {
-    names.push_back("-" + name);
-  }
-  for (const std::string& name : option.get_lnames()) {
-    names.push_back("--" + name);
-  }
-  return names;
-}
-
-std::string Join(const std::vector<std::string>& words, std::string_view separator) {
-  std::string out;
-  for (const std::string& word : words) {
-    if (!out.empty()) {
-      out += separator;
-    }
-    out += word;
-  }
-  return out;
-}
-
-// What bash completes after an option that takes a value.
-enum class ValueKind { kFolder, kFile, kNothing };
-
-ValueKind KindOf(const CLI::Option& option) {
-  for (const std::string& name : option.get_lnames()) {
-    if (name.ends_with("-dir")) {
-      return ValueKind::kFolder;
-    }
-    if (name == "output") {
-      return ValueKind::kFile;
-    }
-  }
-  return ValueKind::kNothing;
-}
 
 // `text` made safe for man(7): backslashes and minus signs escaped, a line
 // that would start with a control character guarded, and a break point
@@ -88,15 +42,6 @@ std::string Roff(std::string_view text) {
   return out;
 }
 
-// The value a named option takes, as its help shows it ("文字", "N1,N2,...").
-std::string ValueName(const CLI::Option& option) {
-  std::string type = option.get_type_name();
-  if (const std::size_t colon = type.find(':'); colon != std::string::npos) {
-    type = type.substr(colon + 1);
-  }
-  return type == "TEXT" ? std::string("文字") : type;
-}
-
 // One option of a man page: its names (and value) in bold, its description
 // below.
 std::string ManOption(const CLI::Option& option) {
@@ -115,7 +60,7 @@ std::string ManOption(const CLI::Option& option) {
   }
   out += "\n" + Roff(option.get_description());
   if (option.get_required()) {
-    out += "（必填）";
+    out += kRequiredMark;
   }
   return out + "\n";
 }
@@ -130,100 +75,6 @@ std::string ManExamples(const std::string& command) {
 }
 
 }  // namespace
-
-std::string BashCompletion(const CLI::App& app) {
-  std::string out =
-      "# bash completion of tesselin-cli, made by tesselin-cli --generate-completion bash\n"
-      "_tesselin_cli() {\n"
-      "  local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n"
-      "  local command=\"\" i\n"
-      "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
-      "    case \"${COMP_WORDS[i]}\" in\n";
-  std::vector<std::string> names;
-  for (const CLI::App* command : Commands(app)) {
-    names.push_back(command->get_name());
-  }
-  out += "      " + Join(names, "|") + ") command=\"${COMP_WORDS[i]}\"; break ;;\n";
-  out +=
-      "    esac\n"
-      "  done\n"
-      "  local options=\"\" folders=\"\" files=\"\" values=\"\" positionals=0\n"
-      "  case \"$command\" in\n";
-  const auto describe = [&out](const std::string& label, const CLI::App& one, bool top) {
-    std::vector<std::string> options;
-    std::vector<std::string> folders;
-    std::vector<std::string> files;
-    std::vector<std::string> values;
-    bool positionals = false;
-    for (const CLI::Option* option : VisibleOptions(one)) {
-      if (option->get_positional()) {
-        positionals = true;
-        continue;
-      }
-      const std::vector<std::string> option_names = OptionNames(*option);
-      options.insert(options.end(), option_names.begin(), option_names.end());
-      if (option->get_expected_max() == 0) {
-        continue;
-      }
-      switch (KindOf(*option)) {
-        case ValueKind::kFolder:
-          folders.insert(folders.end(), option_names.begin(), option_names.end());
-          break;
-        case ValueKind::kFile:
-          files.insert(files.end(), option_names.begin(), option_names.end());
-          break;
-        case ValueKind::kNothing:
-          values.insert(values.end(), option_names.begin(), option_names.end());
-          break;
-      }
-    }
-    out += "    " + label + ")\n";
-    out += "      options=\"" + Join(options, " ") + "\"\n";
-    out += "      folders=\" " + Join(folders, " ") + " \"\n";
-    out += "      files=\" " + Join(files, " ") + " \"\n";
-    out += "      values=\" " + Join(values, " ") + " \"\n";
-    out += std::string("      positionals=") + (positionals && !top ? "1" : "0") + "\n";
-    out += "      ;;\n";
-  };
-  describe("\"\"", app, true);
-  for (const CLI::App* command : Commands(app)) {
-    describe(command->get_name(), *command, false);
-  }
-  out += "  esac\n";
-  out +=
-      "  COMPREPLY=()\n"
-      "  if [[ \"$folders\" == *\" $prev \"* ]]; then\n"
-      "    compopt -o filenames 2>/dev/null\n"
-      "    mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")\n"
-      "    return 0\n"
-      "  fi\n"
-      "  if [[ \"$files\" == *\" $prev \"* ]]; then\n"
-      "    compopt -o filenames 2>/dev/null\n"
-      "    mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
-      "    return 0\n"
-      "  fi\n"
-      "  if [[ \"$values\" == *\" $prev \"* ]]; then\n"
-      "    return 0\n"
-      "  fi\n"
-      "  if [[ \"$cur\" == -* ]]; then\n"
-      "    mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n"
-      "    return 0\n"
-      "  fi\n"
-      "  if [[ -z \"$command\" ]]; then\n"
-      "    mapfile -t COMPREPLY < <(compgen -W \"" +
-      Join(names, " ") +
-      "\" -- \"$cur\")\n"
-      "    return 0\n"
-      "  fi\n"
-      "  if [[ \"$positionals\" == 1 ]]; then\n"
-      "    compopt -o filenames 2>/dev/null\n"
-      "    mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
-      "  fi\n"
-      "  return 0\n"
-      "}\n"
-      "complete -F _tesselin_cli tesselin-cli\n";
-  return out;
-}
 
 std::string ManPage(const CLI::App& app, const std::string& version) {
   std::string out = ".TH TESSELIN\\-CLI 1 \"\" \"tesselin " + Roff(version) + "\" \"使用者命令\"\n";

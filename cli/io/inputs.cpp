@@ -15,6 +15,7 @@
 #endif
 
 #include "cli/io/output_target.h"
+#include "runtime/errno_text.h"
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
 

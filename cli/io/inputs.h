@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "core/batch/class_list.h"
-#include "runtime/output_file.h"
+#include "runtime/temporary_file.h"
 
 namespace tesselin::cli {
 

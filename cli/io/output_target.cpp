@@ -1,6 +1,6 @@
 #include "cli/io/output_target.h"
 
-#include "core/batch/output_texts.h"
+#include "runtime/output_texts.h"
 
 #include <iostream>
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/batch/csv_row_sink.h"
-#include "core/batch/output_texts.h"
 #include "runtime/output_file.h"
+#include "runtime/output_texts.h"
 
 namespace tesselin::cli {
 

@@ -8,7 +8,7 @@
 #endif
 
 #include "cli/io/standard_output.h"
-#include "runtime/output_file.h"
+#include "runtime/signal_cleanup.h"
 
 namespace tesselin::cli {
 

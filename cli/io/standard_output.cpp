@@ -11,7 +11,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/text/diagnostics.h"
-#include "runtime/output_file.h"
+#include "runtime/errno_text.h"
 
 namespace tesselin::cli {
 namespace {

@@ -42,15 +42,16 @@ std::uint64_t Replacements(std::span<const std::string_view> fields) {
 }  // namespace
 
 // One pass over the records in one encoding, from the CSV reader to the
-// sink. With `utf16` (the decoder of a UTF-16 input) a row that holds a
-// character it could not decode is noted.
+// sink. With `decoder` (that of the input's text) a row of a UTF-16 input
+// that holds a character it could not decode is noted.
 class ClassListConversion::Pass {
  public:
   Pass(const EquivalenceTable& table, ScoreSteps& steps, ClassListSink& sink,
-       HeaderRule header_rule, TextEncoding encoding, Utf16Decoder* utf16)
+       HeaderRule header_rule, TextEncoding encoding, InputDecoder* decoder)
       : rows_(table, steps, sink, header_rule, encoding),
-        reader_([this, utf16](const CsvRecord& record) {
-          rows_.Record(record, utf16 != nullptr && utf16->TakeBroken(Replacements(record.fields)));
+        reader_([this, decoder](const CsvRecord& record) {
+          rows_.Record(record, decoder != nullptr && decoder->Encoding() == InputEncoding::kUtf16 &&
+                                   decoder->TakeBroken(Replacements(record.fields)));
         }) {}
   void Feed(std::string_view bytes) { reader_.Feed(bytes); }
   const ClassListCounts& Finish() {
@@ -58,18 +59,13 @@ class ClassListConversion::Pass {
     return rows_.Counts();
   }
   [[nodiscard]] const ClassListCounts& Counts() const { return rows_.Counts(); }
+  // Why the list is refused, or empty: no more bytes are needed then.
+  [[nodiscard]] const std::string& Refusal() const { return rows_.Refusal(); }
 
  private:
   ClassListRows rows_;
   CsvReader reader_;
 };
-
-namespace {
-
-// The longest byte-order mark, in bytes.
-constexpr std::size_t kLongestMark = 4;
-
-}  // namespace
 
 ClassListConversion::ClassListConversion(const EquivalenceTable& table, ClassListSink& sink,
                                          HeaderRule header_rule)
@@ -81,7 +77,7 @@ ClassListConversion::ClassListConversion(const EquivalenceTable& table, ClassLis
 ClassListConversion::~ClassListConversion() = default;
 
 bool ClassListConversion::Decided() const {
-  return marked_ && !undecided_;
+  return big5_ || decoder_.Marked();
 }
 
 ClassListCounts ClassListConversion::CountsSoFar() const {
@@ -92,48 +88,43 @@ ClassListStep ClassListConversion::Feed(std::string_view bytes) {
   if (failed_) {
     return ClassListStep::kFailed;
   }
-  if (!marked_) {
-    head_.append(bytes);
-    if (head_.size() < kLongestMark) {
-      return ClassListStep::kGoOn;
-    }
-    return TakeHead();
+  if (big5_) {
+    pass_->Feed(bytes);
+    return Refused() ? ClassListStep::kFailed : ClassListStep::kGoOn;
   }
-  return FeedBody(bytes);
+  return Take(decoder_.Feed(bytes));
 }
 
-ClassListStep ClassListConversion::TakeHead() {
-  marked_ = true;
-  const std::string head = std::move(head_);
-  head_.clear();
-  const MarkFound mark = FindInputMark(head);
-  utf16_ = mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be;
-  undecided_ = mark.mark == InputMark::kNone;
-  decoder_ = std::make_unique<Utf16Decoder>(mark.mark == InputMark::kUtf16Be);
-  pass_ = std::make_unique<Pass>(table_, *steps_, sink_, header_rule_, TextEncoding::kUtf8,
-                                 utf16_ ? decoder_.get() : nullptr);
-  return FeedBody(std::string_view(head).substr(mark.size));
+// The decoder's text: to the pass in UTF-8 (the first one once the decoder
+// has looked at the first bytes), or, once it shows the input is Big5, to none.
+ClassListStep ClassListConversion::Take(std::string_view text) {
+  if (!decoder_.Decided()) {
+    return ClassListStep::kGoOn;
+  }
+  if (decoder_.Encoding() == InputEncoding::kBig5) {
+    return SwitchToBig5();
+  }
+  if (!pass_) {
+    pass_ = std::make_unique<Pass>(table_, *steps_, sink_, header_rule_, TextEncoding::kUtf8,
+                                   &decoder_);
+  }
+  pass_->Feed(text);
+  return Refused() ? ClassListStep::kFailed : ClassListStep::kGoOn;
 }
 
-ClassListStep ClassListConversion::FeedBody(std::string_view bytes) {
-  if (undecided_) {
-    if (!validator_.Feed(bytes)) {
-      return SwitchToBig5();
-    }
-    pass_->Feed(bytes);
-  } else if (utf16_) {
-    decoded_.clear();
-    decoder_->Feed(bytes, decoded_);
-    pass_->Feed(decoded_);
-  } else {
-    pass_->Feed(bytes);
+bool ClassListConversion::Refused() {
+  if (!pass_ || pass_->Refusal().empty()) {
+    return false;
   }
-  return ClassListStep::kGoOn;
+  outcome_.failure = ClassListFailure::kRefused;
+  outcome_.refusal = pass_->Refusal();
+  failed_ = true;
+  return true;
 }
 
 // The input is Big5: the output starts again, and so does the input.
 ClassListStep ClassListConversion::SwitchToBig5() {
-  undecided_ = false;
+  big5_ = true;
   pass_.reset();
   if (!sink_.Restart(TextEncoding::kBig5)) {
     outcome_.failure = ClassListFailure::kOutput;
@@ -149,22 +140,14 @@ ClassListStep ClassListConversion::Finish() {
   if (failed_) {
     return ClassListStep::kFailed;
   }
-  if (!marked_) {
-    const ClassListStep step = TakeHead();
+  if (!big5_) {
+    const ClassListStep step = Take(decoder_.Finish());
     if (step != ClassListStep::kGoOn) {
       return step;
     }
   }
-  if (undecided_ && !validator_.Complete()) {
-    return SwitchToBig5();
-  }
-  if (utf16_) {
-    decoded_.clear();
-    decoder_->Finish(decoded_);
-    pass_->Feed(decoded_);
-  }
   outcome_.counts = pass_->Finish();
-  return ClassListStep::kGoOn;
+  return Refused() ? ClassListStep::kFailed : ClassListStep::kGoOn;
 }
 
 ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& table,

@@ -57,20 +57,22 @@ class MemorySource : public ByteSource {
 // How a class list failed, when it did.
 enum class ClassListFailure {
   kNone,
-  kInput,   // reading (or reading again) failed: the source's Error()
-  kOutput,  // the output could not start again: the sink's Error()
+  kInput,    // reading (or reading again) failed: the source's Error()
+  kOutput,   // the output could not start again: the sink's Error()
+  kRefused,  // the list cannot be read as it is: the outcome's `refusal`
 };
 
 struct ClassListOutcome {
   ClassListCounts counts;
   ClassListFailure failure = ClassListFailure::kNone;
+  std::string refusal;  // why the list is refused (UTF-8), for kRefused
 };
 
 // What a step of a ClassListConversion asks of the caller.
 enum class ClassListStep {
   kGoOn,       // the bytes were taken (after Finish: the list is done)
   kFromStart,  // the input is Big5: feed it again from its first byte
-  kFailed,     // the sink could not start again: Outcome() says so
+  kFailed,     // the sink could not start again, or the list is refused: Outcome() says so
 };
 
 // A class list converted as its bytes arrive, in pieces of any size (a page
@@ -104,32 +106,28 @@ class ClassListConversion {
 
  private:
   class Pass;
-  [[nodiscard]] ClassListStep TakeHead();
-  [[nodiscard]] ClassListStep FeedBody(std::string_view bytes);
+  [[nodiscard]] ClassListStep Take(std::string_view text);
   [[nodiscard]] ClassListStep SwitchToBig5();
+  // Whether the rows refuse the list; the outcome then says why.
+  [[nodiscard]] bool Refused();
 
   const EquivalenceTable& table_;
   ClassListSink& sink_;
   HeaderRule header_rule_;
   std::unique_ptr<ScoreSteps> steps_;
-  std::unique_ptr<Utf16Decoder> decoder_;
-  Utf8Validator validator_;
+  InputDecoder decoder_;
   std::unique_ptr<Pass> pass_;
-  std::string head_;     // the first bytes, until the byte-order mark is known
-  bool marked_ = false;  // the byte-order mark (or its absence) is known
-  bool undecided_ = false;
-  bool utf16_ = false;
+  bool big5_ = false;  // the input showed it is Big5, and is read again as Big5
   bool failed_ = false;
-  std::string decoded_;
   ClassListOutcome outcome_;
 };
 
 // Converts a whole class list from `input` to `sink`, reading it once, in
 // pieces, with memory within a small multiple of the longest line.
 //
-// The encoding is decided on the whole input: a byte-order mark says UTF-8
-// or UTF-16 (decoded to UTF-8; a broken character becomes U+FFFD and its row
-// is noted); without one the input is UTF-8 when all of it is well-formed
+// The encoding is InputDecoder's: a byte-order mark says UTF-8 or UTF-16
+// (decoded to UTF-8; a broken character becomes U+FFFD and its row is
+// noted); without one the input is UTF-8 when all of it is well-formed
 // UTF-8, and Big5 otherwise. Until that is known the rows go to the sink as
 // UTF-8; should a byte show that the input is not, the sink starts again
 // (Restart(kBig5)) and the input is read again from its first byte. The

@@ -7,51 +7,10 @@
 
 #include "core/batch/class_list_sink.h"
 #include "core/csv_io.h"
+#include "runtime/byte_target.h"
 #include "runtime/text_encoding.h"
 
 namespace tesselin {
-
-// Where the bytes of a CSV output go: a file, standard output, memory.
-class ByteTarget {
- public:
-  virtual ~ByteTarget() = default;
-  // Appends bytes. Returns false on a write error; the target then stays
-  // failed and Commit() refuses.
-  [[nodiscard]] virtual bool Write(std::string_view bytes) = 0;
-  // Drops everything written so far and starts again. Returns false when
-  // that is not possible.
-  [[nodiscard]] virtual bool Restart() = 0;
-  // Finishes the output. Returns false on any failure.
-  [[nodiscard]] virtual bool Commit() = 0;
-  // Drops the output: what it would replace keeps every byte it had.
-  virtual void Discard() = 0;
-  // Why the last call failed, in Traditional Chinese; empty when there is
-  // nothing to report (a closed pipe).
-  [[nodiscard]] virtual std::string FailureText() const = 0;
-};
-
-// The bytes in memory, for a page that offers them as a download.
-class StringTarget : public ByteTarget {
- public:
-  [[nodiscard]] bool Write(std::string_view bytes) override {
-    bytes_.append(bytes);
-    return true;
-  }
-  [[nodiscard]] bool Restart() override {
-    bytes_.clear();
-    return true;
-  }
-  [[nodiscard]] bool Commit() override { return true; }
-  void Discard() override { bytes_.clear(); }
-  [[nodiscard]] std::string FailureText() const override { return {}; }
-  [[nodiscard]] const std::string& Bytes() const { return bytes_; }
-  // Hands over the bytes written since the last call, keeping none (a page
-  // passes the output on a piece at a time).
-  [[nodiscard]] std::string TakeBytes() { return std::exchange(bytes_, std::string()); }
-
- private:
-  std::string bytes_;
-};
 
 // How a CSV output of a class list is laid out.
 struct CsvLayout {
@@ -71,6 +30,7 @@ class CsvRowSink : public ClassListSink {
  public:
   CsvRowSink(ByteTarget& target, CsvLayout layout);
   void Start(std::string_view first_line_end) override;
+  void Scores(const ScoreColumns& columns) override;
   void Header(std::span<const std::string_view> cells) override;
   void Row(std::span<const std::string_view> cells, const RowResult* result,
            std::string_view note) override;
@@ -89,6 +49,8 @@ class CsvRowSink : public ClassListSink {
   CsvWriter writer_;
   std::string total_;  // the text of a weighted total, kept for its buffer
   bool bom_written_ = false;
+  // The scores lie in columns 1 to 5, where a plain row's are copied at once.
+  bool usual_columns_ = true;
 };
 
 }  // namespace tesselin

@@ -109,6 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"last_line_without_a_line_end", "a,1", {{"a", "1"}}, {kNone}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Text is split at LF, CR LF and a CR alone, fed whole or in pieces of any
+// size: the runs of each line join to the line, and a CR LF split between two
+// pieces is one line end.
+TEST(LineSplitterLineEnds, RunsJoinToTheLinesInPiecesOfAnySize) {
+  const std::string text = "a,1\rb,2\r\n\rc,3\nd\r\r\ne";
+  const std::vector<std::string> expected = {"a,1|\r", "b,2|\r\n", "|\r", "c,3|\n",
+                                             "d|\r",   "|\r\n",    "e|"};
+  for (const std::size_t piece : {text.size(), std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    std::vector<std::string> lines;
+    std::string line;
+    LineSplitter splitter([&](std::string_view run, std::string_view line_end) {
+      line += run;
+      if (!line_end.empty()) {
+        lines.push_back(line + "|" + std::string(line_end));
+        line.clear();
+      }
+    });
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+      splitter.Feed(std::string_view(text).substr(at, piece));
+    }
+    splitter.Finish();
+    lines.push_back(line + "|");
+    EXPECT_EQ(lines, expected) << "pieces of " << piece;
+  }
+}
+
 // A class list's lines end in LF, CR LF or a CR alone (old Mac text), in any
 // mix: fed whole or a byte at a time, each line is one record with its line
 // number and the line end that ended it, and a CR LF split between two

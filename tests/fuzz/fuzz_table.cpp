@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/io/table_text.h"
 #include "core/distribution_file.h"
 #include "core/file_warnings.h"
 #include "core/import.h"
 #include "core/published_table.h"
+#include "core/published_table/table_reader.h"
 #include "core/score_tables.h"
 #include "runtime/field_reader.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -37,8 +37,8 @@ namespace {
 constexpr double kTwoTo53 = 9007199254740992.0;
 
 // A table's reading fed in pieces of `piece` bytes.
-cli::TableFile InPieces(const std::string& name, std::string_view bytes, std::size_t piece) {
-  cli::TableReader reader(name);
+TableFile InPieces(const std::string& name, std::string_view bytes, std::size_t piece) {
+  TableReader reader(name);
   while (!bytes.empty()) {
     reader.Feed(bytes.substr(0, piece));
     bytes.remove_prefix(std::min(piece, bytes.size()));
@@ -46,7 +46,7 @@ cli::TableFile InPieces(const std::string& name, std::string_view bytes, std::si
   return reader.Finish();
 }
 
-bool SameTable(const cli::TableFile& a, const cli::TableFile& b) {
+bool SameTable(const TableFile& a, const TableFile& b) {
   if (a.table.has_value() != b.table.has_value() || a.error != b.error) {
     return false;
   }
@@ -79,7 +79,7 @@ std::optional<std::vector<PublishedTable>> ReadTables(std::string_view rest, std
     const std::size_t end = tables.size() == 4 ? rest.npos : rest.find('\f');
     const std::string_view bytes = rest.substr(0, end);
     const std::string name = "t" + std::to_string(tables.size() + 1);
-    cli::TableFile file = cli::ReadTableBytes(name, bytes);
+    TableFile file = ReadTableBytes(name, bytes);
     Check(SameTable(file, InPieces(name, bytes, piece)), "pieces read as the whole");
     if (!file.table) {
       Check(!file.error.empty(), "a refused table says why");

@@ -1,6 +1,7 @@
 // The encoding rules in-process, as tables of cases: the byte-order marks,
 // the UTF-8 check fed whole and a byte at a time, the UTF-16 decoder with
-// its one policy for a broken character, and text made safe to show.
+// its one policy for a broken character, the decision of an input's
+// encoding, and text made safe to show.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +135,64 @@ TEST(Utf16Decoding, TakeBrokenTellsWhichReplacementWasBroken) {
   EXPECT_TRUE(decoder.TakeBroken(1));
   EXPECT_FALSE(decoder.TakeBroken(0));
 }
+
+struct DecodedCase {
+  const char* name;
+  std::string bytes;
+  std::string text;  // what Feed and Finish give, joined
+  InputEncoding encoding;
+  bool marked;
+  bool malformed;
+};
+
+class InputDecoding : public ::testing::TestWithParam<DecodedCase> {};
+
+// The one decision of an input's encoding, fed whole and a byte at a time.
+TEST_P(InputDecoding, DecidesByTheMarkElseByTheWholeText) {
+  for (const std::size_t piece : {GetParam().bytes.size() + 1, std::size_t{1}, std::size_t{2}}) {
+    InputDecoder decoder;
+    std::string text;
+    const std::string_view bytes = GetParam().bytes;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      text += decoder.Feed(bytes.substr(at, piece));
+    }
+    text += decoder.Finish();
+    EXPECT_TRUE(decoder.Decided());
+    EXPECT_EQ(text, GetParam().text) << "pieces of " << piece;
+    EXPECT_EQ(decoder.Encoding(), GetParam().encoding) << "pieces of " << piece;
+    EXPECT_EQ(decoder.Marked(), GetParam().marked) << "pieces of " << piece;
+    EXPECT_EQ(decoder.Malformed(), GetParam().malformed) << "pieces of " << piece;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputDecoding,
+    ::testing::Values(
+        DecodedCase{"utf8", "分數,1\n", "分數,1\n", InputEncoding::kUtf8, false, false},
+        DecodedCase{"utf8_mark", "\xEF\xBB\xBF分", "分", InputEncoding::kUtf8, true, false},
+        DecodedCase{"utf16le",
+                    std::string("\xFF\xFE\x06\x52"
+                                "a\0",
+                                6),
+                    "分a", InputEncoding::kUtf16, true, false},
+        DecodedCase{"utf16be", std::string("\xFE\xFF\x52\x06\0a", 6), "分a", InputEncoding::kUtf16,
+                    true, false},
+        DecodedCase{"big5", "1,\xA4\xA4\n", "1,\xA4\xA4\n", InputEncoding::kBig5, false, false},
+        DecodedCase{"ends_inside_a_character", "a\xE5\x9C", "a\xE5\x9C", InputEncoding::kBig5,
+                    false, false},
+        DecodedCase{"utf8_mark_then_not_utf8", "\xEF\xBB\xBF\xA4\xA4", "\xA4\xA4",
+                    InputEncoding::kUtf8, true, true},
+        DecodedCase{"utf16_lone_surrogate", std::string("\xFF\xFE\x00\xDC", 4), "\xEF\xBF\xBD",
+                    InputEncoding::kUtf16, true, true},
+        DecodedCase{"utf16_odd_last_byte",
+                    std::string("\xFF\xFE"
+                                "a\0b",
+                                5),
+                    "a\xEF\xBF\xBD", InputEncoding::kUtf16, true, true},
+        DecodedCase{"two_bytes", "ab", "ab", InputEncoding::kUtf8, false, false},
+        DecodedCase{"mark_alone", "\xFF\xFE", "", InputEncoding::kUtf16, true, false},
+        DecodedCase{"empty", "", "", InputEncoding::kUtf8, false, false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct ShownCase {
   const char* name;

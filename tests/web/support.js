@@ -127,7 +127,7 @@ async function launchBrowser() {
       // The browser this test started, by its pid, if it is still there.
       try {
         process.kill(pid, 'SIGKILL');
-      } catch (error) {
+      } catch {
         // Already gone.
       }
     },

@@ -200,7 +200,7 @@
           if (response.ok) {
             return { name: entry.name, bytes: new Uint8Array(await response.arrayBuffer()) };
           }
-        } catch (error) {
+        } catch {
           // Offline before the site was kept: said below.
         }
         return { name: entry.name, bytes: null };
@@ -305,7 +305,7 @@
       } else {
         indexedDB.deleteDatabase(storeName);
       }
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
   });
@@ -616,13 +616,20 @@
     try {
       await restoreKeptFiles();
       refreshFiles(true);
-    } catch (error) {
+    } catch {
       controls.keepFiles.checked = false;
     }
     document.documentElement.dataset.restored = 'true';
-    if (location.protocol === 'http:' || location.protocol === 'https:') {
-      if ('serviceWorker' in navigator) {
-        keepUpToDate();
+    if ((location.protocol === 'http:' || location.protocol === 'https:') && 'serviceWorker' in navigator) {
+      // Once the page has loaded and is idle, so that the worker's copies of
+      // the site (the workbook part among them) take nothing from the first
+      // visit's network.
+      const whenIdle = () =>
+        window.requestIdleCallback ? requestIdleCallback(keepUpToDate, { timeout: 3000 }) : setTimeout(keepUpToDate, 500);
+      if (document.readyState === 'complete') {
+        whenIdle();
+      } else {
+        window.addEventListener('load', whenIdle, { once: true });
       }
     }
   }

@@ -10,7 +10,7 @@
 'use strict';
 
 const cacheName = 'tesselin-@CACHE_KEY@';
-const files = [@FILES@];
+const files = ['@FILES@'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(

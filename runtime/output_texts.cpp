@@ -1,4 +1,4 @@
-#include "core/batch/output_texts.h"
+#include "runtime/output_texts.h"
 
 #include "runtime/paths.h"
 #include "runtime/utf8.h"

@@ -1,22 +1,19 @@
-#include "cli/io/table_text.h"
+#include "core/published_table/table_reader.h"
 
 #include <csv.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <system_error>
+#include <utility>
 #include <vector>
 
-#include "cli/io/inputs.h"
-#include "cli/io/output_target.h"
-#include "runtime/paths.h"
+#include "core/csv_io.h"
+#include "runtime/numbers.h"
 #include "runtime/text_encoding.h"
 #include "runtime/utf8.h"
 
-namespace tesselin::cli {
+namespace tesselin {
 namespace {
 
 int OnlySpace(unsigned char c) {
@@ -24,9 +21,9 @@ int OnlySpace(unsigned char c) {
 }
 
 // libcsv holds a cell whole while it reads it: a cell longer than
-// kLongestTableCell gets no more memory, and the reading stops there.
+// kMaxTableCell gets no more memory, and the reading stops there.
 void* LimitedRealloc(void* block, std::size_t size) {
-  return size > kLongestTableCell + 1 ? nullptr : std::realloc(block, size);
+  return size > kMaxTableCell + 1 ? nullptr : std::realloc(block, size);
 }
 
 // One reading of the text with one separator: libcsv and the rows it gives.
@@ -58,7 +55,7 @@ void OnCell(void* data, std::size_t size, void* self) {
                                        : std::string_view(static_cast<const char*>(data), size));
   if (splitter->row.cells.size() > before) {
     splitter->kept_text += size;
-    if (++splitter->kept_cells > kMostTableCells || splitter->kept_text > kMostTableText) {
+    if (++splitter->kept_cells > kMaxTableCells || splitter->kept_text > kMaxTableText) {
       // Nothing more is kept: the table is refused if this reading is the one.
       splitter->too_much = true;
       splitter->table.rows.clear();
@@ -77,8 +74,6 @@ void OnRowEnd(int, void* self) {
   splitter->row_started = false;
 }
 
-enum class Encoding { kUndecided, kUtf8OrBig5, kUtf16 };
-
 std::string NotTextError(const std::string& name) {
   return DisplayText(name) + "：表格不是 UTF-8、UTF-16（有位元組順序記號）或 Big5 文字";
 }
@@ -86,52 +81,28 @@ std::string NotTextError(const std::string& name) {
 }  // namespace
 
 struct TableReader::State {
+  State()
+      : lines([this](std::string_view text, std::string_view line_end) {
+          LineText(text, line_end);
+        }) {}
+
   std::string name;
-  Encoding encoding = Encoding::kUndecided;
-  std::string head;  // the first bytes, until they tell the encoding
-  Utf8Validator validator;
-  std::optional<Utf16Decoder> utf16;
-  std::string decoded;
-  // Lines: the line being read, whether it holds a tab or a comma, how many
-  // lines held a tab and how many a comma and no tab, and whether the last
-  // piece ended in a carriage return (whose line feed may come next).
+  InputDecoder decoder;
+  LineSplitter lines;
+  // The line being read, whether it holds a tab or a comma, and how many
+  // lines held a tab and how many a comma and no tab.
   std::int64_t line = 1;
   bool line_has_tab = false;
   bool line_has_comma = false;
   std::size_t tab_lines = 0;
   std::size_t comma_lines = 0;
-  bool after_cr = false;
   // The text split at commas and at tabs.
   std::array<Splitter, 2> splitters;
 
-  void Decide();
-  void Text(std::string_view text);
+  void LineText(std::string_view text, std::string_view line_end);
   void Parse(std::string_view text);
   void EndLine();
 };
-
-void TableReader::State::Decide() {
-  std::string_view bytes = head;
-  const MarkFound mark = FindInputMark(bytes);
-  bytes.remove_prefix(mark.size);
-  if (mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be) {
-    utf16.emplace(/*big_endian=*/mark.mark == InputMark::kUtf16Be);
-    encoding = Encoding::kUtf16;
-  } else {
-    encoding = Encoding::kUtf8OrBig5;
-  }
-  const std::string rest(bytes);
-  head.clear();
-  head.shrink_to_fit();
-  if (encoding == Encoding::kUtf16) {
-    decoded.clear();
-    utf16->Feed(rest, decoded);
-    Text(decoded);
-  } else {
-    validator.Feed(rest);
-    Text(rest);
-  }
-}
 
 void TableReader::State::Parse(std::string_view text) {
   for (Splitter& splitter : splitters) {
@@ -154,36 +125,17 @@ void TableReader::State::EndLine() {
 }
 
 // Feeds the decoded text to both splitters a line at a time, so that each row
-// knows its line: a line ends at LF, at CR LF and at a CR alone.
-void TableReader::State::Text(std::string_view text) {
-  if (text.empty()) {
-    return;
+// knows its line.
+void TableReader::State::LineText(std::string_view text, std::string_view line_end) {
+  line_has_tab = line_has_tab || text.find('\t') != std::string_view::npos;
+  line_has_comma = line_has_comma || text.find(',') != std::string_view::npos;
+  if (!text.empty()) {
+    Parse(text);
   }
-  if (after_cr && text.starts_with('\n')) {
-    Parse(text.substr(0, 1));  // the line feed of a CR LF split between pieces
-    text.remove_prefix(1);
-  }
-  after_cr = false;
-  while (!text.empty()) {
-    const std::size_t found = text.find_first_of("\r\n");
-    const std::size_t end = found == std::string_view::npos ? text.size() : found;
-    const std::string_view content = text.substr(0, end);
-    line_has_tab = line_has_tab || content.find('\t') != std::string_view::npos;
-    line_has_comma = line_has_comma || content.find(',') != std::string_view::npos;
-    if (found == std::string_view::npos) {
-      Parse(text);
-      return;
-    }
-    std::size_t length = end + 1;
-    if (text[end] == '\r' && length < text.size() && text[length] == '\n') {
-      ++length;
-    } else if (text[end] == '\r' && length == text.size()) {
-      after_cr = true;
-    }
-    Parse(text.substr(0, length));
+  if (!line_end.empty()) {
+    Parse(line_end);
     EndLine();
     ++line;
-    text.remove_prefix(length);
   }
 }
 
@@ -213,42 +165,21 @@ TableReader::~TableReader() {
 }
 
 void TableReader::Feed(std::string_view bytes) {
-  State& s = *state_;
-  if (s.encoding == Encoding::kUndecided) {
-    s.head.append(bytes);
-    if (s.head.size() >= kUtf8Bom.size()) {
-      s.Decide();
-    }
-    return;
-  }
-  if (s.encoding == Encoding::kUtf16) {
-    s.decoded.clear();
-    s.utf16->Feed(bytes, s.decoded);
-    s.Text(s.decoded);
-  } else {
-    s.validator.Feed(bytes);
-    s.Text(bytes);
-  }
+  state_->lines.Feed(state_->decoder.Feed(bytes));
 }
 
 TableFile TableReader::Finish() {
   State& s = *state_;
   TableFile result;
-  if (s.encoding == Encoding::kUndecided) {
-    s.Decide();
-  }
-  if (s.encoding == Encoding::kUtf16) {
-    s.decoded.clear();
-    s.utf16->Finish(s.decoded);
-    s.Text(s.decoded);
-  }
+  s.lines.Feed(s.decoder.Finish());
+  s.lines.Finish();
   s.EndLine();
   for (Splitter& splitter : s.splitters) {
     if (splitter.ready && splitter.too_long_cell_line == 0) {
       csv_fini(&splitter.parser, OnCell, OnRowEnd, &splitter);
     }
   }
-  if (s.encoding == Encoding::kUtf16 && s.utf16->Malformed()) {
+  if (s.decoder.Malformed()) {
     result.error = NotTextError(s.name);
     return result;
   }
@@ -263,16 +194,17 @@ TableFile TableReader::Finish() {
   }
   if (chosen.too_long_cell_line > 0) {
     result.error = DisplayText(s.name) + " 第 " + std::to_string(chosen.too_long_cell_line) +
-                   " 行：有一格超過 64 KiB，不像是成績人數表（是不是少了結尾的引號？）";
+                   " 行：有一格超過 " + SizeText(kMaxTableCell) +
+                   "，不像是成績人數表（是不是少了結尾的引號？）";
     return result;
   }
   if (chosen.too_much) {
     result.error = DisplayText(s.name) + "：表格中有字的格子超過 " +
-                   std::to_string(kMostTableCells) +
-                   " 個，或它們的文字超過 1 MiB，不像是成績人數表";
+                   std::to_string(kMaxTableCells) + " 個，或它們的文字超過 " +
+                   SizeText(kMaxTableText) + "，不像是成績人數表";
     return result;
   }
-  if (s.encoding == Encoding::kUtf8OrBig5 && !s.validator.Complete()) {
+  if (s.decoder.Encoding() == InputEncoding::kBig5) {
     for (TableRow& row : chosen.table.rows) {
       for (TableCell& cell : row.cells) {
         std::optional<std::string> text = DecodeToUtf8(cell.text, TextEncoding::kBig5);
@@ -294,22 +226,8 @@ TableFile ReadTableBytes(std::string name, std::string_view bytes) {
   return reader.Finish();
 }
 
-TableFile ReadTableFile(const std::string& argument) {
-  const std::string name = InputDisplayName(argument);
-  TableReader reader(name);
-  TableFile result;
-  const InputRead read = ReadInput(argument, kLargestTable + 1,
-                                   [&reader](std::string_view piece) { reader.Feed(piece); });
-  if (!read.opened) {
-    result.error = name + "：無法開啟表格（" + read.error.message() + "）";
-  } else if (read.bytes > kLargestTable) {
-    result.error = name + "：表格超過 16 MiB，不像是成績人數表";
-  } else if (read.error) {
-    result.error = name + "：讀取表格時發生讀取錯誤（" + read.error.message() + "）";
-  } else {
-    return reader.Finish();
-  }
-  return result;
+std::string TableTooLargeText(std::string_view name) {
+  return std::string(name) + "：表格超過 " + SizeText(kMaxTableBytes) + "，不像是成績人數表";
 }
 
-}  // namespace tesselin::cli
+}  // namespace tesselin

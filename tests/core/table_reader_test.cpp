@@ -1,15 +1,18 @@
 // The reader of published table files in-process, as a table of cases: each
-// encoding and separator gives the same cells; a broken UTF-16 character, or
-// text that is neither UTF-8 nor Big5, is refused with why.
+// encoding and separator gives the same cells, fed whole or a byte at a time;
+// a broken UTF-16 character, UTF-8 that its byte-order mark does not hold to,
+// or text that is neither UTF-8 nor Big5, is refused with why.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cli/io/table_text.h"
+#include "core/published_table/table_reader.h"
 #include "tests/support/encodings.h"
 
-namespace tesselin::cli {
+namespace tesselin {
 namespace {
 
 // The table's kept cells, row by row, each as "column:text".
@@ -40,6 +43,20 @@ TEST_P(TableEncodings, GiveTheSameCells) {
   ASSERT_TRUE(file.table.has_value()) << file.error;
   EXPECT_EQ(file.table->separator, GetParam().separator);
   EXPECT_EQ(Cells(*file.table), expected);
+  std::vector<std::int64_t> lines;
+  for (const TableRow& row : file.table->rows) {
+    lines.push_back(row.line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{1, 2, 3}));
+
+  TableReader bytewise("t.csv");
+  for (const char byte : GetParam().bytes) {
+    bytewise.Feed(std::string_view(&byte, 1));
+  }
+  const TableFile pieces = bytewise.Finish();
+  ASSERT_TRUE(pieces.table.has_value()) << pieces.error;
+  EXPECT_EQ(pieces.table->separator, GetParam().separator);
+  EXPECT_EQ(Cells(*pieces.table), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,6 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                   ','}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+std::string Repeated(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) {
+    out += text;
+  }
+  return out;
+}
+
 struct RefusedCase {
   const char* name;
   std::string bytes;
@@ -70,15 +95,23 @@ TEST_P(TableRefusals, SayWhy) {
   EXPECT_NE(file.error.find(GetParam().says), std::string::npos) << file.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TableRefusals,
-                         ::testing::Values(RefusedCase{"lone_surrogate",
-                                                       std::string("\xFF\xFE"
-                                                                   "1\0\x00\xDC",
-                                                                   6),
-                                                       "t.csv：表格不是 UTF-8、UTF-16"},
-                                           RefusedCase{"neither_utf8_nor_big5", "100,\xFF\xFF\n",
-                                                       "t.csv：表格不是 UTF-8、UTF-16"}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableRefusals,
+    ::testing::Values(RefusedCase{"lone_surrogate",
+                                  std::string("\xFF\xFE"
+                                              "1\0\x00\xDC",
+                                              6),
+                                  "t.csv：表格不是 UTF-8、UTF-16"},
+                      RefusedCase{"neither_utf8_nor_big5", "100,\xFF\xFF\n",
+                                  "t.csv：表格不是 UTF-8、UTF-16"},
+                      RefusedCase{"utf8_mark_then_big5",
+                                  "\xEF\xBB\xBF" + testing::Utf8ToBig5("分數,國文\n100,3\n"),
+                                  "t.csv：表格不是 UTF-8、UTF-16"},
+                      RefusedCase{"cell_too_long", "1,\"" + std::string(70'000, 'x') + "\"\n",
+                                  "t.csv 第 1 行：有一格超過 64 KiB，"},
+                      RefusedCase{"too_many_cells", Repeated("1,", 20'001) + "\n",
+                                  "個，或它們的文字超過 1 MiB，"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
-}  // namespace tesselin::cli
+}  // namespace tesselin

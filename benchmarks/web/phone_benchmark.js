@@ -1,0 +1,188 @@
+// The page on a cheap phone, on demand (never in CI), in Debian's headless
+// chromium with its CPU slowed 4× (Emulation.setCPUThrottlingRate) and the
+// network at 150 ms round trip and 1.6 Mbit/s down
+// (Network.emulateNetworkConditions):
+// - the first visit (a fresh browser context: empty cache, no service
+//   worker), from the start of the navigation to the summary line of the
+//   first 開始換算 (the import and the scores done by the page's own buttons
+//   as soon as the core is ready), from a server that serves the
+//   precompressed files beside each file (.br, else .gz, as the browser
+//   accepts them; a file without one gzipped as it is sent) and from one that
+//   sends every file as it is (as python's http.server does);
+// - the repeat visit: the same, in a context whose service worker keeps the
+//   site;
+// - the bytes of the first visit, file by file: on disk, and as each server
+//   sent them.
+// Run by scripts/web-benchmark, or: NODE_PATH=build-web/node/node_modules
+// TESSELIN_SITE=build-web/site node benchmarks/web/phone_benchmark.js [RUNS]
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const web = require('../../tests/web/support');
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves `root` on 127.0.0.1: compressed (`compress`) as a static host with
+// precompressed files does, or every file as it is. While `sent` is a Map,
+// the bytes of each body sent go into it by path.
+async function serve(root, compress) {
+  const served = { sent: null };
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const relative = decodeURIComponent(url.pathname.slice(1)) || 'index.html';
+    const file = path.resolve(root, relative);
+    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const headers = { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    let body = fs.readFileSync(file);
+    if (compress) {
+      const accepted = String(request.headers['accept-encoding'] || '');
+      if (/\bbr\b/.test(accepted) && fs.existsSync(`${file}.br`)) {
+        headers['Content-Encoding'] = 'br';
+        body = fs.readFileSync(`${file}.br`);
+      } else if (/\bgzip\b/.test(accepted)) {
+        headers['Content-Encoding'] = 'gzip';
+        body = fs.existsSync(`${file}.gz`) ? fs.readFileSync(`${file}.gz`) : zlib.gzipSync(body, { level: 6 });
+      }
+      headers.Vary = 'Accept-Encoding';
+    }
+    headers['Content-Length'] = body.length;
+    if (served.sent) {
+      served.sent.set(url.pathname, body.length);
+    }
+    response.writeHead(200, headers);
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  served.url = `http://127.0.0.1:${server.address().port}/`;
+  served.stop = async () => {
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
+  };
+  return served;
+}
+
+// Put into every page before its own scripts: once the core is ready,
+// 匯入資料, five scores and 開始換算, then the time since the navigation
+// began.
+const firstConversion = `
+  new MutationObserver((changes, observer) => {
+    if (!document.documentElement || document.documentElement.dataset.ready !== 'true') {
+      return;
+    }
+    observer.disconnect();
+    document.getElementById('import').click();
+    ['72', '65', '58', '81', '77'].forEach((score, k) => {
+      document.getElementById('score-' + k).value = score;
+    });
+    document.getElementById('convert').click();
+    window.firstConversion = {
+      done: performance.now(),
+      summary: document.getElementById('rank-summary').textContent,
+    };
+  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
+`;
+
+// A cheap phone's CPU and network for `page`.
+async function slowPhone(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false,
+    latency: 150,
+    downloadThroughput: 200000,
+    uploadThroughput: 93750,
+  });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  return cdp;
+}
+
+async function visit(page) {
+  await page.goto(page.benchmarkUrl);
+  await page.waitForFunction(() => window.firstConversion, { timeout: 60000 });
+  const result = await page.evaluate(() => window.firstConversion);
+  if (!result.summary) {
+    throw new Error('the first conversion wrote no summary');
+  }
+  return result.done;
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+const figure = (values) =>
+  `median ${median(values).toFixed(0)} ms (best ${Math.min(...values).toFixed(0)}, worst ${Math.max(...values).toFixed(0)})`;
+
+(async () => {
+  const runs = Number(process.argv[2] || 10);
+  const root = web.siteDir();
+  const browser = await web.launchBrowser();
+  const wire = {};
+  try {
+    for (const [name, compress] of [['a server with the precompressed files', true], ['a server that sends the files as they are', false]]) {
+      const served = await serve(root, compress);
+      const first = [];
+      const repeat = [];
+      const sent = new Map();
+      for (let run = 0; run < runs; run += 1) {
+        const context = await browser.browser.createBrowserContext();
+        const page = await context.newPage();
+        page.benchmarkUrl = served.url;
+        await page.evaluateOnNewDocument(firstConversion);
+        await slowPhone(page);
+        served.sent = run === 0 ? sent : null;
+        first.push(await visit(page));
+        served.sent = null;
+        // The service worker keeps the site (its install fetches every file)
+        // and controls the next visit.
+        await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.ready;
+          if (!navigator.serviceWorker.controller) {
+            await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+          }
+          return registration.active.state;
+        });
+        await page.goto('about:blank');
+        repeat.push(await visit(page));
+        await context.close();
+      }
+      wire[name] = sent;
+      console.log(`${name}, ${runs} runs on a slow phone (CPU 4×, 150 ms, 1.6 Mbit/s):`);
+      console.log(`  first visit to the first conversion: ${figure(first)}`);
+      console.log(`  repeat visit (service worker):       ${figure(repeat)}`);
+      await served.stop();
+    }
+    console.log('the first visit to its first conversion, file by file: bytes on disk, then as each server sent them');
+    const names = [...new Set(Object.values(wire).flatMap((sent) => [...sent.keys()]))].sort();
+    const totals = { disk: 0 };
+    for (const requested of names) {
+      const file = path.join(root, decodeURIComponent(requested.slice(1)) || 'index.html');
+      const size = fs.statSync(file).size;
+      totals.disk += size;
+      const cells = Object.entries(wire).map(([name, sent]) => {
+        totals[name] = (totals[name] || 0) + (sent.get(requested) || 0);
+        return String(sent.get(requested) || 0).padStart(8);
+      });
+      console.log(`  ${String(size).padStart(8)} ${cells.join(' ')}  ${requested === '/' ? 'index.html' : decodeURIComponent(requested.slice(1))}`);
+    }
+    console.log(`  ${String(totals.disk).padStart(8)} ${Object.keys(wire).map((name) => String(totals[name]).padStart(8)).join(' ')}  in all`);
+  } finally {
+    await browser.close();
+  }
+})();
