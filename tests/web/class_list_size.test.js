@@ -40,10 +40,13 @@ function listFile(name, lines, tail = Buffer.alloc(0)) {
   return file;
 }
 
-// The header, then `count` candidates of generated scores, every 97th with
-// a score that is no number (a row with a 備註).
-function* candidates(count) {
-  yield '座號,國文,英文,數學,專一,專二';
+// The header (unless `header` is false), then `count` candidates of
+// generated scores, every 97th with a score that is no number (a row with a
+// 備註).
+function* candidates(count, header = true) {
+  if (header) {
+    yield '座號,國文,英文,數學,專一,專二';
+  }
   for (let k = 0; k < count; k += 1) {
     yield k % 97 === 0 ? `${k},缺考,1,2,3,4`
       : `${k},${[0, 1, 2, 3, 4].map((j) => ((k * 13 + j * 7) % 401) / 4).join(',')}`;
@@ -122,12 +125,13 @@ const lists = [
     summary: '已換算 97979 列；有 1021 列無法換算，原因見「備註」欄',
   },
   {
-    // Some megabytes of ASCII first: the page feeds it again as Big5.
+    // Some megabytes of ASCII first (no header, whose UTF-8 would not go
+    // with Big5 rows): the page feeds it again as Big5.
     name: '晚到的大五碼.csv',
-    file: () => listFile('晚到的大五碼.csv', candidates(60000),
+    file: () => listFile('晚到的大五碼.csv', candidates(60000, false),
       Buffer.from([0xa4, 0xa4, 0xa4, 0xe5, 0x2c, 0x35, 0x30, 0x2c, 0x36, 0x30, 0x2c, 0x37, 0x30, 0x2c, 0x38,
         0x30, 0x2c, 0x39, 0x30, 0x0d, 0x0a])),
-    summary: '已換算 59382 列；有 620 列無法換算，原因見「備註」欄',
+    summary: '已換算 59382 列；有 619 列無法換算，原因見「備註」欄',
   },
 ];
 
