@@ -91,10 +91,12 @@
   });
 
   // The outcome of a list (`csv` its CSV when it converted, `file` the file
-  // it was read from): its summary, its captions and the first page of its
-  // rows; both downloads on only for a list that converted.
+  // it was read from): its summary (a success in the page's ink, a failure
+  // in red), its captions and the first page of its rows; both downloads on
+  // only for a list that converted.
   function show(outcome, csv, file) {
-    summary.textContent = outcome.summary;
+    window.tesselinSetText(summary, outcome.summary);
+    summary.classList.toggle('failed', !outcome.ok);
     const head = document.createElement('thead');
     const captions = head.insertRow();
     for (const caption of outcome.header) {
@@ -127,6 +129,7 @@
     paging.hidden = true;
     pagingStatus.textContent = '';
     summary.textContent = '';
+    summary.classList.remove('failed');
   }
 
   // The list being converted; a newer one, or 停止換算, ends it.
@@ -202,7 +205,7 @@
         }
         at += piece.length;
         progressBar.value = at;
-        progressText.textContent = step.progress;
+        window.tesselinSetText(progressText, step.progress);
       }
     }
     clearTimeout(shown);
@@ -302,7 +305,8 @@
         if (made.ok) {
           download(made.bytes, made.name, 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
         } else {
-          summary.textContent = made.error;
+          window.tesselinSetText(summary, made.error);
+          summary.classList.add('failed');
         }
       } finally {
         workbookButton.removeAttribute('aria-busy');
