@@ -28,6 +28,7 @@ const gaps = {
   firefox: {
     bypassServiceWorker: 'WebDriver BiDi cannot bypass the service worker',
     textSize: 'WebDriver BiDi cannot change the default text size',
+    accessibilityTree: 'WebDriver BiDi gives no accessibility tree to walk',
     cpuThrottling: 'WebDriver BiDi cannot slow the CPU',
     metrics: 'WebDriver BiDi gives no JS heap size',
   },
@@ -36,6 +37,8 @@ const gaps = {
     bypassServiceWorker: 'WebKitWebDriver cannot bypass the service worker',
     pdf: 'WebKitWebDriver cannot print to PDF',
     textSize: 'WebKitWebDriver cannot change the default text size',
+    accessibilityTree: 'WebKitWebDriver gives no accessibility tree to walk',
+    newDocumentScripts: 'WebKitWebDriver cannot run a script before a document\'s own',
     cpuThrottling: 'WebKitWebDriver cannot slow the CPU',
     metrics: 'WebKitWebDriver gives no JS heap size',
     fileChooser: 'WebKitWebDriver cannot catch the file chooser that a key opens',
@@ -45,6 +48,12 @@ const gaps = {
     repeatedWorkbook: 'WebKitGTK under WebDriver starts no second workbook download after an import',
   },
 };
+
+// A fault of the page seen in one engine and not yet mended: the test
+// runs there as a todo (reported, not failing the run) with the reason.
+function faultIn(which, reason) {
+  return which === engine ? `${engine}: ${reason}` : false;
+}
 
 // false when this engine can do `feature`, else why it cannot (what
 // node:test's `skip` option takes).
@@ -378,7 +387,7 @@ async function byNameInFirefox(page, name) {
 // name and role WebKit computes.
 async function byNameInWebKit(page, name) {
   const candidates = await page.evaluate((wanted, not) => {
-    const squeeze = (text) => (text || '').replace(/\s+/g, '');
+    const squeeze = (text) => String(text || '').replace(/\s+/g, '');
     const target = squeeze(wanted);
     const texts = (element) => {
       const parts = [element.textContent, element.getAttribute('aria-label'), element.getAttribute('title'),
@@ -511,7 +520,7 @@ async function focusedName(page) {
       if (element.matches('input[type="file"][aria-label]')) {
         return [{ fileInput: element.getAttribute('aria-label') }];
       }
-      const squeeze = (text) => (text || '').replace(/\s+/g, ' ').trim();
+      const squeeze = (text) => String(text || '').replace(/\s+/g, ' ').trim();
       const labelledBy = (element.getAttribute('aria-labelledby') || '').split(/\s+/).filter(Boolean)
         .map((id) => squeeze((document.getElementById(id) || {}).textContent)).join(' ');
       return [labelledBy, element.getAttribute('aria-label'), ...[...(element.labels || [])].map((label) => label.textContent),
@@ -688,6 +697,7 @@ function generatedDistribution(seed) {
 
 module.exports = {
   engine,
+  faultIn,
   lacks,
   useSiteAndBrowser,
   waitForFiles,

@@ -261,11 +261,13 @@ class ElementHandle {
       });
       await this.page.command('DELETE', '/actions');
     } catch (error) {
-      // The element's centre is not in the window (a box wider than it):
-      // WebDriver's own click finds a point of it.
-      if (error.webdriver !== 'move target out of bounds' || (options.clickCount || 1) !== 1) {
+      // The element's centre is not in the window (a box wider than it), or
+      // the pointer's move failed (seen now and then under load): WebDriver's
+      // own click finds a point of it.
+      if (!error.webdriver || (options.clickCount || 1) !== 1) {
         throw error;
       }
+      await this.page.command('DELETE', '/actions').catch(() => {});
       await this.page.command('POST', `/element/${this.id}/click`);
     }
   }
