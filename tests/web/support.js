@@ -49,8 +49,9 @@ const gaps = {
   },
 };
 
-// A fault of the page seen in one engine and not yet mended: the test
-// runs there as a todo (reported, not failing the run) with the reason.
+// A fault seen in one engine only and not yet mended (of the page, or not
+// yet known whose): the test runs there as a todo, reported but not
+// failing the run, with the reason.
 function faultIn(which, reason) {
   return which === engine ? `${engine}: ${reason}` : false;
 }
