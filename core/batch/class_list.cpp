@@ -110,10 +110,25 @@ ClassListStep ClassListConversion::Feed(std::string_view bytes) {
     return ClassListStep::kFailed;
   }
   if (big5_) {
+    if (NotText(bytes)) {
+      return ClassListStep::kFailed;
+    }
     pass_->Feed(bytes);
     return Refused() ? ClassListStep::kFailed : ClassListStep::kGoOn;
   }
   return Take(decoder_.Feed(bytes));
+}
+
+// A text holds no NUL character: an input that does (a workbook, a picture,
+// UTF-16 without its byte-order mark) is refused as it is met.
+bool ClassListConversion::NotText(std::string_view text) {
+  if (text.find('\0') == std::string_view::npos) {
+    return false;
+  }
+  outcome_.failure = ClassListFailure::kRefused;
+  outcome_.refusal = kNotTextRefusal;
+  failed_ = true;
+  return true;
 }
 
 // The decoder's text: to the pass in UTF-8 (the first one once the decoder
@@ -124,6 +139,9 @@ ClassListStep ClassListConversion::Take(std::string_view text) {
   }
   if (decoder_.Encoding() == InputEncoding::kBig5) {
     return SwitchToBig5();
+  }
+  if (NotText(text)) {
+    return ClassListStep::kFailed;
   }
   if (!pass_) {
     pass_ = std::make_unique<Pass>(table_, *steps_, sink_, header_rule_, TextEncoding::kUtf8,
