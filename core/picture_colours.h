@@ -30,25 +30,17 @@ inline constexpr double kBandOpacity = 0.45;
 
 // The colour of `role`.
 [[nodiscard]] constexpr Rgb ColourOf(PictureColour role) {
-  switch (role) {
-    case PictureColour::kThisYear:
-      return {0xc0, 0x39, 0x2b};
-    case PictureColour::kLastYear:
-      return {0x1f, 0x5f, 0xa8};
-    case PictureColour::kBand:
-      return {0xf3, 0x9c, 0x12};
-    case PictureColour::kBandEdge:
-      return {0xb9, 0x77, 0x0e};
-    case PictureColour::kCandidate:
-      return {0x22, 0x22, 0x22};
-    case PictureColour::kAxis:
-      return {0x44, 0x44, 0x44};
-    case PictureColour::kGrid:
-      return {0xdd, 0xdd, 0xdd};
-    case PictureColour::kMuted:
-      return {0x55, 0x55, 0x55};
-  }
-  return {};
+  constexpr Rgb kColours[] = {
+      {0xc0, 0x39, 0x2b},  // kThisYear
+      {0x1f, 0x5f, 0xa8},  // kLastYear
+      {0xf3, 0x9c, 0x12},  // kBand
+      {0xb9, 0x77, 0x0e},  // kBandEdge
+      {0x22, 0x22, 0x22},  // kCandidate
+      {0x44, 0x44, 0x44},  // kAxis
+      {0xdd, 0xdd, 0xdd},  // kGrid
+      {0x55, 0x55, 0x55},  // kMuted
+  };
+  return kColours[static_cast<int>(role)];
 }
 
 // The colour of `role` as CSS and SVG write it: "#c0392b".

@@ -6,15 +6,9 @@
 #include "runtime/loadable_module.h"
 
 namespace tesselin {
-namespace {
 
-struct Loaded {
-  const DrawingFunctions* functions = nullptr;
-  std::string failure;
-};
-
+const DrawingFunctions* LoadDrawing(std::string& failure) {
 #ifdef TESSELIN_DRAW_MODULE_NAME
-Loaded Load() {
   static constexpr LoadableModule kModule = {
       .file_name = TESSELIN_DRAW_MODULE_NAME,
       .from_program = TESSELIN_DRAW_MODULE_FROM_PROGRAM,
@@ -24,22 +18,11 @@ Loaded Load() {
       .program = "tesselin-cli",
       .cannot = "無法畫圖",
   };
-  Loaded loaded;
-  loaded.functions = static_cast<const DrawingFunctions*>(LoadModule(kModule, loaded.failure));
-  return loaded;
-}
-#endif
-
-}  // namespace
-
-const DrawingFunctions* LoadDrawing(std::string& failure) {
-#ifdef TESSELIN_DRAW_MODULE_NAME
-  static const Loaded loaded = Load();
+  return LoadModuleOnce<DrawingFunctions>(kModule, failure);
 #else
-  static const Loaded loaded = {nullptr, "這個版本的 tesselin-cli 沒有繪圖功能"};
+  failure = "這個版本的 tesselin-cli 沒有繪圖功能";
+  return nullptr;
 #endif
-  failure = loaded.failure;
-  return loaded.functions;
 }
 
 }  // namespace tesselin
