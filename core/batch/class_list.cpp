@@ -119,10 +119,16 @@ ClassListStep ClassListConversion::Feed(std::string_view bytes) {
   return Take(decoder_.Feed(bytes));
 }
 
-// A text holds no NUL character: an input that does (a workbook, a picture,
-// UTF-16 without its byte-order mark) is refused as it is met.
+// A text does not start with a NUL character among its first bytes, where
+// a workbook, a picture or UTF-16 without its byte-order mark has one (a
+// NUL further on is a character of a cell, kept as it is).
 bool ClassListConversion::NotText(std::string_view text) {
-  if (text.find('\0') == std::string_view::npos) {
+  if (text_seen_ >= kTextStartBytes) {
+    return false;
+  }
+  const std::string_view start = text.substr(0, kTextStartBytes - text_seen_);
+  text_seen_ += text.size();
+  if (start.find('\0') == std::string_view::npos) {
     return false;
   }
   outcome_.failure = ClassListFailure::kRefused;
@@ -168,6 +174,7 @@ bool ClassListConversion::Refused() {
 // The input is Big5: the output starts again, and so does the input.
 ClassListStep ClassListConversion::SwitchToBig5() {
   big5_ = true;
+  text_seen_ = 0;
   pass_.reset();
   if (!sink_.Restart(TextEncoding::kBig5)) {
     outcome_.failure = ClassListFailure::kOutput;

@@ -700,8 +700,8 @@ TEST(BatchLimits, ALineOrACellBeyondItsLimitRefusesTheList) {
 }
 
 // A list that is no text (a workbook, a picture given as a list, UTF-16
-// without its byte-order mark) is refused, wherever its first NUL lies, and
-// the earlier output keeps its bytes.
+// without its byte-order mark: a NUL among its first bytes) is refused, and
+// the earlier output keeps its bytes; UTF-16 with its mark converts.
 TEST(BatchInput, AListThatIsNoTextIsRefused) {
   const std::string header = "座號,國文,英文,數學,專一,專二\n";
   std::string rows;
@@ -714,10 +714,12 @@ TEST(BatchInput, AListThatIsNoTextIsRefused) {
   };
   const std::vector<Case> cases = {
       {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + rows},
+      {"a photo", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10) + rows},
       {"a workbook", std::string("PK\x03\x04\x14\0\x06\0", 8) + rows},
+      {"an old workbook", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0", 10) + rows},
       {"UTF-16 without its mark", testing::Utf8ToUtf16(header + rows, false).substr(2)},
-      {"a NUL megabytes in", header + rows + std::string("02,1,2,3,4,5\0\n", 15)},
-      {"a NUL after a Big5 byte", header + "\xa4\xa4,1,2,3,4,5\n" + rows + std::string(1, '\0')},
+      {"UTF-16BE without its mark",
+       testing::Utf8ToUtf16("國文成績,英文成績\n" + rows, true).substr(2)},
   };
   const std::filesystem::path folder = TestFolder("batch-not-text");
   for (const Case& c : cases) {
