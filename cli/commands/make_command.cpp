@@ -45,13 +45,22 @@ struct MakeOptions {
   std::vector<std::string> tables;
 };
 
-// "國文.csv 第 12 行：57 分出現了兩次…", "國文.csv：沒有 57 分的那一行…"
+// The flags that declare what the count columns that do not say hold.
+constexpr const char* kCumulativeFlag = "--cumulative";
+constexpr const char* kPerScoreFlag = "--per-score";
+
+// "國文.csv 第 12 行：57 分出現了兩次…", "國文.csv：沒有 57 分的那一行…"; a
+// column that does not say what it counts is declared with the flags.
 std::string ProblemText(const TableProblem& problem) {
   std::string text = DisplayText(problem.table);
   if (problem.line > 0) {
     text += (text.empty() ? "" : " ") + std::string("第 ") + WholeToText(problem.line) + " 行";
   }
-  return text + (text.empty() ? "" : "：") + problem.message;
+  text += (text.empty() ? "" : "：") + problem.message;
+  if (problem.remedy == TableRemedy::kDeclareCountKind) {
+    text += std::string("，或在命令列加上 ") + kPerScoreFlag + " 或 " + kCumulativeFlag;
+  }
+  return text;
 }
 
 int Make(const MakeOptions& options) {
@@ -142,10 +151,10 @@ void AddMakeCommand(CLI::App& app, int& status) {
       "--data-dir", options->data_dir,
       "寫入資料檔的資料夾（預設：本程式所在的資料夾，不能寫入時是使用者的資料夾）"));
   command->add_flag("--force", options->force, "資料檔已經存在時換掉它");
-  CLI::Option* cumulative = command->add_flag("--cumulative", options->cumulative,
+  CLI::Option* cumulative = command->add_flag(kCumulativeFlag, options->cumulative,
                                               "標題沒有說明的人數欄是累計人數（該分數以上的人數）");
   CLI::Option* per_score =
-      command->add_flag("--per-score", options->per_score, "標題沒有說明的人數欄是各分數的人數");
+      command->add_flag(kPerScoreFlag, options->per_score, "標題沒有說明的人數欄是各分數的人數");
   cumulative->excludes(per_score);
   command->add_option("TABLE", options->tables, "成績人數表的檔案（- 為標準輸入）")->required();
   command->callback([options, &status] { status = Make(*options); });
