@@ -135,7 +135,8 @@ void AddBatchCommand(CLI::App& app, int& status) {
   command
       ->add_option("IN", options->input,
                    "輸入的 CSV 檔（- 為標準輸入）：UTF-8、UTF-16（有 BOM）或 Big5，以逗號或 Tab "
-                   "分隔；第一欄姓名或座號，其後國文、英文、數學、專一、專二的原始成績")
+                   "分隔；第一欄姓名或座號，其後" +
+                       SubjectCaptions("、") + "的原始成績")
       ->required();
   command->callback([options, &status] { status = RunBatch(*options); });
 }

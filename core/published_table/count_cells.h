@@ -10,7 +10,7 @@ namespace tesselin::published_table {
 // The grammar of a table's score cells and count cells.
 
 // Counts are exact in a double up to 2^53.
-inline constexpr std::uint64_t kLargestTotal = 9007199254740992ULL;
+inline constexpr std::uint64_t kMaxTotal = 9007199254740992ULL;
 
 // ScoreOf of a cell that is no score.
 inline constexpr int kNoScore = -1;

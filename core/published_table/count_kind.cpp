@@ -88,7 +88,7 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
   for (const double value : column.values) {
     total += static_cast<std::uint64_t>(value);
   }
-  if (total > kLargestTotal) {
+  if (total > kMaxTotal) {
     return Problem(table, 0, caption + "的人數總和超過 9007199254740992");
   }
   return std::nullopt;
