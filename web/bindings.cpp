@@ -18,6 +18,7 @@
 #include "core/batch/csv_row_sink.h"
 #include "core/batch/shown_rows.h"
 #include "core/data_listing.h"
+#include "core/distribution_file.h"
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
 #include "core/place_picture.h"
@@ -138,8 +139,8 @@ class Page {
     if (DataFileNamed(name)) {
       return {};
     }
-    return DisplayText(name) +
-           "：檔名不是資料檔的檔名（資料檔的檔名如 114學年度原始成績(商管群).txt）";
+    return DisplayText(name) + "：檔名不是資料檔的檔名（資料檔的檔名如 " +
+           ExampleDistributionFileName() + "）";
   }
 
   // Puts a data file that came with the site (its name and bytes) into the
@@ -320,9 +321,7 @@ class Page {
     }
     class_list_ = ClassList{BytesOf(bytes), name, session_.Source()};
     const std::string& input = class_list_->bytes;
-    const EquivalenceTable table(session_.Tables(),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
+    const EquivalenceTable table(session_.Tables(), session_.ImportedTopScores());
     MemorySource source(input);
     StringTarget csv;
     CsvRowSink csv_rows(csv, CsvLayout{});
@@ -330,7 +329,7 @@ class Page {
     BothSinks sinks(csv_rows, shown);
     const ClassListOutcome outcome =
         ::tesselin::ConvertClassList(source, table, sinks, HeaderRule::kByCaptions);
-    const bool any = outcome.counts.converted + outcome.counts.reported > 0;
+    const bool any = HasCandidates(outcome.counts);
     const bool ok = any && sinks.Commit();
     if (!ok) {
       class_list_.reset();
@@ -385,9 +384,7 @@ class Page {
     if (!session_.Imported()) {
       return val::null();
     }
-    const EquivalenceTable table(session_.Tables(),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
+    const EquivalenceTable table(session_.Tables(), session_.ImportedTopScores());
     const EquivalenceRows rows = EquivalenceRowsOf(table);
     val out = val::object();
     out.set("title", Text(EquivalenceTitle(session_.Group(), session_.LastYearPart(),
@@ -410,8 +407,8 @@ class Page {
               return cells;
             }));
     out.set("csv", Bytes(EquivalenceCsv(rows)));
-    out.set("csvName", Text("分數對照表-" + session_.Group() + "-" + session_.ThisYearPart() + "-" +
-                            session_.LastYearPart() + ".csv"));
+    out.set("csvName", Text(EquivalenceCsvName(session_.Group(), session_.LastYearPart(),
+                                               session_.ThisYearPart())));
     return out;
   }
 

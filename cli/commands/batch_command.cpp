@@ -90,8 +90,7 @@ int RunBatch(const BatchOptions& options) {
   if (!sink) {
     return status;
   }
-  const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
-                               TopScoreValues(data->top_scores, ExamYear::ThisYear));
+  const EquivalenceTable table(data->tables, data->top_scores);
   const HeaderRule header_rule = options.header      ? HeaderRule::kHeader
                                  : options.no_header ? HeaderRule::kNoHeader
                                                      : HeaderRule::kByCaptions;
@@ -100,7 +99,7 @@ int RunBatch(const BatchOptions& options) {
     PrintFailure(outcome.failure == ClassListFailure::kInput ? input.Error() : sink->Error());
     return kExitFailure;
   }
-  if (outcome.counts.converted + outcome.counts.reported == 0) {
+  if (!HasCandidates(outcome.counts)) {
     sink->Discard();
     PrintError(NoCandidatesText(InputDisplayName(options.input)));
     return kExitFailure;
