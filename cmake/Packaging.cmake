@@ -18,8 +18,12 @@ set(TESSELIN_PACKAGE_MAINTAINER "The Tesselin developers <dev@tesselin.invalid>"
     CACHE STRING "The Maintainer of the Debian package, as 'Name <address>'")
 
 install(TARGETS tesselin-cli RUNTIME DESTINATION "${TESSELIN_INSTALL_BINDIR}")
-# The drawing module, which tesselin-cli loads to draw: in lib/tesselin (beside
-# the programs on Windows).
+# The modules of tesselin-cli, the workbook module, which it loads to write a
+# workbook, and the drawing module, which it loads to draw: in lib/tesselin
+# (beside the programs on Windows).
+if(TARGET tesselin-workbooks)
+  install(TARGETS tesselin-workbooks LIBRARY DESTINATION "${TESSELIN_INSTALL_MODULEDIR}")
+endif()
 if(TARGET tesselin-draw)
   install(TARGETS tesselin-draw LIBRARY DESTINATION "${TESSELIN_INSTALL_MODULEDIR}")
 endif()

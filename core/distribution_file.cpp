@@ -65,7 +65,7 @@ std::string FieldExcerpt(std::string_view text) {
 }
 
 std::optional<std::string> YearPart(std::string_view year_text) {
-  const std::optional<double> year = StrictNumber(year_text);
+  const std::optional<double> year = TypedStrictNumber(year_text);
   if (!year) {
     return std::nullopt;
   }

@@ -42,8 +42,8 @@ struct RecordField {
 // ---- The name ----
 
 // The year part of a distribution file's name: the year text read by
-// StrictNumber and written back by DoubleToText ("0101" and " 101 " give
-// "101", "114.5" gives "114.5"). Returns nullopt when the year text is not a
+// TypedStrictNumber and written back by DoubleToText ("0101", " 101 " and
+// "１０１" give "101", "114.5" gives "114.5"). Returns nullopt when the year text is not a
 // number.
 [[nodiscard]] std::optional<std::string> YearPart(std::string_view year_text);
 

@@ -128,11 +128,11 @@ std::optional<int> LookUpGradePoint(const std::vector<GradePointStep>& steps, do
 GradePointInputs ReadGradePointTexts(const GradePointTexts& texts) {
   GradePointInputs inputs;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    inputs.last_year_tops[k] = LeadingNumber(texts.last_year_tops[k]);
-    inputs.this_year_tops[k] = LeadingNumber(texts.this_year_tops[k]);
-    inputs.lower_bounds[k] = LeadingNumber(texts.lower_bounds[k]);
-    inputs.upper_bounds[k] = LeadingNumber(texts.upper_bounds[k]);
-    inputs.raw_scores[k] = LeadingNumber(texts.raw_scores[k]);
+    inputs.last_year_tops[k] = TypedLeadingNumber(texts.last_year_tops[k]);
+    inputs.this_year_tops[k] = TypedLeadingNumber(texts.this_year_tops[k]);
+    inputs.lower_bounds[k] = TypedLeadingNumber(texts.lower_bounds[k]);
+    inputs.upper_bounds[k] = TypedLeadingNumber(texts.upper_bounds[k]);
+    inputs.raw_scores[k] = TypedLeadingNumber(texts.raw_scores[k]);
   }
   return inputs;
 }

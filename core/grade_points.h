@@ -74,8 +74,8 @@ struct GradePointTexts {
   std::array<std::string, kSubjectCount> raw_scores;
 };
 
-// The numbers those texts give: each read by the leading-number rule (0 when
-// it has none).
+// The numbers those texts give: each read by the leading-number rule as the
+// characters it shows (TypedLeadingNumber: "８０" is 80; 0 when it has none).
 [[nodiscard]] GradePointInputs ReadGradePointTexts(const GradePointTexts& texts);
 
 // The numbers of one grade-point conversion (GradePointCellsOf makes the

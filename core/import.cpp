@@ -38,7 +38,7 @@ ImportResult ImportTables(const std::vector<std::filesystem::path>& folders,
                           std::string_view last_year_text, std::string_view this_year_text,
                           std::string_view group_text, ScoreTables& tables) {
   ImportResult result;
-  if (!StrictNumber(last_year_text) || !StrictNumber(this_year_text)) {
+  if (!TypedStrictNumber(last_year_text) || !TypedStrictNumber(this_year_text)) {
     result.failure.kind = ImportErrorKind::kYearNotNumber;
     return result;
   }

@@ -16,8 +16,8 @@ struct ImportResult {
 };
 
 // The import of one group and two years into the ten tables: checks both
-// year texts, names the two distribution files (DistributionFileName),
-// looks each one up in `folders` in order and opens it, and builds the
+// year texts (TypedStrictNumber: "１１４" is year 114), names the two distribution files
+// (DistributionFileName), looks each one up in `folders` in order and opens it, and builds the
 // tables (ImportDistributionFiles). Each file is read from the first folder
 // that holds an entry of its name (FindInFolders), so the two may come from
 // different folders; names are resolved against the folders, the current

@@ -164,7 +164,7 @@ ScoreBoxes ReadScoreBoxes(const std::array<std::string, kSubjectCount>& typed) {
   ScoreBoxes boxes;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     boxes.texts[k] = typed[k].empty() ? std::string("0") : typed[k];
-    boxes.scores[k] = LeadingNumber(boxes.texts[k]);
+    boxes.scores[k] = TypedLeadingNumber(boxes.texts[k]);
   }
   return boxes;
 }

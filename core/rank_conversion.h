@@ -129,7 +129,8 @@ void ConvertValidScores(const RankEquivalents& equivalents,
 // The five score boxes as the rank conversion reads them, in subject order:
 // `texts` are the boxes' texts as the conversion leaves them, "0" in a box
 // that was empty (no characters at all) and every other text unchanged;
-// `scores` are the raw scores those texts give by the leading-number rule.
+// `scores` are the raw scores those texts give by the leading-number rule,
+// read as the characters they show (TypedLeadingNumber: "８０" is 80).
 struct ScoreBoxes {
   std::array<std::string, kSubjectCount> texts;
   std::array<double, kSubjectCount> scores{};

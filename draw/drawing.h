@@ -43,14 +43,11 @@ struct DrawingFunctions {
   std::optional<std::string> (*render_table_pdf)(const PrintedTable& table);
 };
 
-// The drawing module's one entry point, extern "C" under this name: given the
-// interface version and the program version (runtime/version.h) of the
-// caller, the module's functions, or nullptr when the module was built for
-// another version of either.
+// The drawing module's one entry point, extern "C" under this name, a
+// ModuleEntryPoint (runtime/loadable_module.h) that gives its
+// DrawingFunctions.
 inline constexpr int kDrawingInterfaceVersion = 1;
 inline constexpr char kDrawingEntryPoint[] = "tesselin_drawing_functions";
-using DrawingEntryPoint = const DrawingFunctions* (*)(int interface_version,
-                                                      const char* program_version);
 
 // The drawing module of this program, loaded on first use and kept loaded:
 // the file tesselin-draw.so (tesselin-draw.dll on Windows) beside the

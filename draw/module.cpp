@@ -8,13 +8,7 @@
 #include "draw/plot_picture.h"
 #include "draw/printed_table.h"
 #include "draw/session.h"
-#include "runtime/version.h"
-
-#ifdef _WIN32
-#define TESSELIN_DRAW_EXPORT __declspec(dllexport)
-#else
-#define TESSELIN_DRAW_EXPORT __attribute__((visibility("default")))
-#endif
+#include "runtime/loadable_module.h"
 
 namespace tesselin {
 namespace {
@@ -34,11 +28,10 @@ constexpr DrawingFunctions kFunctions = {PlotInSession, TablePdfInSession};
 }  // namespace
 }  // namespace tesselin
 
-extern "C" TESSELIN_DRAW_EXPORT const tesselin::DrawingFunctions* tesselin_drawing_functions(
+extern "C" TESSELIN_MODULE_EXPORT const void* tesselin_drawing_functions(
     int interface_version, const char* program_version) {
-  if (interface_version != tesselin::kDrawingInterfaceVersion || program_version == nullptr ||
-      tesselin::ProgramVersion() != program_version) {
-    return nullptr;
-  }
-  return &tesselin::kFunctions;
+  return tesselin::ModuleServes(interface_version, tesselin::kDrawingInterfaceVersion,
+                                program_version)
+             ? &tesselin::kFunctions
+             : nullptr;
 }

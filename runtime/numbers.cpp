@@ -2,6 +2,8 @@
 
 #include <fast_float/fast_float.h>
 
+#include "runtime/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -169,6 +171,90 @@ std::string_view TrimBlanks(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
+}
+
+namespace {
+
+// Whether `code_point` is a blank of any Unicode kind (White_Space).
+bool IsUnicodeBlank(char32_t code_point) {
+  return (code_point >= 0x09 && code_point <= 0x0D) || code_point == 0x20 || code_point == 0x85 ||
+         code_point == 0xA0 || code_point == 0x1680 ||
+         (code_point >= 0x2000 && code_point <= 0x200A) || code_point == 0x2028 ||
+         code_point == 0x2029 || code_point == 0x202F || code_point == 0x205F ||
+         code_point == 0x3000;
+}
+
+// The ASCII character a full-width character of a number shows, or 0.
+char AsciiOfFullWidth(char32_t code_point) {
+  if (code_point >= 0xFF10 && code_point <= 0xFF19) {
+    return static_cast<char>('0' + (code_point - 0xFF10));
+  }
+  switch (code_point) {
+    case 0xFF0E:
+      return '.';
+    case 0xFF0B:
+      return '+';
+    case 0xFF0D:
+      return '-';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::string CountToText(double value) {
+  if (!std::isfinite(value) || value != std::floor(value)) {
+    return DoubleToText(value);
+  }
+  if (value == 0) {
+    return "0";  // negative zero too
+  }
+  // The largest double has 309 digits.
+  std::array<char, 320> digits{};
+  const std::to_chars_result written = DoubleToChars(digits.data(), digits.data() + digits.size(),
+                                                     value, std::chars_format::fixed, 0);
+  return std::string(digits.data(), written.ptr);
+}
+
+std::string TypedNumberText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  // The length `out` had after its last character that is not a blank.
+  std::size_t kept = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t length = Utf8SequenceLength(text, at);
+    if (length == 0) {
+      out.push_back(text[at]);
+      kept = out.size();
+      ++at;
+      continue;
+    }
+    const char32_t code_point = Utf8CodePoint(text, at, length);
+    if (IsUnicodeBlank(code_point)) {
+      if (!out.empty()) {
+        out.append(text.substr(at, length));
+      }
+    } else if (const char ascii = AsciiOfFullWidth(code_point); ascii != 0) {
+      out.push_back(ascii);
+      kept = out.size();
+    } else {
+      out.append(text.substr(at, length));
+      kept = out.size();
+    }
+    at += length;
+  }
+  out.resize(kept);
+  return out;
+}
+
+std::optional<double> TypedStrictNumber(std::string_view text) {
+  return StrictNumber(TypedNumberText(text));
+}
+
+double TypedLeadingNumber(std::string_view text) {
+  return LeadingNumber(TypedNumberText(text));
 }
 
 std::optional<double> StrictNumber(std::string_view text) {

@@ -35,6 +35,25 @@ namespace tesselin {
 // sign kept), so that callers can refuse it instead of seeing a wrong value.
 [[nodiscard]] double LeadingNumber(std::string_view text);
 
+// A number as a person types it, read as the characters it shows: the
+// full-width digits ０ to ９ (U+FF10 to U+FF19) become 0 to 9, the full-width
+// "．", "＋" and "－" (U+FF0E, U+FF0B, U+FF0D) become ".", "+" and "-", and
+// blanks of every Unicode kind (White_Space: the ASCII blanks and line ends,
+// U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F
+// and the ideographic space U+3000) are removed before the first other
+// character and after the last one. Every other byte is kept as it is, blanks
+// between other characters and bytes that are not UTF-8 included, so that a
+// text that is not a number stays one ("８ ０", "abc").
+[[nodiscard]] std::string TypedNumberText(std::string_view text);
+
+// StrictNumber of TypedNumberText(text): "８０", "　８０．５　" and "－５" give
+// 80, 80.5 and -5; nullopt for every text StrictNumber refuses after that.
+[[nodiscard]] std::optional<double> TypedStrictNumber(std::string_view text);
+
+// LeadingNumber of TypedNumberText(text): "８０" gives 80, "8０" 80, "８０分" 80,
+// "abc" and the empty text 0.
+[[nodiscard]] double TypedLeadingNumber(std::string_view text);
+
 // Whole number to text: plain decimal digits, '-' before a negative value.
 [[nodiscard]] std::string WholeToText(std::int64_t value);
 
@@ -51,6 +70,13 @@ namespace tesselin {
 // Infinities give "Infinity" / "-Infinity" and NaN gives "NaN"; none of these
 // is numeric text, so they never read back as a number.
 [[nodiscard]] std::string DoubleToText(double value);
+
+// A count of people: a whole value written out in all its digits, never in
+// exponent form, whatever its size (9007199254740991, 1e20 as
+// "100000000000000000000"), "-" before a negative one; any other value
+// (a count that is no whole number, in a file that is wrong) as DoubleToText
+// writes it.
+[[nodiscard]] std::string CountToText(double value);
 
 // The two conversions between doubles and digits that every rule above goes
 // through, each in one function, so that a standard library without them

@@ -81,7 +81,7 @@ val ClassListWorkbook(const val& source) {
       ConvertClassList(input, table, workbook, HeaderRule::kByCaptions);
   if (outcome.failure != ClassListFailure::kNone) {
     workbook.Discard();
-    return fail(workbook.Error());
+    return fail(outcome.failure == ClassListFailure::kRefused ? outcome.refusal : workbook.Error());
   }
   if (!HasCandidates(outcome.counts)) {
     workbook.Discard();

@@ -7,6 +7,7 @@
 // encoding decision and the rows are the batch library's (ConvertClassList);
 // this command opens the input and the output and says how it went.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,11 +16,13 @@
 #include "cli/commands/import_options.h"
 #include "cli/help/option_values.h"
 #include "cli/io/inputs.h"
+#include "cli/io/output_format.h"
 #include "cli/io/output_target.h"
+#include "cli/io/workbooks.h"
 #include "cli/text/diagnostics.h"
 #include "core/batch/class_list.h"
 #include "core/batch/csv_row_sink.h"
-#include "core/batch/workbook_sink.h"
+#include "core/batch/workbook_module.h"
 #include "core/equivalence_table.h"
 #include "runtime/errno_text.h"
 #include "runtime/paths.h"
@@ -35,17 +38,21 @@ struct BatchOptions : ImportOptions {
   bool no_bom = false;
 };
 
-// The sink -o asks for: a workbook for a name ending in .xlsx, CSV
-// otherwise. Prints why and sets `status` when it cannot be opened.
-std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarget& out,
-                                        int& status) {
-  if (IsXlsxFileName(options.output)) {
-    if (!WritesWorkbooks()) {
-      PrintError("這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv");
+constexpr std::array kBatchWrites = {FileFormat::kCsv, FileFormat::kXlsx};
+
+// The sink of `format`: a workbook (through the workbook module) or CSV.
+// Prints why and sets `status` when it cannot be opened.
+std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, FileFormat format,
+                                        OutputTarget& out, int& status) {
+  if (format == FileFormat::kXlsx) {
+    std::string failure;
+    const WorkbookFunctions* workbooks = LoadWorkbooks(failure);
+    if (workbooks == nullptr) {
+      PrintError(failure);
       status = kExitFailure;
       return nullptr;
     }
-    auto workbook = std::make_unique<WorkbookRowSink>();
+    std::unique_ptr<WorkbookSink> workbook = workbooks->make_sink();
     if (!workbook->Open(PathFromUtf8(options.output), options.output, TextEncoding::kUtf8)) {
       PrintError(workbook->Error());
       status = kExitFailure;
@@ -72,6 +79,17 @@ std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, OutputTarge
 }
 
 int RunBatch(const BatchOptions& options) {
+  // CSV unless -o names a workbook; any other known format is refused.
+  const FormatChoice format = ChooseFormat({.command = "batch",
+                                            .output = options.output,
+                                            .writes = kBatchWrites,
+                                            .default_format = FileFormat::kCsv,
+                                            .asked = std::nullopt,
+                                            .asked_option = {}});
+  if (!format.problem.empty()) {
+    PrintError(format.problem);
+    return kExitUsage;
+  }
   int status = kExitOk;
   const std::optional<ImportedData> data =
       ImportForOutput(options, options.output, {options.input}, status);
@@ -86,7 +104,7 @@ int RunBatch(const BatchOptions& options) {
   }
   InputBytes input(std::move(handle), options.input);
   OutputTarget out;
-  const std::unique_ptr<ClassListSink> sink = OpenSink(options, out, status);
+  const std::unique_ptr<ClassListSink> sink = OpenSink(options, format.format, out, status);
   if (!sink) {
     return status;
   }
@@ -95,6 +113,11 @@ int RunBatch(const BatchOptions& options) {
                                  : options.no_header ? HeaderRule::kNoHeader
                                                      : HeaderRule::kByCaptions;
   const ClassListOutcome outcome = ConvertClassList(input, table, *sink, header_rule);
+  if (outcome.failure == ClassListFailure::kRefused) {
+    sink->Discard();
+    PrintError("無法換算 " + InputDisplayName(options.input) + "：" + outcome.refusal);
+    return kExitFailure;
+  }
   if (outcome.failure != ClassListFailure::kNone) {
     PrintFailure(outcome.failure == ClassListFailure::kInput ? input.Error() : sink->Error());
     return kExitFailure;

@@ -71,7 +71,8 @@ nlohmann::ordered_json Numbers(const std::array<Number, kSubjectCount>& numbers)
 nlohmann::ordered_json BoxNumbers(const FiveTexts& boxes) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const std::string& box : boxes) {
-    out.push_back(box.empty() ? nlohmann::ordered_json(nullptr) : JsonNumber(LeadingNumber(box)));
+    out.push_back(box.empty() ? nlohmann::ordered_json(nullptr)
+                              : JsonNumber(TypedLeadingNumber(box)));
   }
   return out;
 }
@@ -89,7 +90,7 @@ void PrintJson(const ConvertOptions& options, const ImportedData& data,
   nlohmann::ordered_json this_year_points = nlohmann::ordered_json::array();
   for (const Subject subject : kSubjects) {
     const std::size_t k = Index(subject);
-    scores.push_back(JsonNumber(LeadingNumber(score_texts[k])));
+    scores.push_back(JsonNumber(TypedLeadingNumber(score_texts[k])));
     lower[k] = rank.bounds[k].lower.value_or(0);
     upper[k] = rank.bounds[k].upper.value_or(0);
     lower_found.push_back(rank.bounds[k].lower.has_value());

@@ -24,6 +24,7 @@
 #include "cli/text/diagnostics.h"
 #include "cli/text/file_report.h"
 #include "core/published_table.h"
+#include "core/published_table/data_file_from_tables.h"
 #include "core/score_tables.h"
 #include "runtime/field_reader.h"
 #include "runtime/numbers.h"
@@ -45,29 +46,22 @@ struct MakeOptions {
   std::vector<std::string> tables;
 };
 
-// The flags that declare what the count columns that do not say hold.
+// The flags that declare what the count columns that do not say hold, and
+// how a refusal whose remedy is to declare them names them.
 constexpr const char* kCumulativeFlag = "--cumulative";
 constexpr const char* kPerScoreFlag = "--per-score";
 
-// "國文.csv 第 12 行：57 分出現了兩次…", "國文.csv：沒有 57 分的那一行…"; a
-// column that does not say what it counts is declared with the flags.
-std::string ProblemText(const TableProblem& problem) {
-  std::string text = DisplayText(problem.table);
-  if (problem.line > 0) {
-    text += (text.empty() ? "" : " ") + std::string("第 ") + WholeToText(problem.line) + " 行";
+std::string RefusalText(const DataFileFromTables& built) {
+  if (built.remedy != TableRemedy::kDeclareCountKind) {
+    return built.problem;
   }
-  text += (text.empty() ? "" : "：") + problem.message;
-  if (problem.remedy == TableRemedy::kDeclareCountKind) {
-    text += std::string("，或在命令列加上 ") + kPerScoreFlag + " 或 " + kCumulativeFlag;
-  }
-  return text;
+  return built.problem + "，或在命令列加上 " + kPerScoreFlag + " 或 " + kCumulativeFlag;
 }
 
 int Make(const MakeOptions& options) {
   const std::optional<std::string> name = DistributionFileName(options.year, options.group);
   if (!name) {
-    PrintError(YearPart(options.year) ? "學群名稱含有不能用在檔名中的字元"
-                                      : "年度「" + DisplayText(options.year) + "」不是數字");
+    PrintError(DataFileNameProblem(options.year, options.group).value_or(""));
     return kExitFailure;
   }
   const std::filesystem::path folder = WritableDataFolder(options.data_dir);
@@ -110,21 +104,14 @@ int Make(const MakeOptions& options) {
   const CountKind declared = options.cumulative  ? CountKind::kCumulative
                              : options.per_score ? CountKind::kPerScore
                                                  : CountKind::kUnknown;
-  const CountsResult counts = CountsFromTables(tables, declared);
-  if (!counts.ok) {
-    PrintError(ProblemText(counts.problem));
+  const DataFileFromTables built = BuildDataFile(tables, declared);
+  if (!built.ok) {
+    PrintError(!built.problem.empty()
+                   ? RefusalText(built)
+                   : "內部錯誤：做出的資料檔讀回來和表格不同，沒有寫入 " + target_text);
     return kExitFailure;
   }
-  const std::string text = DistributionText(counts.counts);
-  const YearTables built = TablesOf(counts.counts);
-
-  // The file must import to exactly the tables it was built from.
-  YearTables read_back{};
-  const std::unique_ptr<FieldReader> reader = FieldReader::FromText(text);
-  if (ReadDistributionFile(*reader, read_back) || read_back != built) {
-    PrintError("內部錯誤：做出的資料檔讀回來和表格不同，沒有寫入 " + target_text);
-    return kExitFailure;
-  }
+  const std::string& text = built.text;
 
   OutputFile out;
   if (!out.Open(target) || !out.Write(text) ||
@@ -132,7 +119,7 @@ int Make(const MakeOptions& options) {
     PrintError(out.TargetExists() ? exists_text : "無法寫入 " + target_text + "：" + out.Error());
     return kExitFailure;
   }
-  std::cout << target_text << "：已寫入\n" << SubjectLines(built);
+  std::cout << target_text << "：已寫入\n" << SubjectLines(built.tables);
   return FinishStandardOutput(kExitOk);
 }
 

@@ -12,7 +12,7 @@ std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(std::strin
   for (;;) {
     const std::size_t comma = text.find(',');
     const std::string_view piece = text.substr(0, comma);
-    if (k == kSubjectCount || !StrictNumber(piece)) {
+    if (k == kSubjectCount || !TypedStrictNumber(piece)) {
       return std::nullopt;
     }
     pieces[k++] = std::string(piece);
@@ -34,7 +34,7 @@ std::optional<std::array<double, kSubjectCount>> ParseFiveNumbers(std::string_vi
   }
   std::array<double, kSubjectCount> values{};
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
-    values[k] = StrictNumber((*pieces)[k]).value();
+    values[k] = TypedStrictNumber((*pieces)[k]).value();
   }
   return values;
 }

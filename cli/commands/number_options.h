@@ -12,14 +12,15 @@
 namespace tesselin::cli {
 
 // Five strict numbers separated by commas ("87,92,100,5,70"; blanks around
-// each are allowed). Returns nullopt for anything else.
+// each are allowed), each read as the characters it shows (TypedStrictNumber:
+// "８７" is 87). Returns nullopt for anything else.
 [[nodiscard]] std::optional<std::array<double, kSubjectCount>> ParseFiveNumbers(
     std::string_view text);
 
 // The five comma-separated pieces of `text`, each unchanged, when there are
-// exactly five and each is a strict number ("87, 92,100,5,70" gives " 92" as
-// its second piece). Returns nullopt for anything else. For commands that pass
-// the texts on as a user would have typed them into five boxes.
+// exactly five and each is a strict number as TypedStrictNumber reads it ("87, 92,100,5,70" gives "
+// 92" as its second piece). Returns nullopt for anything else. For commands that pass the texts on
+// as a user would have typed them into five boxes.
 [[nodiscard]] std::optional<std::array<std::string, kSubjectCount>> FiveNumberTexts(
     std::string_view text);
 

@@ -17,6 +17,7 @@
 #include "cli/commands/import_options.h"
 #include "cli/commands/number_options.h"
 #include "cli/help/option_values.h"
+#include "cli/io/output_format.h"
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
 #include "core/rank_conversion.h"
@@ -77,17 +78,45 @@ PictureFormat DefaultFormat() {
   return BuildWrites(PictureFormat::kSvg) ? PictureFormat::kSvg : PictureFormat::kPng;
 }
 
-// The format of the picture: an explicit --format wins; otherwise the
-// extension of -o tells; SVG when neither does, or PNG in a build that
-// writes no SVG.
-PictureFormat FormatOf(const PlotOptions& options) {
-  if (const std::optional<PictureFormat> named = PictureFormatNamed(options.format)) {
-    return *named;
+FileFormat FileFormatOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kSvg:
+      return FileFormat::kSvg;
+    case PictureFormat::kPng:
+      return FileFormat::kPng;
+    case PictureFormat::kPdf:
+      return FileFormat::kPdf;
   }
-  if (const std::optional<PictureFormat> of_file = PictureFormatOfFile(options.output)) {
-    return *of_file;
+  return FileFormat::kSvg;
+}
+
+// The format of the picture: the one --format names, else the one the
+// extension of -o names; SVG when neither does, or PNG in a build that
+// writes no SVG. An extension of a format that plot does not write, or one
+// that contradicts --format, is refused (`problem`).
+struct PlotFormat {
+  PictureFormat format = PictureFormat::kSvg;
+  std::string problem;
+};
+PlotFormat FormatOf(const PlotOptions& options) {
+  constexpr std::array kPlotWrites = {FileFormat::kSvg, FileFormat::kPng, FileFormat::kPdf};
+  const std::optional<PictureFormat> named = PictureFormatNamed(options.format);
+  const std::string option = "--format " + options.format;
+  const FormatChoice choice =
+      ChooseFormat({.command = "plot",
+                    .output = options.output,
+                    .writes = kPlotWrites,
+                    .default_format = FileFormatOf(DefaultFormat()),
+                    .asked = named ? std::optional(FileFormatOf(*named)) : std::nullopt,
+                    .asked_option = option});
+  PlotFormat out;
+  out.problem = choice.problem;
+  for (const PictureFormat format : kEveryFormat) {
+    if (FileFormatOf(format) == choice.format) {
+      out.format = format;
+    }
   }
-  return DefaultFormat();
+  return out;
 }
 
 // The formats plot offers: those this build writes, or all three in a build
@@ -125,7 +154,12 @@ std::string CannotWriteText(PictureFormat format) {
 }
 
 int RunPlot(const PlotOptions& options) {
-  const PictureFormat format = FormatOf(options);
+  const PlotFormat chosen = FormatOf(options);
+  if (!chosen.problem.empty()) {
+    PrintError(chosen.problem);
+    return kExitUsage;
+  }
+  const PictureFormat format = chosen.format;
   if (BuildWrites(PictureFormat::kPng) && !BuildWrites(format)) {
     PrintError(CannotWriteText(format));
     return kExitFailure;

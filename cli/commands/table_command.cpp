@@ -1,5 +1,5 @@
 // tesselin-cli table --group G --last Y1 --this Y2 [--data-dir DIR]
-//                    [--csv | --json | --pdf] [-o FILE]
+//                    [--csv | --json | --pdf] [-o FILE[.txt|.csv|.json|.pdf]]
 //
 // The whole equivalence table of one group and two years: for every whole
 // score of this year from 100 down to 0 and every subject, the last-year
@@ -21,6 +21,7 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
 #include "cli/help/option_values.h"
+#include "cli/io/output_format.h"
 #include "cli/io/output_target.h"
 #include "cli/text/diagnostics.h"
 #include "cli/text/json_output.h"
@@ -44,13 +45,29 @@ struct TableOptions : ImportOptions {
   bool pdf = false;
 };
 
-// PDF when asked for with --pdf, or when -o names a .pdf file and no other
-// form is asked for.
-bool IsPdf(const TableOptions& options) {
-  if (options.pdf) {
-    return true;
+constexpr std::array kTableWrites = {FileFormat::kText, FileFormat::kCsv, FileFormat::kJson,
+                                     FileFormat::kPdf};
+
+// The form of the table: the one --csv, --json or --pdf asks for, else the
+// one -o's extension names, else the plain text.
+FormatChoice FormatOf(const TableOptions& options) {
+  FormatRequest request{.command = "table",
+                        .output = options.output,
+                        .writes = kTableWrites,
+                        .default_format = FileFormat::kText,
+                        .asked = std::nullopt,
+                        .asked_option = {}};
+  if (options.csv) {
+    request.asked = FileFormat::kCsv;
+    request.asked_option = "--csv";
+  } else if (options.json) {
+    request.asked = FileFormat::kJson;
+    request.asked_option = "--json";
+  } else if (options.pdf) {
+    request.asked = FileFormat::kPdf;
+    request.asked_option = "--pdf";
   }
-  return !options.csv && !options.json && FileExtension(options.output) == "pdf";
+  return ChooseFormat(request);
 }
 
 // `text` right-aligned in `width` columns (ASCII text only).
@@ -144,6 +161,11 @@ std::optional<std::string> PdfBytes(const DrawingFunctions& drawing, const std::
 }
 
 int RunTable(const TableOptions& options) {
+  const FormatChoice format = FormatOf(options);
+  if (!format.problem.empty()) {
+    PrintError(format.problem);
+    return kExitUsage;
+  }
   int status = kExitOk;
   const std::optional<ImportedData> data = ImportForOutput(options, options.output, {}, status);
   if (!data) {
@@ -158,15 +180,15 @@ int RunTable(const TableOptions& options) {
     PrintError(out.FailureText());
     return kExitFailure;
   }
-  const bool printed = !options.json && !options.csv && IsPdf(options);
+  const bool printed = format.format == FileFormat::kPdf;
   if (printed && out.IsTerminal()) {
     PrintError(BinaryToTerminalText("PDF"));
     return kExitUsage;
   }
   std::string bytes;
-  if (options.json) {
+  if (format.format == FileFormat::kJson) {
     bytes = JsonText(options, *data, rows);
-  } else if (options.csv) {
+  } else if (format.format == FileFormat::kCsv) {
     bytes = EquivalenceCsv(rows);
   } else if (printed) {
     std::string failure;
@@ -207,7 +229,8 @@ void AddTableCommand(CLI::App& app, int& status) {
   pdf->excludes(csv);
   pdf->excludes(json);
   CLI::Option* output = TakesFile(command->add_option(
-      "-o,--output", options->output, "輸出檔（預設或 -：標準輸出）；寫完才取代原有的檔案"));
+      "-o,--output", options->output,
+      "輸出檔，依副檔名寫成 CSV、JSON 或 PDF（預設或 -：標準輸出）；寫完才取代原有的檔案"));
   pdf->needs(output);
   command->callback([options, &status] { status = RunTable(*options); });
 }

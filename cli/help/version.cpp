@@ -7,7 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/batch/workbook_sink.h"
+#include "core/batch/workbook_module.h"
 
 namespace tesselin::cli {
 namespace {

@@ -47,7 +47,7 @@ std::string SubjectLines(const YearTables& tables) {
   for (const Subject subject : kSubjects) {
     const CumulativeTable& table = tables[Index(subject)];
     out +=
-        "  " + std::string(SubjectCaption(subject)) + "：考生 " + DoubleToText(table[0]) + " 人，";
+        "  " + std::string(SubjectCaption(subject)) + "：考生 " + CountToText(table[0]) + " 人，";
     if (const std::optional<int> top = TopScore(table)) {
       out += "最高分 " + WholeToText(*top) + "\n";
     } else {

@@ -59,6 +59,8 @@ class ClassListConversion::Pass {
     return rows_.Counts();
   }
   [[nodiscard]] const ClassListCounts& Counts() const { return rows_.Counts(); }
+  // Why the list is refused, or empty: no more bytes are needed then.
+  [[nodiscard]] const std::string& Refusal() const { return rows_.Refusal(); }
 
  private:
   ClassListRows rows_;
@@ -88,7 +90,7 @@ ClassListStep ClassListConversion::Feed(std::string_view bytes) {
   }
   if (big5_) {
     pass_->Feed(bytes);
-    return ClassListStep::kGoOn;
+    return Refused() ? ClassListStep::kFailed : ClassListStep::kGoOn;
   }
   return Take(decoder_.Feed(bytes));
 }
@@ -107,7 +109,17 @@ ClassListStep ClassListConversion::Take(std::string_view text) {
                                    &decoder_);
   }
   pass_->Feed(text);
-  return ClassListStep::kGoOn;
+  return Refused() ? ClassListStep::kFailed : ClassListStep::kGoOn;
+}
+
+bool ClassListConversion::Refused() {
+  if (!pass_ || pass_->Refusal().empty()) {
+    return false;
+  }
+  outcome_.failure = ClassListFailure::kRefused;
+  outcome_.refusal = pass_->Refusal();
+  failed_ = true;
+  return true;
 }
 
 // The input is Big5: the output starts again, and so does the input.
@@ -135,7 +147,7 @@ ClassListStep ClassListConversion::Finish() {
     }
   }
   outcome_.counts = pass_->Finish();
-  return ClassListStep::kGoOn;
+  return Refused() ? ClassListStep::kFailed : ClassListStep::kGoOn;
 }
 
 ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& table,

@@ -56,20 +56,22 @@ class MemorySource : public ByteSource {
 // How a class list failed, when it did.
 enum class ClassListFailure {
   kNone,
-  kInput,   // reading (or reading again) failed: the source's Error()
-  kOutput,  // the output could not start again: the sink's Error()
+  kInput,    // reading (or reading again) failed: the source's Error()
+  kOutput,   // the output could not start again: the sink's Error()
+  kRefused,  // the list cannot be read as it is: the outcome's `refusal`
 };
 
 struct ClassListOutcome {
   ClassListCounts counts;
   ClassListFailure failure = ClassListFailure::kNone;
+  std::string refusal;  // why the list is refused (UTF-8), for kRefused
 };
 
 // What a step of a ClassListConversion asks of the caller.
 enum class ClassListStep {
   kGoOn,       // the bytes were taken (after Finish: the list is done)
   kFromStart,  // the input is Big5: feed it again from its first byte
-  kFailed,     // the sink could not start again: Outcome() says so
+  kFailed,     // the sink could not start again, or the list is refused: Outcome() says so
 };
 
 // A class list converted as its bytes arrive, in pieces of any size (a page
@@ -105,6 +107,8 @@ class ClassListConversion {
   class Pass;
   [[nodiscard]] ClassListStep Take(std::string_view text);
   [[nodiscard]] ClassListStep SwitchToBig5();
+  // Whether the rows refuse the list; the outcome then says why.
+  [[nodiscard]] bool Refused();
 
   const EquivalenceTable& table_;
   ClassListSink& sink_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
@@ -82,47 +83,131 @@ constexpr std::string_view kUnreadableNote = "有無法解讀的字元（UTF-16 
 
 }  // namespace
 
-bool NamesASubject(std::string_view cell) {
+std::array<bool, kSubjectCount> SubjectsNamedBy(std::string_view cell) {
   const std::string folded = Folded(cell);
+  std::array<bool, kSubjectCount> named{};
   for (const Subject subject : kSubjects) {
-    if (folded.find(SubjectCaption(subject)) != std::string::npos ||
-        folded.find(Folded(SubjectName(subject))) != std::string::npos) {
-      return true;
+    named[Index(subject)] = folded.find(SubjectCaption(subject)) != std::string::npos ||
+                            folded.find(Folded(SubjectName(subject))) != std::string::npos;
+  }
+  return named;
+}
+
+bool NamesASubject(std::string_view cell) {
+  const std::array<bool, kSubjectCount> named = SubjectsNamedBy(cell);
+  return std::find(named.begin(), named.end(), true) != named.end();
+}
+
+HeaderColumns HeaderColumnsOf(std::span<const std::string> captions, std::int64_t line) {
+  HeaderColumns out;
+  const std::string where = "第 " + WholeToText(line) + " 行的標題";
+  const auto quoted = [&captions](std::size_t i) { return "「" + DisplayText(captions[i]) + "」"; };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::array<std::size_t, kSubjectCount> cell_of;
+  cell_of.fill(kNone);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const std::array<bool, kSubjectCount> named = SubjectsNamedBy(captions[i]);
+    std::string names;
+    int count = 0;
+    for (const Subject subject : kSubjects) {
+      if (!named[Index(subject)]) {
+        continue;
+      }
+      names += (count++ == 0 ? "" : "和") + std::string(SubjectCaption(subject));
+    }
+    if (count > 1) {
+      out.problem = where + quoted(i) + "同時寫了" + names + "：每一欄只能是一科的成績";
+      return out;
+    }
+    for (const Subject subject : kSubjects) {
+      const std::size_t k = Index(subject);
+      if (!named[k]) {
+        continue;
+      }
+      if (cell_of[k] != kNone) {
+        out.problem = where + "有兩欄是" + std::string(SubjectCaption(subject)) + "：" +
+                      quoted(cell_of[k]) + "和" + quoted(i) + "；每一科只能有一欄成績";
+        return out;
+      }
+      cell_of[k] = i;
     }
   }
-  return false;
+  std::string found;
+  std::string found_captions;
+  std::string missing;
+  for (const Subject subject : kSubjects) {
+    const std::size_t k = Index(subject);
+    std::string& list = cell_of[k] == kNone ? missing : found;
+    list += (list.empty() ? "" : "、") + std::string(SubjectCaption(subject));
+    if (cell_of[k] != kNone) {
+      found_captions += quoted(cell_of[k]);
+    }
+  }
+  if (found.empty()) {
+    return out;  // no subject named: the usual columns
+  }
+  if (!missing.empty()) {
+    out.problem = where + "只有" + found + "的欄（" + found_captions + "），沒有" + missing +
+                  "的欄：標題要寫出五科的欄，才能依欄名找到每一科的成績";
+    return out;
+  }
+  for (std::size_t k = 0; k < kSubjectCount; ++k) {
+    out.columns[k] = cell_of[k];
+  }
+  return out;
 }
 
 ClassListRows::ClassListRows(const EquivalenceTable& table, ScoreSteps& steps, ClassListSink& sink,
                              HeaderRule header_rule, TextEncoding encoding)
     : table_(table), steps_(steps), sink_(sink), header_rule_(header_rule), encoding_(encoding) {}
 
-bool ClassListRows::IsHeader(std::span<const std::string_view> fields) const {
+bool ClassListRows::IsHeader(std::span<const std::string> captions) const {
   if (header_rule_ != HeaderRule::kByCaptions) {
     return header_rule_ == HeaderRule::kHeader;
   }
-  for (std::size_t i = kFirstScoreColumn; i < kCandidateColumns && i < fields.size(); ++i) {
-    const std::optional<std::string> utf8 = DecodeToUtf8(fields[i], encoding_);
-    if (utf8 && NamesASubject(*utf8)) {
+  std::array<bool, kSubjectCount> all{};
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const std::array<bool, kSubjectCount> named = SubjectsNamedBy(captions[i]);
+    const bool any = std::find(named.begin(), named.end(), true) != named.end();
+    if (any && i >= kFirstScoreColumn && i < kCandidateColumns) {
       return true;
     }
+    for (std::size_t k = 0; k < kSubjectCount; ++k) {
+      all[k] = all[k] || named[k];
+    }
   }
-  return false;
+  return std::find(all.begin(), all.end(), false) == all.end();
 }
 
 void ClassListRows::Record(const CsvRecord& record, bool unreadable) {
+  if (!refusal_.empty()) {
+    return;
+  }
   ++records_;
   unreadable_ = unreadable;
   if (records_ == 1) {
     sink_.Start(record.line_end.empty() ? std::string_view("\r\n") : record.line_end);
     if (record.problem == CsvProblem::kNone) {
       width_ = RowWidth(record.fields.size());
-      if (IsHeader(record.fields)) {
+      std::vector<std::string> captions;
+      captions.reserve(record.fields.size());
+      for (const std::string_view field : record.fields) {
+        captions.push_back(DecodeToUtf8(field, encoding_).value_or(std::string()));
+      }
+      if (IsHeader(captions)) {
+        HeaderColumns header = HeaderColumnsOf(captions, record.line);
+        if (!header.problem.empty()) {
+          refusal_ = std::move(header.problem);
+          return;
+        }
+        columns_ = header.columns;
         ++counts_.header;
+        sink_.Scores(columns_);
         sink_.Header(record.fields);
         return;
       }
     }
+    sink_.Scores(columns_);
   }
   Candidate(record);
 }
@@ -167,7 +252,7 @@ void ClassListRows::Candidate(const CsvRecord& record) {
     std::array<int, kSubjectCount> hundredths{};
     bool quick = true;
     for (std::size_t k = 0; k < kSubjectCount && quick; ++k) {
-      const std::optional<int> score = ScoreHundredths(fields[kFirstScoreColumn + k]);
+      const std::optional<int> score = ScoreHundredths(fields[columns_[k]]);
       quick = score && *score <= kMaxValidHundredths;
       hundredths[k] = score.value_or(0);
     }
@@ -199,11 +284,11 @@ void ClassListRows::ConvertStrictly(std::span<const std::string_view> fields) {
   std::array<double, kSubjectCount> scores{};
   for (const Subject subject : kSubjects) {
     const std::size_t k = Index(subject);
-    const std::string_view text = fields[kFirstScoreColumn + k];
-    const std::optional<double> score = StrictNumber(text);
+    const std::string_view text = fields[columns_[k]];
+    const std::optional<double> score = TypedStrictNumber(text);
     if (!score) {
       Report(fields, std::string(SubjectCaption(subject)) +
-                         (TrimBlanks(text).empty() ? "成績空白" : "成績不是數字"));
+                         (TypedNumberText(text).empty() ? "成績空白" : "成績不是數字"));
       return;
     }
     if (!IsValidRawScore(*score)) {

@@ -25,6 +25,24 @@ enum class HeaderRule {
 // Specialty1 Specialty2.
 [[nodiscard]] bool NamesASubject(std::string_view cell);
 
+// The subjects `cell` (UTF-8) names, as NamesASubject finds them, in
+// subject order.
+[[nodiscard]] std::array<bool, kSubjectCount> SubjectsNamedBy(std::string_view cell);
+
+// Where a header's captions (UTF-8, of the header on line `line`) put the
+// five scores: each subject in the one cell that names it, whatever the
+// order and whatever cells stand between. A header that names no subject
+// gives kUsualScoreColumns. `problem` is set (and `columns` is then
+// meaningless) when a cell names two subjects, a subject is named by two
+// cells, or only some subjects are named; it names the line and the
+// captions (as DisplayText shows them).
+struct HeaderColumns {
+  ScoreColumns columns = kUsualScoreColumns;
+  std::string problem;
+};
+[[nodiscard]] HeaderColumns HeaderColumnsOf(std::span<const std::string> captions,
+                                            std::int64_t line);
+
 // How many rows of each kind a class list had.
 struct ClassListCounts {
   std::int64_t header = 0;
@@ -36,10 +54,16 @@ struct ClassListCounts {
 };
 
 // The pass over the records of one class list in one encoding: decides the
-// header, checks and converts each candidate, and hands every row to the
-// sink. A score written as ScoreHundredths reads it is looked up in the
-// table's ScoreSteps; any other is read by StrictNumber and converted by the
-// table itself, with the same result.
+// header, finds the score columns, checks and converts each candidate, and
+// hands every row to the sink. With HeaderRule::kByCaptions the first row is
+// the header when one of its cells 2 to 6 names a subject (NamesASubject),
+// or when its cells name all five subjects. The score columns are those
+// the header names (HeaderColumnsOf); without a header, kUsualScoreColumns.
+// A header the columns cannot be taken from refuses the list (Refusal()):
+// no row reaches the sink. A score written as ScoreHundredths reads it is
+// looked up in the table's ScoreSteps; any other is read by
+// TypedStrictNumber ("８０" is 80) and converted by the table itself, with
+// the same result.
 class ClassListRows {
  public:
   // `encoding` is the encoding of the records' bytes (for reading the
@@ -54,8 +78,13 @@ class ClassListRows {
 
   [[nodiscard]] const ClassListCounts& Counts() const { return counts_; }
 
+  // Why the list is refused as a whole (UTF-8), or empty; once set, later
+  // records are not taken.
+  [[nodiscard]] const std::string& Refusal() const { return refusal_; }
+
  private:
-  bool IsHeader(std::span<const std::string_view> fields) const;
+  // `captions` are the first row's cells in UTF-8.
+  bool IsHeader(std::span<const std::string> captions) const;
   void Report(std::span<const std::string_view> fields, std::string note);
   void Candidate(const CsvRecord& record);
   // The full rule, for scores that the quick reading does not take.
@@ -68,6 +97,8 @@ class ClassListRows {
   HeaderRule header_rule_;
   TextEncoding encoding_;
   std::size_t width_ = kCandidateColumns;
+  ScoreColumns columns_ = kUsualScoreColumns;
+  std::string refusal_;
   std::int64_t records_ = 0;
   ClassListCounts counts_;
   bool unreadable_ = false;  // of the record being taken

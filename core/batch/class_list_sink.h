@@ -17,6 +17,14 @@ namespace tesselin {
 inline constexpr std::size_t kFirstScoreColumn = 1;
 inline constexpr std::size_t kCandidateColumns = kFirstScoreColumn + kSubjectCount;
 
+// Where the five scores of a row lie: the index of each subject's cell, in
+// subject order.
+using ScoreColumns = std::array<std::size_t, kSubjectCount>;
+
+// The columns of a list without a header, or with one that names no
+// subject: a name, then 國文 英文 數學 專一 專二.
+inline constexpr ScoreColumns kUsualScoreColumns{1, 2, 3, 4, 5};
+
 // The result columns a class list gets after a row's own cells, before 備註:
 // 加權總分, the five lower bounds, 下限加權總分, the five upper bounds,
 // 上限加權總分, 今年總級分, 去年下限總級分, 去年上限總級分.
@@ -70,6 +78,10 @@ class ClassListSink {
   // Called once before the first row with the line end of the input's first
   // record ("\r\n" when it had none).
   virtual void Start(std::string_view first_line_end) { (void)first_line_end; }
+  // Called after Start and before the header or the first row with the
+  // cells the five scores lie in (kUsualScoreColumns unless the header
+  // names them elsewhere).
+  virtual void Scores(const ScoreColumns& columns) { (void)columns; }
   // The header row: the input's own cells (in the input's encoding), then,
   // from column RowWidth(cells.size()) on, ResultCaptions() (UTF-8).
   virtual void Header(std::span<const std::string_view> cells) = 0;

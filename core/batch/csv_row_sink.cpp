@@ -36,6 +36,10 @@ void CsvRowSink::Cells(std::span<const std::string_view> cells) {
   }
 }
 
+void CsvRowSink::Scores(const ScoreColumns& columns) {
+  usual_columns_ = columns == kUsualScoreColumns;
+}
+
 void CsvRowSink::Header(std::span<const std::string_view> cells) {
   Cells(cells);
   // A header narrower than a candidate's row: its captions still sit over
@@ -49,7 +53,8 @@ void CsvRowSink::Header(std::span<const std::string_view> cells) {
 
 void CsvRowSink::Row(std::span<const std::string_view> cells, const RowResult* result,
                      std::string_view note) {
-  if (result != nullptr && result->plain_scores && cells.size() >= kCandidateColumns) {
+  if (result != nullptr && result->plain_scores && usual_columns_ &&
+      cells.size() >= kCandidateColumns) {
     writer_.Field(cells[0]);
     // The score cells as they lie in the input, separated by commas: copied
     // at once.

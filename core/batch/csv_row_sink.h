@@ -29,6 +29,7 @@ class CsvRowSink : public ClassListSink {
  public:
   CsvRowSink(ByteTarget& target, CsvLayout layout);
   void Start(std::string_view first_line_end) override;
+  void Scores(const ScoreColumns& columns) override;
   void Header(std::span<const std::string_view> cells) override;
   void Row(std::span<const std::string_view> cells, const RowResult* result,
            std::string_view note) override;
@@ -47,6 +48,8 @@ class CsvRowSink : public ClassListSink {
   CsvWriter writer_;
   std::string total_;  // the text of a weighted total, kept for its buffer
   bool bom_written_ = false;
+  // The scores lie in columns 1 to 5, where a plain row's are copied at once.
+  bool usual_columns_ = true;
 };
 
 }  // namespace tesselin

@@ -76,6 +76,11 @@ void BothSinks::Start(std::string_view first_line_end) {
   second_.Start(first_line_end);
 }
 
+void BothSinks::Scores(const ScoreColumns& columns) {
+  first_.Scores(columns);
+  second_.Scores(columns);
+}
+
 void BothSinks::Header(std::span<const std::string_view> cells) {
   first_.Header(cells);
   second_.Header(cells);

@@ -50,6 +50,7 @@ class BothSinks : public ClassListSink {
  public:
   BothSinks(ClassListSink& first, ClassListSink& second) : first_(first), second_(second) {}
   void Start(std::string_view first_line_end) override;
+  void Scores(const ScoreColumns& columns) override;
   void Header(std::span<const std::string_view> cells) override;
   void Row(std::span<const std::string_view> cells, const RowResult* result,
            std::string_view note) override;

@@ -24,26 +24,6 @@
 
 namespace tesselin {
 
-std::string WorkbookLibraryText() {
-#ifdef TESSELIN_HAVE_XLSX
-  return std::string("libxlsxwriter ") + LXW_VERSION + "：BSD-2-Clause";
-#else
-  return {};
-#endif
-}
-
-bool WritesWorkbooks() {
-#ifdef TESSELIN_HAVE_XLSX
-  return true;
-#else
-  return false;
-#endif
-}
-
-bool IsXlsxFileName(std::string_view file_name) {
-  return FileExtension(file_name) == "xlsx";
-}
-
 namespace {
 
 bool IsHexDigit(char c) {
@@ -241,6 +221,7 @@ struct WorkbookRowSink::State {
   unsigned long long rows_with_cells = 0;  // what the sheet must hold
   bool cell_in_row = false;
   std::size_t width = kCandidateColumns;  // the columns of the input's rows
+  ScoreColumns scores = kUsualScoreColumns;
   bool header_written = false;
   bool finished = false;
 };
@@ -280,6 +261,10 @@ void WorkbookRowSink::Header(std::span<const std::string_view> cells) {
   state_->HeaderRow(texts, ResultCaptions());
 }
 
+void WorkbookRowSink::Scores(const ScoreColumns& columns) {
+  state_->scores = columns;
+}
+
 void WorkbookRowSink::Row(std::span<const std::string_view> cells, const RowResult* result,
                           std::string_view note) {
   State& s = *state_;
@@ -301,8 +286,8 @@ void WorkbookRowSink::Row(std::span<const std::string_view> cells, const RowResu
   const std::size_t note_column = s.width + kResultColumns;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::size_t column = i < s.width ? i : note_column + 1 + (i - s.width);
-    const bool score = i >= kFirstScoreColumn && i < kCandidateColumns;
-    const std::optional<double> number = score ? StrictNumber(cells[i]) : std::nullopt;
+    const bool score = std::find(s.scores.begin(), s.scores.end(), i) != s.scores.end();
+    const std::optional<double> number = score ? TypedStrictNumber(cells[i]) : std::nullopt;
     if (!(number ? s.Number(column, *number) : s.Text(column, s.Utf8(cells[i]), nullptr))) {
       return;
     }

@@ -7,20 +7,10 @@
 #include <string_view>
 
 #include "core/batch/class_list_sink.h"
+#include "core/batch/workbook_module.h"
 #include "runtime/text_encoding.h"
 
 namespace tesselin {
-
-// The workbook library this build writes with and its licence
-// ("libxlsxwriter 1.1.5：BSD-2-Clause"), or empty when it writes none.
-[[nodiscard]] std::string WorkbookLibraryText();
-
-// True when this build writes workbooks; without, WorkbookRowSink::Open()
-// always fails, and a binding says so in its own words.
-[[nodiscard]] bool WritesWorkbooks();
-
-// True when `file_name` ends in ".xlsx" (any case).
-[[nodiscard]] bool IsXlsxFileName(std::string_view file_name);
 
 // `text` (UTF-8) as a workbook cell holds it, so that Excel reads back every
 // character: a character that XML cannot hold (U+0000 to U+001F but the tab
@@ -43,12 +33,13 @@ namespace tesselin {
 // 備註. Cells are read in the encoding given to Open() or Restart(); every
 // text is written as WorkbookText gives it.
 //
-// libxlsxwriter writes the workbook to the temporary file of an OutputFile:
+// In the workbook module (tesselin-workbooks), or linked with the library
+// tesselin_workbook. libxlsxwriter writes the workbook to the temporary file of an OutputFile:
 // beside a regular target, which Commit() renames over it (until then, and
 // after any failure, the target keeps every byte it had); in the system's
 // temporary folder for a target written straight (a FIFO, a descriptor),
 // which Commit() copies to it.
-class WorkbookRowSink : public ClassListSink {
+class WorkbookRowSink : public WorkbookSink {
  public:
   WorkbookRowSink();
   ~WorkbookRowSink() override;
@@ -60,11 +51,12 @@ class WorkbookRowSink : public ClassListSink {
   // temporary file or the workbook cannot be made, or when this build writes
   // no workbooks (WritesWorkbooks()).
   [[nodiscard]] bool Open(const std::filesystem::path& target, std::string_view name,
-                          TextEncoding encoding);
+                          TextEncoding encoding) override;
   // Drops every row so far and starts again, reading cells in `encoding`.
   // Returns false (and sets Error()) when the workbook cannot be made again.
   [[nodiscard]] bool Restart(TextEncoding encoding) override;
 
+  void Scores(const ScoreColumns& columns) override;
   void Header(std::span<const std::string_view> cells) override;
   void Row(std::span<const std::string_view> cells, const RowResult* result,
            std::string_view note) override;
@@ -76,7 +68,7 @@ class WorkbookRowSink : public ClassListSink {
   // Removes the temporary file; the target keeps its bytes.
   void Discard() override;
   // True when the target is a terminal (after Open()).
-  [[nodiscard]] bool IsTerminal() const;
+  [[nodiscard]] bool IsTerminal() const override;
 
   // The message of the first failure, in Traditional Chinese, naming the
   // target.

@@ -9,7 +9,9 @@
 
 namespace tesselin::published_table {
 
-int ScoreOf(std::string_view cell) {
+int ScoreOf(std::string_view shown_cell) {
+  const std::string typed = TypedNumberText(shown_cell);
+  std::string_view cell = typed;
   if (cell.ends_with("分")) {
     cell.remove_suffix(std::string_view("分").size());
     cell = Trimmed(cell);
@@ -53,16 +55,16 @@ std::string WithoutGroupSeparators(std::string_view text) {
 }
 
 bool IsNumberCell(std::string_view cell) {
-  return StrictNumber(WithoutGroupSeparators(cell)).has_value();
+  return StrictNumber(WithoutGroupSeparators(TypedNumberText(cell))).has_value();
 }
 
 std::optional<std::string> ReadCount(std::string_view cell, const std::string& what,
                                      double& value) {
-  if (cell.empty() || cell == "-") {
+  if (const std::string typed = TypedNumberText(cell); typed.empty() || typed == "-") {
     return what + "是空的；沒有考生的分數請填 0";
   }
   const std::string quoted = "「" + std::string(cell) + "」";
-  const std::string text = WithoutGroupSeparators(cell);
+  const std::string text = WithoutGroupSeparators(TypedNumberText(cell));
   std::string_view rest = text;
   const bool minus = rest.starts_with('-');
   if (minus || rest.starts_with('+')) {

@@ -7,7 +7,9 @@
 
 namespace tesselin::published_table {
 
-// The grammar of a table's score cells and count cells.
+// The grammar of a table's score cells and count cells. Every cell is read
+// as the characters it shows (TypedNumberText: full-width digits, "．" "＋"
+// "－" and blanks of any kind around it), as a person may have typed it.
 
 // Counts are exact in a double up to 2^53.
 inline constexpr std::uint64_t kMaxTotal = 9007199254740992ULL;

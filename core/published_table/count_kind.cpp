@@ -73,9 +73,9 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
       if (column.values[at] < above) {
         return Problem(table, counts.lines[at],
                        caption + "的累計人數在 " + WholeToText(s) + " 分是 " +
-                           DoubleToText(column.values[at]) + "，比 " + WholeToText(s + 1) +
+                           CountToText(column.values[at]) + "，比 " + WholeToText(s + 1) +
                            " 分（第 " + WholeToText(counts.lines[at + 1]) + " 行）的 " +
-                           DoubleToText(above) +
+                           CountToText(above) +
                            " 少；累計人數是該分數以上的人數，從 100 分往下不會減少");
       }
       per_score[at] = column.values[at] - above;

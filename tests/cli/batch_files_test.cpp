@@ -518,21 +518,23 @@ TEST(BatchRows, NoCandidateVanishes) {
 }
 
 // The header is known by what it says; --header and --no-header decide
-// instead.
+// instead. A header that names some subjects but not all refuses the list.
 TEST(BatchRows, HeaderByItsCaptions) {
+  enum class First { kHeader, kCandidate, kRefused };
   struct Case {
     std::string first_row;
     std::vector<std::string> options;
-    bool header;
+    First first;
   };
   const std::vector<Case> cases = {
-      {"座號,國文,英文,數學,專一,專二", {}, true},
-      {"Name,Chinese,English,Math,Specialty 1,Specialty 2", {}, true},
-      {"姓名,國文成績,,,,", {}, true},
-      {"01 王小明,缺考,缺考,缺考,缺考,缺考", {}, false},
-      {"座號,甲,乙,丙,丁,戊", {}, false},
-      {"座號,甲,乙,丙,丁,戊", {"--header"}, true},
-      {"座號,國文,英文,數學,專一,專二", {"--no-header"}, false},
+      {"座號,國文,英文,數學,專一,專二", {}, First::kHeader},
+      {"Name,Chinese,English,Math,Specialty 1,Specialty 2", {}, First::kHeader},
+      {"姓名,國文成績,英文成績,數學成績,專一成績,專二成績", {}, First::kHeader},
+      {"姓名,國文成績,,,,", {}, First::kRefused},
+      {"01 王小明,缺考,缺考,缺考,缺考,缺考", {}, First::kCandidate},
+      {"座號,甲,乙,丙,丁,戊", {}, First::kCandidate},
+      {"座號,甲,乙,丙,丁,戊", {"--header"}, First::kHeader},
+      {"座號,國文,英文,數學,專一,專二", {"--no-header"}, First::kCandidate},
   };
   const std::filesystem::path folder = TestFolder("header");
   for (const Case& c : cases) {
@@ -541,9 +543,15 @@ TEST(BatchRows, HeaderByItsCaptions) {
     args.emplace_back("--no-bom");  // the plain form: lines as the input's
     args.push_back(in);
     const ProcessResult result = RunCli(Batch(args));
-    EXPECT_EQ(result.exit_code, c.header ? 0 : 1) << c.first_row << ": " << result.err;
+    EXPECT_EQ(result.exit_code, c.first == First::kHeader ? 0 : 1)
+        << c.first_row << ": " << result.err;
     const std::string first_line = result.out.substr(0, result.out.find('\n'));
-    EXPECT_EQ(first_line.ends_with(",去年上限總級分,備註"), c.header) << first_line;
+    EXPECT_EQ(first_line.ends_with(",去年上限總級分,備註"), c.first == First::kHeader)
+        << first_line;
+    if (c.first == First::kRefused) {
+      EXPECT_EQ(result.out, "") << c.first_row;
+      EXPECT_NE(result.err.find("第 1 行的標題"), std::string::npos) << result.err;
+    }
   }
 }
 

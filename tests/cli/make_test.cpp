@@ -154,6 +154,25 @@ std::string FiveSubjectsWithNotes() {
   return text;
 }
 
+// five_subjects.csv typed with full-width digits, as a Chinese input method
+// gives them, some number cells with a no-break space after them.
+std::string FullWidthFiveSubjects() {
+  const std::string text = ReadBytes(Table("five_subjects.csv"));
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      out += "\xEF\xBC";  // U+FF10 to U+FF19
+      out += static_cast<char>(0x90 + (c - '0'));
+    } else if (c == ',' && i % 3 == 0 && i > text.find('\n')) {
+      out += "\xC2\xA0,";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::vector<Shape> Shapes() {
   const auto t = Table;
   return {
@@ -188,6 +207,7 @@ std::vector<Shape> Shapes() {
        {"-"},
        WithoutUtf16LineFeeds(ReadBytes(t("five_subjects_utf16.txt")))},
       {"RowsLeaveOutTheirLastNote", {"-"}, FiveSubjectsWithNotes()},
+      {"FullWidthDigits", {"-"}, FullWidthFiveSubjects()},
       {"StandardInputAmongFiles",
        {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_vocational1.txt"),
         t("named_vocational2.txt")},
@@ -595,7 +615,8 @@ TEST(MakeCommand, CommandLineMistakes) {
 }
 
 // Every count below 2^53 is exact in the data file, up to 9007199254740991
-// itself; check reads the file back to the same number of examinees.
+// itself; check reads the file back to the same number of examinees. make's
+// summary and check's report write the count in all its digits.
 TEST(MakeCommand, TakesCountsUpTo2To53Minus1) {
   for (const std::string count :
        {"9007199254740990", "9007199254740991", "9,007,199,254,740,991"}) {
@@ -609,6 +630,8 @@ TEST(MakeCommand, TakesCountsUpTo2To53Minus1) {
     ASSERT_EQ(result.exit_code, 0) << count << ": " << result.err;
     std::string digits = count;
     std::erase(digits, ',');
+    const std::string said = "國文：考生 " + digits + " 人，";
+    EXPECT_NE(result.out.find(said), std::string::npos) << result.out;
     const fs::path built = folder / PathFromUtf8(kBuiltName);
     const std::vector<std::vector<long long>> counts = CountsOf(ReadBytes(built));
     ASSERT_EQ(counts.size(), 101u);
@@ -619,15 +642,36 @@ TEST(MakeCommand, TakesCountsUpTo2To53Minus1) {
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0]["subjects"][0]["examinees"].get<long long>(), std::stoll(digits));
     EXPECT_EQ(report[0]["subjects"][0]["topScore"], 50);
+    const auto plain = RunCli({"check", PathToUtf8(built)});
+    EXPECT_NE(plain.out.find(said), std::string::npos) << plain.out;
   }
 }
 
+// A cumulative count that falls is named in all its digits.
+TEST(MakeCommand, AFallingCumulativeCountIsNamedInFull) {
+  std::string table = "分數,國文累計人數,英文累計人數,數學累計人數,專一累計人數,專二累計人數\n";
+  for (int score = 100; score >= 0; --score) {
+    table += std::to_string(score) + "," +
+             (score == 60  ? "9007199254740990"
+              : score < 60 ? "9007199254740000"
+                           : "1") +
+             ",1,1,1,1\n";
+  }
+  const fs::path folder = TestFolder("make_falling_count");
+  const auto result = RunCli(MakeArgs(folder, {"--cumulative", "-"}), table);
+  EXPECT_EQ(result.exit_code, 1) << result.out;
+  EXPECT_NE(result.err.find("9007199254740000，比 60 分"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("的 9007199254740990 少"), std::string::npos) << result.err;
+}
+
 TEST(MakeCommand, YearTextIsWrittenAsTheImportNamesIt) {
-  const fs::path folder = TestFolder("make_year");
-  const auto result = RunCli({"make", "--group", kGroup, "--year", "0001", "--data-dir",
-                              PathToUtf8(folder), Table("five_subjects.csv")});
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(ReadBytes(folder / PathFromUtf8(kBuiltName)), HandMade());
+  for (const std::string year : {"0001", "０００１", "\u3000１\u00A0"}) {
+    const fs::path folder = TestFolder("make_year");
+    const auto result = RunCli({"make", "--group", kGroup, "--year", year, "--data-dir",
+                                PathToUtf8(folder), Table("five_subjects.csv")});
+    EXPECT_EQ(result.exit_code, 0) << year << ": " << result.err;
+    EXPECT_EQ(ReadBytes(folder / PathFromUtf8(kBuiltName)), HandMade()) << year;
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #define TESSELIN_DRAW_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" TESSELIN_DRAW_EXPORT const tesselin::DrawingFunctions* tesselin_drawing_functions(
+extern "C" TESSELIN_DRAW_EXPORT const void* tesselin_drawing_functions(
     int /*interface_version*/, const char* /*program_version*/) {
   return nullptr;
 }

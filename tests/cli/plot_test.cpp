@@ -94,9 +94,9 @@ TEST(PlotFormats, TableOfOutputNames) {
       {"a.png", {}, Kind::kPng},
       {"a.pdf", {}, Kind::kPdf},
       {"A.PDF", {}, Kind::kPdf},
-      {"b.svg", {"--format", "png"}, Kind::kPng},
+      {"b.img", {"--format", "png"}, Kind::kPng},
       {"c.out", {"--format", "PDF"}, Kind::kPdf},
-      {"d.pdf", {"--format", "svg"}, Kind::kSvg},
+      {"d.txt", {"--format", "svg"}, Kind::kSvg},
       {"e.picture", {}, kDefaultKind},
       {"f", {}, kDefaultKind},
   };

@@ -259,7 +259,8 @@ TEST(WorkbookColumns, ResultsAndNoteSitUnderTheirCaptions) {
         {"乙,50,50,50,50,50"},
         {"丙,50,50,50,50,50,三甲,x,y", false, {"x", "y"}},
         {"丁,缺考,50,50,50,50,三甲"}}},
-      {"header of three", "姓名,國文,英文", 6, {{"甲,50,50,50,50,50", true}, {"乙,50,50"}}},
+      // Narrower than its rows: the five subjects, and the name after them.
+      {"header of five", "國文,英文,數學,專一,專二", 6, {{"50,50,50,50,50,甲", true}, {"50,50"}}},
       {"no header",
        "",
        6,

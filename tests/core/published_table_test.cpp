@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/published_table/data_file_from_tables.h"
 #include "core/score_tables.h"
 #include "runtime/field_reader.h"
 
@@ -261,6 +262,60 @@ TEST(CountsFromTables, AColumnThatDoesNotSayIsReadPerScoreOnlyWhenItCannotBeCumu
     EXPECT_TRUE(per_score.ok) << c.name;
     EXPECT_EQ(per_score.counts[0][57], c.count(57)) << c.name;
   }
+}
+
+TEST(BuildDataFile, AsksForTheCountKindOnlyWhenDeclaringItWouldGiveAFile) {
+  struct Case {
+    std::string name;
+    std::string chinese_header;
+    std::function<std::string(int)> chinese;  // the 國文 cell of a score
+    CountKind declared;
+    bool ok;
+    bool unsaid;          // count_kind_unsaid
+    std::string problem;  // the start of the refusal
+  };
+  const auto per_score = [](int score) { return std::to_string(score % 7); };
+  const auto cumulative = [](int score) { return std::to_string(100 - score); };
+  const std::vector<Case> cases = {
+      {"PerScore", "國文", per_score, CountKind::kUnknown, true, false, ""},
+      {"NeverFallsUnsaid", "國文", cumulative, CountKind::kUnknown, false, true,
+       "t.csv：國文的人數欄（「國文」）沒有說"},
+      {"NeverFallsDeclaredCumulative", "國文", cumulative, CountKind::kCumulative, true, false, ""},
+      {"NeverFallsDeclaredPerScore", "國文", cumulative, CountKind::kPerScore, true, false, ""},
+      {"SlipUnsaid", "國文",
+       [](int score) { return score == 57 ? "1" : std::to_string(100 - score); },
+       CountKind::kUnknown, false, true, "t.csv 第 45 行：國文的人數欄"},
+      {"UnsaidAndAScoreTwice", "國文",
+       [](int score) { return score == 57 ? "x" : std::to_string(100 - score); },
+       CountKind::kUnknown, false, false, "t.csv 第 45 行："},
+      {"CumulativeHeaderThatFalls", "國文累計人數",
+       [](int score) { return score == 57 ? "1" : std::to_string(100 - score); },
+       CountKind::kUnknown, false, false, "t.csv 第 45 行："},
+  };
+  for (const Case& c : cases) {
+    // The other subjects say that they count per score.
+    const std::vector<std::string> header = {"分數",     c.chinese_header, "英文人數",
+                                             "數學人數", "專一人數",       "專二人數"};
+    const PublishedTable table = TableOf(header, [&](int score, std::size_t column) {
+      return column == 1 ? c.chinese(score) : std::to_string(score % 5);
+    });
+    const DataFileFromTables built = BuildDataFile({table}, c.declared);
+    EXPECT_EQ(built.ok, c.ok) << c.name << built.problem;
+    EXPECT_EQ(built.count_kind_unsaid, c.unsaid) << c.name;
+    EXPECT_TRUE(built.problem.starts_with(c.problem)) << c.name << built.problem;
+    if (c.ok) {
+      const CountsResult counts = CountsFromTables({table}, c.declared);
+      EXPECT_EQ(built.text, DistributionText(counts.counts)) << c.name;
+      EXPECT_EQ(built.tables, TablesOf(counts.counts)) << c.name;
+      EXPECT_TRUE(built.problem.empty()) << c.name;
+    }
+  }
+}
+
+TEST(DataFileNameProblem, SaysWhyAYearAndGroupNameNoFile) {
+  EXPECT_EQ(DataFileNameProblem("114", "商管群"), std::nullopt);
+  EXPECT_EQ(DataFileNameProblem("一一四", "商管群"), "年度「一一四」不是數字");
+  EXPECT_EQ(DataFileNameProblem("114", "商/管群"), "學群名稱含有不能用在檔名中的字元");
 }
 
 }  // namespace

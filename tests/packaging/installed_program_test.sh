@@ -25,6 +25,7 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
 expected=(
   bin/tesselin-cli
   lib/tesselin/tesselin-draw.so
+  lib/tesselin/tesselin-workbooks.so
   "share/tesselin/samples/114學年度原始成績(範例群).txt"
   "share/tesselin/samples/115學年度原始成績(範例群).txt"
   share/man/man1/tesselin-cli.1.gz
@@ -119,6 +120,20 @@ status=0
 grep -q "找不到繪圖模組 tesselin-draw.so" "$scratch/alone-plot.out" ||
   fail "plot without the drawing module says: $(cat "$scratch/alone-plot.out")"
 [ ! -e "$scratch/alone.png" ] || fail "plot without the drawing module wrote a file"
+
+# The installed tool writes a workbook through its installed module, and a
+# copy without the module says why it cannot.
+printf '王小明,72,65,58,81,77\n' >"$scratch/class.csv"
+run_cli batch --group 我的群 --last 114 --this 115 "$scratch/class.csv" -o "$scratch/class.xlsx" \
+  >"$scratch/batch.out" 2>&1 || fail "batch -o .xlsx on the installed program: $(cat "$scratch/batch.out")"
+[ "$(head -c 2 "$scratch/class.xlsx")" = "PK" ] || fail "batch -o .xlsx wrote no workbook"
+status=0
+"${alone[@]}" batch --group 範例群 --last 114 --this 115 "$scratch/class.csv" \
+  -o "$scratch/alone.xlsx" >"$scratch/alone-batch.out" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "batch -o .xlsx without the workbook module exited $status"
+grep -q "找不到活頁簿模組 tesselin-workbooks.so" "$scratch/alone-batch.out" ||
+  fail "batch -o .xlsx without the workbook module says: $(cat "$scratch/alone-batch.out")"
+[ ! -e "$scratch/alone.xlsx" ] || fail "batch without the workbook module wrote a file"
 
 # The manual page is in place for man(1) and the completion loads.
 if command -v man >/dev/null; then

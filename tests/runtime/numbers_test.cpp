@@ -115,6 +115,67 @@ TEST(WholeToTextTest, PlainDigits) {
   EXPECT_EQ(WholeToText(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
 
+// A number as a person types it reads as the characters it shows; the
+// strict and leading rules then apply as to ASCII text.
+struct TypedCase {
+  friend void PrintTo(const TypedCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
+  std::string text;
+  std::string shown;             // TypedNumberText
+  std::optional<double> strict;  // TypedStrictNumber
+  double leading = 0;            // TypedLeadingNumber
+};
+
+class TypedNumberTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedNumberTest, ReadsTheCharactersShown) {
+  const TypedCase& c = GetParam();
+  EXPECT_EQ(TypedNumberText(c.text), c.shown);
+  const std::optional<double> strict = TypedStrictNumber(c.text);
+  ASSERT_EQ(strict.has_value(), c.strict.has_value());
+  if (strict) {
+    EXPECT_EQ(*strict, *c.strict);
+  }
+  EXPECT_EQ(TypedLeadingNumber(c.text), c.leading);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedNumberTest,
+    ::testing::Values(
+        TypedCase{"８０", "80", 80.0, 80.0}, TypedCase{"8０", "80", 80.0, 80.0},
+        TypedCase{"０１２３４５６７８９", "0123456789", 123456789.0, 123456789.0},
+        TypedCase{"８０．５", "80.5", 80.5, 80.5}, TypedCase{"－５", "-5", -5.0, -5.0},
+        TypedCase{"＋．２５", "+.25", 0.25, 0.25}, TypedCase{"\u3000８０\u3000", "80", 80.0, 80.0},
+        TypedCase{"\u00A0\u2000\u200A\u2028\u2029\u202F\u205F\u1680\u0085 7 \r\n", "7", 7.0, 7.0},
+        TypedCase{"８０分", "80分", std::nullopt, 80.0},
+        TypedCase{"８\u3000０", "8\u30000", std::nullopt, 8.0},
+        TypedCase{"８ ０", "8 0", std::nullopt, 8.0}, TypedCase{"abc", "abc", std::nullopt, 0.0},
+        TypedCase{"", "", std::nullopt, 0.0}, TypedCase{"\u3000", "", std::nullopt, 0.0},
+        TypedCase{"１ｅ２", "1ｅ2", std::nullopt, 1.0},
+        // Bytes that are not UTF-8 are kept.
+        TypedCase{"\xFF８",
+                  "\xFF"
+                  "8",
+                  std::nullopt, 0.0},
+        TypedCase{"８\xEF\xBC", "8\xEF\xBC", std::nullopt, 8.0},
+        // A zero-width space is no blank.
+        TypedCase{"\u200B８",
+                  "\u200B"
+                  "8",
+                  std::nullopt, 0.0}));
+
+TEST(CountToTextTest, WholeCountsInAllTheirDigits) {
+  EXPECT_EQ(CountToText(0), "0");
+  EXPECT_EQ(CountToText(-0.0), "0");
+  EXPECT_EQ(CountToText(313), "313");
+  EXPECT_EQ(CountToText(9007199254740991.0), "9007199254740991");
+  EXPECT_EQ(CountToText(9007199254740992.0), "9007199254740992");
+  EXPECT_EQ(CountToText(1e20), "100000000000000000000");
+  EXPECT_EQ(CountToText(-5), "-5");
+  EXPECT_EQ(CountToText(std::numeric_limits<double>::max()).size(), 309u);
+  EXPECT_EQ(CountToText(2.5), "2.5");
+  EXPECT_EQ(CountToText(std::numeric_limits<double>::infinity()), "Infinity");
+}
+
 // A limit's size in the largest unit it is a whole number of.
 TEST(SizeTextTest, LargestWholeUnit) {
   EXPECT_EQ(SizeText(std::uint64_t{16} << 20), "16 MiB");

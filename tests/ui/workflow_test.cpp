@@ -54,6 +54,8 @@ class WorkflowTest : public QObject {
   void userDataFolderIsQtsAppDataLocation_data();
   void userDataFolderIsQtsAppDataLocation();
   void emptyScoresBecomeZero();
+  void fullWidthNumbersReadAsTheyShow_data();
+  void fullWidthNumbersReadAsTheyShow();
   void scoreOutsideTablesIsRefused_data();
   void scoreOutsideTablesIsRefused();
   void gradePointsReadEachSubjectsTopScore_data();
@@ -451,6 +453,56 @@ void WorkflowTest::emptyScoresBecomeZero() {
   QCOMPARE(program.Texts(kRankCells),
            QStringList({"0", "88", "0", "0", "0", "88", "88", "0", "87", "0", "0", "0", "87", "87",
                         "加權總分：85", "今年分數 85分，約為去年 88 ~ 87"}));
+}
+
+void WorkflowTest::fullWidthNumbersReadAsTheyShow_data() {
+  QTest::addColumn<QStringList>("years");
+  QTest::addColumn<QStringList>("scores");
+  QTest::addColumn<QStringList>("tops");
+  const QStringList years = {"1", "2"};
+  const QStringList tops = {"95", "95", "95", "95", "95", "98", "98", "98", "98", "98"};
+  QTest::newRow("full-width scores")
+      << years << QStringList({"８７", "９２", "１００", "５", "７０"}) << tops;
+  QTest::newRow("half and full digits")
+      << years << QStringList({"8７", "９2", "10０", "5", "7０"}) << tops;
+  QTest::newRow("blanks, point and sign")
+      << years
+      << QStringList({QStringLiteral("\u3000８７\u3000"), QStringLiteral("\u00A092"), "１００．０",
+                      "＋５", QStringLiteral("７０\u2003")})
+      << tops;
+  QTest::newRow("full-width years") << QStringList({"１", QStringLiteral("２\u3000")})
+                                    << QStringList({"87", "92", "100", "5", "70"}) << tops;
+  QTest::newRow("full-width top scores")
+      << years << QStringList({"87", "92", "100", "5", "70"})
+      << QStringList({"９５", "95", "９５．０", "95", "95", "98", "９８", "98", "98", "98"});
+}
+
+// Full-width digits, "．" "＋" "－" and blanks of any kind around a number
+// read as what they show: every cell is what the ASCII texts give.
+void WorkflowTest::fullWidthNumbersReadAsTheyShow() {
+  QFETCH(QStringList, years);
+  QFETCH(QStringList, scores);
+  QFETCH(QStringList, tops);
+  ProgramDriver program(folder_);
+  BoxAnswerer answerer;
+  QVERIFY(program.Start());
+  program.TypeImport(QStringLiteral("例題群"), years[0], years[1]);
+  program.Click(names::kImportButton);
+  QCOMPARE(program.Text(names::kImportStatus), QStringLiteral("匯入成功"));
+  program.TypeScores(scores);
+  program.Click(names::kConvertButton);
+  QCOMPARE(program.Texts(kRankCells),
+           QStringList({"88", "90", "100", "0", "60", "338", "398", "89", "94", "99", "0", "84",
+                        "366", "450", "加權總分：429", "今年分數 429分，約為去年 398 ~ 450"}));
+  QCOMPARE(program.Texts(kScoreBoxes), scores);  // the texts stay as typed
+  for (int i = 0; i < kTopBoxes.size(); ++i) {
+    Retype(program.Box(kTopBoxes[i]), tops[i]);
+  }
+  program.Click(names::kGradePointButton);
+  QCOMPARE(program.Texts(kGradeCells),
+           QStringList({"14", "15", "15", "0", "10", "54", "15", "15", "15", "0", "14", "59",
+                        "今年級分： 56級分，約為去年 54 ~ 59 級分"}));
+  QVERIFY(answerer.Seen().empty());
 }
 
 void WorkflowTest::scoreOutsideTablesIsRefused_data() {

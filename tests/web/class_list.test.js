@@ -41,6 +41,12 @@ const lists = [
     name: 'big5.csv',
     bytes: () => fs.readFileSync(path.join(__dirname, '..', 'cli', 'windows', 'class-big5.csv')),
   },
+  {
+    // The subjects in another order, other columns between, full-width digits.
+    name: '依欄名.csv',
+    bytes: () => Buffer.from(['座號,姓名,英文,國文,班級,數學,專一,專二', '01,王小明,65,７２,301,58,81,77',
+      '02,李小華,９１,88.5,301,76,　９０,85', ''].join('\r\n')),
+  },
 ];
 
 const batchArgs = ['batch', '--group', '範例群', '--last', '114', '--this', '115', '--data-dir'];
@@ -155,6 +161,24 @@ test('the class list shows its rows and downloads what batch writes', async () =
     const expected = web.cliBytes([...batchArgs, web.samplesDir(), file]);
     assert.ok(fs.readFileSync(downloaded).equals(expected), `${list.name}: the download is what batch writes`);
   }
+  await page.close();
+});
+
+test('a header the columns cannot be taken from is refused with its line and captions named', async () => {
+  const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
+  await importSamples(page);
+  const file = path.join(web.scratchFolder(), '重複.csv');
+  fs.writeFileSync(file, '姓名,國文,英文,數學,專一,專二,國文排名\r\n01,72,65,58,81,77,3\r\n');
+  const run = web.cli([...batchArgs, web.samplesDir(), file]);
+  assert.equal(run.status, 1);
+  await page.$eval('#class-summary', (summary) => { summary.textContent = ''; });
+  const picker = await page.$('#class-file');
+  await picker.uploadFile(file);
+  await page.waitForFunction(() => document.querySelector('#class-summary').textContent !== '');
+  const summary = await page.$eval('#class-summary', (element) => element.textContent);
+  assert.equal(summary, '第 1 行的標題有兩欄是國文：「國文」和「國文排名」；每一科只能有一欄成績');
+  assert.ok(run.stderr.includes(summary), run.stderr);
+  assert.equal(await page.$$eval('#class-results tbody tr', (rows) => rows.length), 0);
   await page.close();
 });
 

@@ -87,7 +87,11 @@ function cases(generated) {
     [['50', '50', '-0.6', '50', '50']],
     [['1e3', 'x', '', '5', '5'], ['1000', '0', '0', '5', '5']],
     [['99', '98', '97', '100.49', 'abc'], ['99', '98', '97', '100.49', '0']],
+    // Full-width digits, point and signs, and blanks of any kind around them.
+    [['８０', '6５', '５８．５', '\u3000８１\u3000', '－０．５'], ['80', '65', '58.5', '81', '-0.5']],
+    [['＋７７', '\u00a0７２', '５０', '１００', '９９\u2003'], ['77', '72', '50', '100', '99']],
   ].map(([scores, given]) => ({ data: samples, scores, given: given || scores }));
+  rows.push({ data: { ...samples, last: '１１４', now: '\u3000１１５' }, scores: ['72', '65', '58', '81', '77'], given: ['72', '65', '58', '81', '77'] });
   const five = ['72', '65', '58', '81', '77'];
   const tops = (last, now, givenLast = last, givenNow = now) => ({ last, now, givenLast, givenNow });
   rows.push({ data: samples, scores: five, given: five, tops: tops(['90', '80', '70', '60', '50'], ['0', '1', '2', '3', '4']) });
@@ -102,6 +106,12 @@ function cases(generated) {
     scores: five,
     given: five,
     tops: tops(['98分', '-10', '0.5', '0.2', '100'], ['97', '', '99', '95', '98'], ['98', '-10', '0.5', '0.2', '100'], ['97', '0', '99', '95', '98']),
+  });
+  rows.push({
+    data: samples,
+    scores: five,
+    given: five,
+    tops: tops(['９８', '１００．０', '100', '９６', '\u300099'], ['97', '１００', '100', '95', '９８'], ['98', '100', '100', '96', '99'], ['97', '100', '100', '95', '98']),
   });
   ['生成甲群', '生成乙群', '生成丙群'].forEach((group, g) => {
     for (let n = 0; n < 8; n += 1) {

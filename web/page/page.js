@@ -43,6 +43,17 @@
     downloadTable: byId('download-table'),
     dataFiles: byId('data-files'),
     dropZone: byId('drop-zone'),
+    makeGroup: byId('make-group'),
+    makeYear: byId('make-year'),
+    tableZone: byId('table-zone'),
+    tableFiles: byId('table-files'),
+    makeStatus: byId('make-status'),
+    downloadMade: byId('download-made'),
+    countKind: byId('count-kind'),
+    countKindReason: byId('count-kind-reason'),
+    countKindPerScore: byId('count-kind-per-score'),
+    countKindCumulative: byId('count-kind-cumulative'),
+    countKindCancel: byId('count-kind-cancel'),
     keepFiles: byId('keep-files'),
     fileList: byId('file-list'),
     fileProblems: byId('file-problems'),
@@ -110,7 +121,7 @@
     return ordered.concat(rest);
   }
   document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey || controls.message.open) {
+    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey || controls.message.open || controls.countKind.open) {
       return;
     }
     const sequence = tabSequence();
@@ -248,7 +259,69 @@
     event.preventDefault();
     controls.dropZone.classList.remove('dragging');
     if (event.dataTransfer && event.dataTransfer.files.length > 0) {
-      await addFiles([...event.dataTransfer.files]);
+      // Tables dropped on their own zone become a data file; anything else
+      // dropped is taken for data files.
+      if (controls.tableZone.contains(event.target)) {
+        await makeDataFile([...event.dataTransfer.files]);
+      } else {
+        await addFiles([...event.dataTransfer.files]);
+      }
+    }
+  });
+
+  // A data file made from published tables, as make makes it: the core
+  // reads and refuses the tables; when it cannot tell what a count column
+  // holds, the page asks (as make's --per-score and --cumulative would say)
+  // and tries again.
+  let made = null;
+  function askCountKind(reason) {
+    setText(controls.countKindReason, reason);
+    controls.countKind.showModal();
+    controls.countKindPerScore.focus();
+    return new Promise((resolve) => {
+      const answer = (kind) => () => {
+        controls.countKind.close();
+        resolve(kind);
+      };
+      controls.countKindPerScore.onclick = answer(1);
+      controls.countKindCumulative.onclick = answer(2);
+      controls.countKindCancel.onclick = answer(0);
+      controls.countKind.onclose = () => resolve(0);
+    });
+  }
+  async function makeDataFile(files) {
+    const tables = [];
+    for (const file of files) {
+      tables.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    }
+    let outcome = page.makeDataFile(controls.makeYear.value, controls.makeGroup.value, tables, 0);
+    if (!outcome.ok && outcome.askKind) {
+      const kind = await askCountKind(outcome.message);
+      if (kind !== 0) {
+        outcome = page.makeDataFile(controls.makeYear.value, controls.makeGroup.value, tables, kind);
+      }
+    }
+    setText(controls.makeStatus, outcome.message);
+    controls.makeStatus.className = outcome.ok ? 'reason ok' : 'reason failed';
+    if (outcome.ok) {
+      made = { name: outcome.name, bytes: outcome.bytes };
+      added.set(outcome.name, outcome.bytes);
+      controls.downloadMade.disabled = false;
+      refreshFiles(false);
+      if (controls.keepFiles.checked) {
+        await keepAddedFiles();
+      }
+    }
+    // How many times tables were given, for whoever waits for them.
+    controls.makeStatus.dataset.tried = String(Number(controls.makeStatus.dataset.tried || 0) + 1);
+  }
+  controls.tableFiles.addEventListener('change', async () => {
+    await makeDataFile([...controls.tableFiles.files]);
+    controls.tableFiles.value = '';
+  });
+  controls.downloadMade.addEventListener('click', () => {
+    if (made) {
+      download(made.bytes, made.name, 'text/plain');
     }
   });
 
