@@ -3,10 +3,16 @@
 #include <string>
 
 #include "draw/drawing.h"
+#include "runtime/descriptors.h"
 #include "runtime/loadable_module.h"
 
 namespace tesselin {
 namespace {
+
+// The descriptors a drawing needs free when it starts: Qt, fontconfig and
+// the output take up to about ten (a PNG of plot, measured); the rest is room
+// for fonts and systems that take more.
+constexpr int kDrawingDescriptors = 16;
 
 struct Loaded {
   const DrawingFunctions* functions = nullptr;
@@ -33,6 +39,12 @@ Loaded Load() {
 }  // namespace
 
 const DrawingFunctions* LoadDrawing(std::string& failure) {
+  // Qt and the font library it starts end the process (abort) when they run
+  // out of descriptors: a run that has too few left is refused first.
+  if (!DescriptorsAvailable(kDrawingDescriptors)) {
+    failure = TooFewDescriptorsText("畫圖", kDrawingDescriptors);
+    return nullptr;
+  }
 #ifdef TESSELIN_DRAW_MODULE_NAME
   static const Loaded loaded = Load();
 #else

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tesselin {
 
@@ -41,9 +42,24 @@ struct OutputPlan {
   std::string error;
 };
 
-// Decides how `target` is written; follows symbolic links one by one, as
-// open(2) does, and stops at a descriptor of /proc. Touches nothing: a
-// target is only looked at (lstat, readlink, fcntl, access).
+// What a name given for an output says before anything is looked at.
+enum class OutputNameKind {
+  kFile,
+  // The empty name, which names nothing.
+  kEmpty,
+  // A name that ends in a separator, "." or "..": a folder, as the shell's
+  // `>` takes it ("keep/" is refused though "keep" is a file).
+  kFolder,
+};
+
+// The kind of `name` (UTF-8 or the system's own bytes).
+[[nodiscard]] OutputNameKind KindOfOutputName(const std::filesystem::path& name);
+
+// Decides how `target` is written; a name of a folder (KindOfOutputName) is
+// refused as open(2) refuses it: "Not a directory" when what it names is not
+// a folder, "Is a directory" otherwise (also for a name that does not exist); follows symbolic
+// links one by one, as open(2) does, and stops at a descriptor of /proc. Touches nothing: a target
+// is only looked at (lstat, readlink, fcntl, access).
 [[nodiscard]] OutputPlan PlanOutput(const std::filesystem::path& target);
 
 }  // namespace tesselin

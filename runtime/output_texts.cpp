@@ -22,4 +22,9 @@ std::string OutputFileText(std::string_view shown_name, const std::filesystem::p
   return "無法寫入輸出檔：" + std::string(shown_name) + OutputFailureDetail(temporary, reason);
 }
 
+std::string SharedFolderLinkText(const std::filesystem::path& link) {
+  return "連結 " + DisplayText(PathToUtf8(link)) +
+         " 屬於別的使用者，又在人人可寫的 sticky 資料夾（例如 /tmp）裡，不跟著它寫入";
+}
+
 }  // namespace tesselin

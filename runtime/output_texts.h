@@ -23,4 +23,9 @@ namespace tesselin {
 [[nodiscard]] std::string OutputFailureDetail(const std::filesystem::path& temporary,
                                               std::string_view reason);
 
+// "連結 LINK 屬於別的使用者，又在人人可寫的 sticky 資料夾（例如 /tmp）裡，不跟著它寫入": a link
+// that the kernel's rule for sticky folders that everyone may write does not let an output follow.
+// `link` is shown as DisplayText shows it.
+[[nodiscard]] std::string SharedFolderLinkText(const std::filesystem::path& link);
+
 }  // namespace tesselin

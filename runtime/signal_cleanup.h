@@ -24,10 +24,15 @@ void UnregisterTemporaryFile(std::size_t entry);
 // Removes every file registered now. Async-signal-safe.
 void RemoveRegisteredTemporaryFiles();
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP (the console's Ctrl+C and
-// close events on Windows) that remove every registered temporary file and
-// then end the process with the signal's usual status. Call once at the
-// start of a program that writes files; calling it again does nothing.
+// Installs handlers for every signal that ends the process and can be caught
+// (POSIX: SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV and the other
+// faults, SIGUSR1, SIGUSR2, the timers' signals, the real-time signals; but
+// SIGPIPE and SIGXFSZ, which the programs ignore; on Windows the console's
+// Ctrl+C and close events and the C runtime's SIGABRT, SIGSEGV, SIGILL and
+// SIGFPE) that remove every registered temporary file and then end the
+// process with the signal's usual status. A signal already ignored (nohup)
+// or handled (a sanitizer) when it is called is left as it is. Call once at
+// the start of a program that writes files; calling it again does nothing.
 void InstallOutputFileSignalHandlers();
 
 }  // namespace tesselin

@@ -10,8 +10,16 @@
 namespace tesselin {
 namespace {
 
+// The longest name a folder holds on the systems the programs run on (255
+// bytes on Linux's file systems, 255 UTF-16 units on Windows).
+constexpr std::size_t kLongestFileName = 255;
+// The longest path the system takes whole (PATH_MAX on Linux).
+constexpr std::size_t kLongestPath = 4096;
+
 // A hidden name in `folder`, unique enough that O_EXCL / CREATE_NEW rarely
-// has to try again: ".NAME.XXXXXXXXXXXX.tmp".
+// has to try again: ".NAME.XXXXXXXXXXXX.tmp", or ".tesselin.XXXXXXXXXXXX.tmp"
+// when that would be longer than a folder holds, so that any name the
+// target may have leaves room for its temporary file.
 std::filesystem::path TemporaryName(const std::filesystem::path& folder,
                                     const std::filesystem::path& name, std::mt19937_64& random) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -19,8 +27,12 @@ std::filesystem::path TemporaryName(const std::filesystem::path& folder,
   for (int i = 0; i < 12; ++i) {
     tag.push_back(kDigits[random() % 36]);
   }
+  const std::filesystem::path ending("." + tag + ".tmp");
   std::filesystem::path file = std::filesystem::path(".") += name;
-  file += std::filesystem::path("." + tag + ".tmp");
+  if (file.native().size() + ending.native().size() > kLongestFileName) {
+    file = ".tesselin";
+  }
+  file += ending;
   return folder / file;
 }
 
@@ -41,7 +53,12 @@ bool TemporaryFile::Create(const std::filesystem::path& folder, const std::files
       where = ".";
     }
   }
-  where = std::filesystem::absolute(where, ec);
+  // Absolute, unless that is longer than the system takes (a relative folder
+  // under a deep working folder).
+  std::filesystem::path absolute = std::filesystem::absolute(where, ec);
+  if (!ec && (where.is_absolute() || absolute.native().size() < kLongestPath)) {
+    where = std::move(absolute);
+  }
   std::random_device seed;
   std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
   for (int attempt = 0; attempt < 16; ++attempt) {

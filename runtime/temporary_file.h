@@ -21,7 +21,8 @@ struct FileOwnership {
 [[nodiscard]] FileOwnership OwnershipOf(const std::filesystem::path& path);
 
 // A private scratch file: created with O_EXCL and mode 0600 (on Windows with
-// CREATE_NEW), named ".NAME.XXXXXXXXXXXX.tmp" in a folder, and removed by
+// CREATE_NEW), named ".NAME.XXXXXXXXXXXX.tmp" in a folder (for a NAME too
+// long for that, ".tesselin.XXXXXXXXXXXX.tmp"), and removed by
 // Discard(), by its destruction and by the signal handlers of
 // InstallOutputFileSignalHandlers() (runtime/signal_cleanup.h), until
 // MoveTo() gives it a name of its own. Neither copyable nor movable.

@@ -14,6 +14,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
+#include "cli/commands/output_option.h"
 #include "cli/help/option_values.h"
 #include "cli/io/inputs.h"
 #include "cli/io/output_format.h"
@@ -147,7 +148,8 @@ void AddBatchCommand(CLI::App& app, int& status) {
   TakesFile(
       command->add_option("-o,--output", options->output,
                           "輸出的 CSV 檔，或副檔名 .xlsx 的 Excel 活頁簿（預設或 -：標準輸出）；"
-                          "寫完才取代原有的檔案"));
+                          "寫完才取代原有的檔案"))
+      ->check(OutputNameValidator());
   CLI::Option* header = command->add_flag("--header", options->header, "第一列一定是標題列");
   command->add_flag("--no-header", options->no_header, "第一列一定是考生（沒有標題列）")
       ->excludes(header);

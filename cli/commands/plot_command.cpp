@@ -16,6 +16,7 @@
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
 #include "cli/commands/number_options.h"
+#include "cli/commands/output_option.h"
 #include "cli/help/option_values.h"
 #include "cli/io/output_format.h"
 #include "cli/io/output_target.h"
@@ -242,7 +243,8 @@ void AddPlotCommand(CLI::App& app, int& status) {
   TakesFile(command->add_option("-o,--output", options->output,
                                 "輸出的圖檔：" + FormatList(ExtensionName) +
                                     "（- 為標準輸出）；寫完才取代原有的檔案"))
-      ->required();
+      ->required()
+      ->check(OutputNameValidator());
   command->callback([options, &status] { status = RunPlot(*options); });
 }
 

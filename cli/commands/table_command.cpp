@@ -20,6 +20,7 @@
 
 #include "cli/commands/commands.h"
 #include "cli/commands/import_options.h"
+#include "cli/commands/output_option.h"
 #include "cli/help/option_values.h"
 #include "cli/io/output_format.h"
 #include "cli/io/output_target.h"
@@ -228,9 +229,12 @@ void AddTableCommand(CLI::App& app, int& status) {
   csv->excludes(json);
   pdf->excludes(csv);
   pdf->excludes(json);
-  CLI::Option* output = TakesFile(command->add_option(
-      "-o,--output", options->output,
-      "輸出檔，依副檔名寫成 CSV、JSON 或 PDF（預設或 -：標準輸出）；寫完才取代原有的檔案"));
+  CLI::Option* output =
+      TakesFile(
+          command->add_option(
+              "-o,--output", options->output,
+              "輸出檔，依副檔名寫成 CSV、JSON 或 PDF（預設或 -：標準輸出）；寫完才取代原有的檔案"))
+          ->check(OutputNameValidator());
   pdf->needs(output);
   command->callback([options, &status] { status = RunTable(*options); });
 }

@@ -73,6 +73,110 @@ std::string WorkbookText(std::string_view text) {
 
 #ifdef TESSELIN_HAVE_XLSX
 
+namespace {
+
+// While one lives, the library's own lines ("[ERROR][./src/packager.c:…]",
+// in English) go nowhere instead of to standard error: a failure is told by
+// the sink's message, in Chinese, with the system's cause. Where the C
+// library's standard error cannot be swapped (Windows, WebAssembly) they
+// stay.
+class LibraryLinesAway {
+ public:
+#if defined(__GLIBC__)
+  LibraryLinesAway() {
+    cookie_io_functions_t nowhere{};
+    nowhere.write = [](void*, const char*, std::size_t size) -> ssize_t {
+      return static_cast<ssize_t>(size);
+    };
+    away_ = fopencookie(nullptr, "w", nowhere);
+    if (away_ != nullptr) {
+      kept_ = stderr;
+      stderr = away_;
+    }
+  }
+  ~LibraryLinesAway() {
+    if (away_ != nullptr) {
+      stderr = kept_;
+      std::fclose(away_);
+    }
+  }
+#else
+  LibraryLinesAway() = default;
+#endif
+  LibraryLinesAway(const LibraryLinesAway&) = delete;
+  LibraryLinesAway& operator=(const LibraryLinesAway&) = delete;
+
+ private:
+  std::FILE* away_ = nullptr;
+  std::FILE* kept_ = nullptr;
+};
+
+// What went wrong inside the library, in Chinese, with the system's cause
+// (`code`, an errno; 0 when there is none) where the library's own line
+// would have been the only place to say it.
+std::string LibraryFailureText(lxw_error error, int code) {
+  std::string what;
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      what = "記憶體不足";
+      break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+      what = "無法建立活頁簿檔";
+      break;
+    case LXW_ERROR_CREATING_TMPFILE:
+      what = "無法建立程式庫的暫存檔";
+      break;
+    case LXW_ERROR_READING_TMPFILE:
+      what = "無法讀取程式庫的暫存檔";
+      break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      what = "無法把活頁簿壓縮寫入";
+      break;
+    default:
+      what = std::string("程式庫的錯誤：") + lxw_strerror(error);
+      code = 0;
+      break;
+  }
+  return code != 0 ? what + "：" + ErrnoText(code) : what;
+}
+
+// The name Excel gives a column: A … Z, AA … XFD.
+std::string ColumnName(std::size_t column) {
+  std::string name;
+  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) {
+    name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+  }
+  return name;
+}
+
+// The most characters Excel holds in one cell.
+constexpr std::size_t kMostCellCharacters = 32767;
+
+// `number` with a comma between each three digits ("32,767").
+std::string GroupedNumber(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) {
+    digits.insert(at - 3, ",");
+  }
+  return digits;
+}
+
+// The characters of `utf8` as Excel counts them (UTF-8 sequences).
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) {
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return count;
+}
+
+}  // namespace
+
 struct WorkbookRowSink::State {
   ~State() { Discard(); }
 
@@ -87,7 +191,10 @@ struct WorkbookRowSink::State {
   lxw_error Close() {
     lxw_error closed = LXW_NO_ERROR;
     if (workbook != nullptr) {
+      const LibraryLinesAway away;
+      errno = 0;
       closed = workbook_close(workbook);
+      close_errno = errno;
       workbook = nullptr;
       sheet = nullptr;
       bold = nullptr;
@@ -111,13 +218,27 @@ struct WorkbookRowSink::State {
     scratch_folder = PathToUtf8(out.TemporaryPath().parent_path());
     options.tmpdir = scratch_folder.data();
 #endif
+    const LibraryLinesAway away;
+    errno = 0;
     workbook = workbook_new_opt(path.c_str(), &options);
     if (workbook != nullptr) {
       sheet = workbook_add_worksheet(workbook, nullptr);
       bold = workbook_add_format(workbook);
     }
     if (sheet == nullptr || bold == nullptr) {
-      Fail("無法建立活頁簿：" + name);
+      // The sheet's temporary file (tmpfile()) could not be made: the cause
+      // is the system's. A workbook left half made is freed, never closed
+      // (closing it would write it, and crash).
+      const int code = errno;
+      if (workbook != nullptr) {
+        lxw_workbook_free(workbook);
+        workbook = nullptr;
+        sheet = nullptr;
+        bold = nullptr;
+      }
+      Fail("無法建立活頁簿：" + name +
+           (code != 0 ? "（" + LibraryFailureText(LXW_ERROR_CREATING_TMPFILE, code) + "）"
+                      : std::string()));
       return false;
     }
     format_set_bold(bold);
@@ -133,15 +254,24 @@ struct WorkbookRowSink::State {
     return DecodeToUtf8(cell, encoding).value_or(std::string(cell));
   }
 
-  // Checks the result of one write; false (and fails) when the sheet refused.
-  bool Written(lxw_error written) {
+  // Checks the result of one write of cell `column` of the current row
+  // (`text` for a text); false (and fails) when the sheet refused.
+  bool Written(lxw_error written, std::size_t column, std::string_view text = {}) {
     if (written == LXW_NO_ERROR) {
       cell_in_row = true;
       return true;
     }
-    Fail(written == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE
-             ? TooLarge()
-             : "無法寫入活頁簿：" + name + "（" + lxw_strerror(written) + "）");
+    if (written == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE) {
+      Fail(TooLarge());
+    } else if (written == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+      const std::string at = ColumnName(column) + std::to_string(row + 1);
+      Fail("無法寫入活頁簿：" + name + "（儲存格 " + at + "，第 " + std::to_string(row + 1) +
+           " 列第 " + std::to_string(column + 1) + " 欄的文字有 " +
+           GroupedNumber(CharacterCount(text)) + " 個字，超過 Excel 一格能放的 " +
+           GroupedNumber(kMostCellCharacters) + " 個字）");
+    } else {
+      Fail("無法寫入活頁簿：" + name + "（" + LibraryFailureText(written, 0) + "）");
+    }
     return false;
   }
 
@@ -170,14 +300,16 @@ struct WorkbookRowSink::State {
     }
     const auto col = static_cast<lxw_col_t>(column);
     if (utf8.empty()) {
-      return format == nullptr || Written(worksheet_write_blank(sheet, row, col, format));
+      return format == nullptr || Written(worksheet_write_blank(sheet, row, col, format), column);
     }
-    return Written(worksheet_write_string(sheet, row, col, WorkbookText(utf8).c_str(), format));
+    const std::string text = WorkbookText(utf8);
+    return Written(worksheet_write_string(sheet, row, col, text.c_str(), format), column, text);
   }
 
   bool Number(std::size_t column, double value) {
     return Fits(column) && Written(worksheet_write_number(
-                               sheet, row, static_cast<lxw_col_t>(column), value, nullptr));
+                                       sheet, row, static_cast<lxw_col_t>(column), value, nullptr),
+                                   column);
   }
 
   // Ends the current row; the sheet holds an element for each row with a
@@ -217,6 +349,7 @@ struct WorkbookRowSink::State {
   std::string scratch_folder;  // the library's temporary files (Windows)
   lxw_worksheet* sheet = nullptr;
   lxw_format* bold = nullptr;
+  int close_errno = 0;  // errno after the last workbook_close()
   lxw_row_t row = 0;
   unsigned long long rows_with_cells = 0;  // what the sheet must hold
   bool cell_in_row = false;
@@ -324,7 +457,8 @@ bool WorkbookRowSink::Finish() {
   }
   const lxw_error closed = state_->Close();
   if (closed != LXW_NO_ERROR) {
-    state_->Fail("無法寫入活頁簿：" + state_->name + "（" + lxw_strerror(closed) + "）");
+    state_->Fail("無法寫入活頁簿：" + state_->name + "（" +
+                 LibraryFailureText(closed, state_->close_errno) + "）");
   }
   if (state_->error.empty()) {
     const std::string problem =

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "runtime/errno_text.h"
+#include "runtime/output_texts.h"
 #include "runtime/posix/resolve_path.h"
 
 namespace tesselin {
@@ -14,11 +15,21 @@ namespace tesselin {
 OutputPlan PlanOutput(const std::filesystem::path& target) {
   OutputPlan plan;
   const system::ResolvedPath resolved = system::ResolvePath(target);
+  if (!resolved.refused_link.empty()) {
+    plan.error = SharedFolderLinkText(resolved.refused_link);
+    return plan;
+  }
   if (resolved.error != 0) {
     plan.error = ErrnoText(resolved.error);
     return plan;
   }
   plan.file = resolved.path;
+  if (KindOfOutputName(target) == OutputNameKind::kFolder) {
+    const bool not_a_folder =
+        resolved.entry || (resolved.exists && !S_ISDIR(resolved.info.st_mode));
+    plan.error = ErrnoText(not_a_folder ? ENOTDIR : EISDIR);
+    return plan;
+  }
   if (resolved.entry) {
     plan.way = OutputWay::kStraight;
     if (resolved.entry->process == static_cast<long long>(getpid())) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <deque>
 #include <string_view>
 #include <system_error>
@@ -43,18 +44,33 @@ std::optional<DescriptorEntry> DescriptorEntryOf(std::string_view path) {
   return DescriptorEntry{std::stoll(parts[1]), std::stoi(parts.back())};
 }
 
+// The kernel's rule for links in shared folders (fs.protected_symlinks): a
+// link in a sticky folder that everyone may write (/tmp) is followed only
+// when it belongs to the one who follows it or to the folder's owner.
+bool MayFollow(const std::string& folder, const struct stat& link) {
+  struct stat shared {};
+  if (stat(folder.empty() ? "/" : folder.c_str(), &shared) != 0) {
+    return true;  // the link itself then fails as it would
+  }
+  const bool sticky_and_open = (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0;
+  return !sticky_and_open || link.st_uid == geteuid() || link.st_uid == shared.st_uid;
+}
+
 }  // namespace
 
 ResolvedPath ResolvePath(const std::filesystem::path& target) {
   ResolvedPath resolved;
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
-  if (ec) {
+  // From a working folder whose path is longer than the system takes, a
+  // relative target is followed from "." as the shell's `>` opens it.
+  const bool from_here = target.is_relative() && (ec || absolute.native().size() >= PATH_MAX);
+  if (ec && !from_here) {
     resolved.error = ec.value();
     return resolved;
   }
-  std::deque<std::string> rest = Components(absolute.native());
-  std::string done;  // empty for the root
+  std::deque<std::string> rest = Components(from_here ? target.native() : absolute.native());
+  std::string done = from_here ? "." : "";  // empty for the root
   int links = 0;
   while (!rest.empty()) {
     const std::string part = std::move(rest.front());
@@ -63,7 +79,16 @@ ResolvedPath ResolvePath(const std::filesystem::path& target) {
       continue;
     }
     if (part == "..") {
-      done.erase(std::min(done.size(), done.rfind('/')));
+      // `done` holds no link, so its parent is its last part taken away;
+      // above the working folder, one more "..".
+      const std::size_t slash = done.rfind('/');
+      const bool above_here =
+          done == "." || done == ".." || (slash != std::string::npos && done.ends_with("/.."));
+      if (above_here) {
+        done = done == "." ? std::string("..") : done + "/..";
+      } else {
+        done.erase(std::min(done.size(), slash));
+      }
       continue;
     }
     const std::string next = done + "/" + part;
@@ -83,6 +108,11 @@ ResolvedPath ResolvePath(const std::filesystem::path& target) {
       return resolved;
     }
     if (S_ISLNK(info.st_mode)) {
+      if (!MayFollow(done, info)) {
+        resolved.error = EACCES;
+        resolved.refused_link = next;
+        return resolved;
+      }
       if (++links > 40) {
         resolved.error = ELOOP;
         return resolved;

@@ -25,13 +25,18 @@ struct ResolvedPath {
   bool exists = false;
   struct stat info {};
   int error = 0;
+  // A link not followed (error EACCES): in a sticky folder that everyone
+  // may write, owned neither by the effective user nor by the folder's
+  // owner, as the kernel's fs.protected_symlinks refuses it.
+  std::string refused_link;
 };
 
 // Follows the symbolic links of `target` one by one, as open(2) does (at
 // most 40), relative to the working folder; stops at a descriptor entry of
 // /proc. A last part that does not exist is a new file (error 0, exists
 // false); a missing folder on the way, a file on the way (ENOTDIR), a loop
-// (ELOOP) or an unreadable link give their errno.
+// (ELOOP), an unreadable link or a link in a shared folder that belongs to
+// someone else (EACCES, refused_link) give their errno.
 [[nodiscard]] ResolvedPath ResolvePath(const std::filesystem::path& target);
 
 }  // namespace tesselin::system

@@ -26,6 +26,12 @@ OutputPlan PlanOutput(const std::filesystem::path& target) {
     }
   }
   const DWORD attributes = GetFileAttributesW(plan.file.c_str());
+  if (KindOfOutputName(target) == OutputNameKind::kFolder) {
+    const bool file =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    plan.error = ErrnoText(file ? ENOTDIR : EISDIR);
+    return plan;
+  }
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       plan.error = ErrnoText(EISDIR);

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <csignal>
 
 #include <windows.h>
 
@@ -13,6 +14,12 @@ void system::RemoveFileNow(const wchar_t* path) noexcept {
 
 namespace {
 
+extern "C" void EndOnSignal(int signal_number) {
+  RemoveRegisteredTemporaryFiles();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
 BOOL WINAPI ConsoleEvent(DWORD) {
   RemoveRegisteredTemporaryFiles();
   return FALSE;  // the default handler then ends the process
@@ -24,6 +31,10 @@ void InstallOutputFileSignalHandlers() {
   static std::atomic<bool> installed{false};
   if (!installed.exchange(true)) {
     SetConsoleCtrlHandler(ConsoleEvent, TRUE);
+    // The C runtime's signals that end the process: abort() and faults.
+    for (const int signal_number : {SIGABRT, SIGSEGV, SIGILL, SIGFPE}) {
+      std::signal(signal_number, EndOnSignal);
+    }
   }
 }
 

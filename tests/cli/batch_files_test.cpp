@@ -307,30 +307,42 @@ TEST(BatchOutput, AFailedRunKeepsTheEarlierOutput) {
 
 // A folder that is full: a small file system of its own (a tmpfs mounted in
 // a mount namespace of the run, so it needs root). The earlier output stays
-// whole and no temporary file is left.
+// whole and no temporary file is left; a workbook's message gives the
+// system's cause in Chinese and none of the library's own lines.
 TEST(BatchOutput, AFullFolderKeepsTheEarlierOutput) {
-  const std::filesystem::path folder = TestFolder("full-folder");
-  std::string big = "座號,國文,英文,數學,專一,專二\n";
-  for (int i = 0; i < 5000; ++i) {
-    big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
+  struct Case {
+    std::string name;
+    std::string target;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"CSV", "out.csv", "無法寫入輸出檔"},
+      {"a workbook", "out.xlsx", "（無法把活頁簿壓縮寫入：No space left on device）"}};
+  for (const Case& c : cases) {
+    const std::filesystem::path folder = TestFolder("full-folder");
+    std::string big = "座號,國文,英文,數學,專一,專二\n";
+    for (int i = 0; i < 5000; ++i) {
+      big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
+    }
+    const std::string in = WriteFile(folder / "big.csv", big);
+    const std::filesystem::path full = folder / "full";
+    std::filesystem::create_directories(full);
+    const std::string out = (full / c.target).string();
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + full.string() +
+                               "' || exit 77; echo mounted; printf 'earlier output\\n' > '" + out +
+                               "'; " + ShellLine(Batch({"-o", out, in})) + "; status=$?; cat '" +
+                               out + "'; ls -A '" + full.string() + "'; exit $status";
+    const ProcessResult result = RunProcess(
+        "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/bash", "-c", script});
+    if (!result.out.starts_with("mounted\n")) {
+      // Not root, or no mount namespace allowed (a container).
+      GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
+    }
+    EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(result.err.find("[ERROR]"), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, "mounted\nearlier output\n" + c.target + "\n") << c.name;
   }
-  const std::string in = WriteFile(folder / "big.csv", big);
-  const std::filesystem::path full = folder / "full";
-  std::filesystem::create_directories(full);
-  const std::string out = (full / "out.csv").string();
-  const std::string script = "mount -t tmpfs -o size=64k tmpfs '" + full.string() +
-                             "' || exit 77; echo mounted; printf 'earlier output\\n' > '" + out +
-                             "'; " + ShellLine(Batch({"-o", out, in})) + "; status=$?; cat '" +
-                             out + "'; ls -A '" + full.string() + "'; exit $status";
-  const ProcessResult result = RunProcess(
-      "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/bash", "-c", script});
-  if (!result.out.starts_with("mounted\n")) {
-    // Not root, or no mount namespace allowed (a container).
-    GTEST_SKIP() << "no tmpfs can be mounted here: " << result.err;
-  }
-  EXPECT_EQ(result.exit_code, 1) << result.err;
-  EXPECT_NE(result.err.find("無法寫入輸出檔"), std::string::npos) << result.err;
-  EXPECT_EQ(result.out, "mounted\nearlier output\nout.csv\n");
 }
 
 // A child process left running, reading its input from a named pipe that the
@@ -340,6 +352,16 @@ class RunningBatch {
   RunningBatch(const std::vector<std::string>& args, const std::filesystem::path& fifo) {
     pid_ = fork();
     if (pid_ == 0) {
+      // A signal that dumps core leaves no core file in the test's folder.
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      // Every signal at its default, whatever the test runner chose.
+      for (int number = 1; number <= SIGRTMAX; ++number) {
+        signal(number, SIG_DFL);
+      }
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       std::vector<char*> argv;
       std::string program = TESSELIN_CLI_BINARY;
       argv.push_back(program.data());
@@ -381,15 +403,19 @@ bool TemporaryFileAppears(const std::filesystem::path& folder) {
 }
 
 // A run ended by a signal halfway leaves the target as it was: the earlier
-// file, or no file. SIGINT also removes the temporary file; after SIGKILL
-// nothing can, but the target is still never partial.
+// file, or no file. Every signal that ends the process also removes the
+// temporary file first (the ones that dump core too); after SIGKILL nothing
+// can, but the target is still never partial.
 TEST(BatchOutput, AKilledRunLeavesTheTargetAsItWas) {
   struct Case {
     int signal_number;
     bool earlier_file;
   };
-  const std::vector<Case> cases = {{SIGINT, true}, {SIGINT, false}, {SIGTERM, true},
-                                   {SIGHUP, true}, {SIGKILL, true}, {SIGKILL, false}};
+  const std::vector<Case> cases = {
+      {SIGINT, true},    {SIGINT, false},  {SIGTERM, true},   {SIGHUP, true},  {SIGQUIT, true},
+      {SIGQUIT, false},  {SIGABRT, true},  {SIGUSR1, true},   {SIGUSR2, true}, {SIGALRM, true},
+      {SIGVTALRM, true}, {SIGPROF, true},  {SIGXCPU, true},   {SIGSEGV, true}, {SIGBUS, true},
+      {SIGSYS, true},    {SIGRTMIN, true}, {SIGRTMAX, false}, {SIGKILL, true}, {SIGKILL, false}};
   for (const Case& c : cases) {
     const std::filesystem::path folder = TestFolder("killed");
     const std::filesystem::path fifo = folder / "in.fifo";
@@ -631,6 +657,72 @@ TEST(BatchRows, MemoryStaysBoundedWhateverTheQuotesDo) {
     EXPECT_LT(big_peak, small + big_kib / 4) << c.name << ": peak " << big_peak << " KiB, " << small
                                              << " KiB over a tenth, input " << big_kib << " KiB";
   }
+}
+
+// A line longer than 16 MiB or a cell longer than 1 MiB refuses the list:
+// the limit and the line are named, and the -o file keeps its bytes.
+TEST(BatchLimits, ALineOrACellBeyondItsLimitRefusesTheList) {
+  const std::string header = "座號,國文,英文,數學,專一,專二\n";
+  const std::string row = "01,72,65,58,81,77\n";
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"no line end", header + std::string((16u << 20) + 1, 'y'), "第 2 行超過 16 MiB"},
+      {"a long line after good ones", header + row + row + std::string(17u << 20, 'y') + "\n" + row,
+       "第 4 行超過 16 MiB"},
+      {"a long cell", header + row + "02," + std::string((1u << 20) + 1, '7') + ",1,2,3,4\n",
+       "第 3 行第 2 欄超過 1 MiB"},
+      {"a long quoted cell", header + "\"" + std::string(1u << 21, 'x') + "\",1,2,3,4,5\n",
+       "第 2 行第 1 欄超過 1 MiB"},
+      {"a quote left open", header + "\"" + std::string(1u << 21, 'x') + "\n" + row,
+       "第 2 行第 1 欄超過 1 MiB"},
+      {"in UTF-16", testing::Utf8ToUtf16(header + std::string(17u << 20, 'y'), false),
+       "第 2 行超過 16 MiB"},
+  };
+  const std::filesystem::path folder = TestFolder("batch-limits");
+  for (const Case& c : cases) {
+    const std::string in = WriteFile(folder / "in.csv", c.input);
+    const std::string out = WriteFile(folder / "out.csv", "the teacher's own file");
+    const ProcessResult result = RunCli(Batch({"-o", out, in}));
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(ReadAll(out), "the teacher's own file") << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+  }
+  // Just within both limits, the list converts.
+  const std::string in = WriteFile(
+      folder / "in.csv", header + "\"" + std::string((1u << 20) - 2, 'x') + "\",72,65,58,81,77\n");
+  const ProcessResult within = RunCli(Batch({"-o", (folder / "within.csv").string(), in}));
+  EXPECT_EQ(within.exit_code, 0) << within.err;
+}
+
+// A FIFO that never ends a line is refused at the limit, with memory far
+// below what it is fed: the reading stops there.
+TEST(BatchLimits, AFifoWithoutLineEndsIsRefusedWithMemoryBounded) {
+  const std::filesystem::path folder = TestFolder("batch-fifo-limit");
+  const std::filesystem::path fifo = folder / "endless.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  constexpr std::size_t kFed = std::size_t{256} << 20;
+  const pid_t writer = fork();
+  if (writer == 0) {
+    signal(SIGPIPE, SIG_IGN);
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    const std::string piece(1 << 16, 'y');
+    for (std::size_t written = 0; fd >= 0 && written < kFed; written += piece.size()) {
+      if (write(fd, piece.data(), piece.size()) < 0) {
+        break;  // the reader has gone
+      }
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  const long peak = PeakKib(fifo);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_LT(peak, static_cast<long>(kFed / 1024 / 4)) << "peak " << peak << " KiB";
 }
 
 // Every command reports a write error on standard output; a closed pipe is

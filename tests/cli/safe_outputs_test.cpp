@@ -7,6 +7,7 @@
 //
 // Devices, FIFOs and links are made in a scratch folder only, never in /dev.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -80,6 +81,8 @@ struct Launch {
   bool as_nobody = false;
   mode_t umask_value = 022;
   std::function<void(pid_t)> on_start;  // told the run's process id
+  int folder_fd = -1;                   // the run's working folder, when given
+  rlim_t descriptor_limit = 0;          // ulimit -n, when given
 };
 
 // How it ended.
@@ -112,6 +115,9 @@ Outcome RunToEnd(const Launch& launch) {
     for (const int signal_number : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) {
       signal(signal_number, SIG_DFL);
     }
+    if (launch.folder_fd >= 0 && fchdir(launch.folder_fd) != 0) {
+      _exit(126);
+    }
     dup2(in_pipe[0], 0);
     if (launch.close_stdout) {
       close(1);
@@ -126,6 +132,10 @@ Outcome RunToEnd(const Launch& launch) {
       setenv(name.c_str(), value.c_str(), 1);
     }
     umask(launch.umask_value);
+    if (launch.descriptor_limit != 0) {
+      const rlimit limit{launch.descriptor_limit, launch.descriptor_limit};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (launch.file_limit != RLIM_INFINITY) {
       const rlimit limit{launch.file_limit, launch.file_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -1002,6 +1012,280 @@ TEST(ReadOnlyTarget, IsRefusedAsTheShellRefusesIt) {
       std::vector<std::string> sorted = expected;
       std::sort(sorted.begin(), sorted.end());
       EXPECT_EQ(Names(scratch.folder), sorted) << name;
+    }
+  }
+}
+
+// --- Names of folders -----------------------------------------------------
+
+// A name that ends in / (or in . or ..) names a folder, as the shell's `>`
+// takes it: refused before anything runs (exit 2) with the shell's reason,
+// and nothing in the folder changes: not the file "keep" behind "keep/", not
+// a new file "new". The empty name names nothing and is refused too.
+TEST(FolderNames, AreRefusedAndChangeNothing) {
+  struct Name {
+    std::string name;
+    std::string output;  // relative to the scratch folder
+    std::string reason;
+  };
+  const std::vector<Name> names = {
+      {"a file with a slash", "keep/", "（Not a directory）"},
+      {"a workbook with a slash", "keep.xlsx/", "（Not a directory）"},
+      {"a new name with a slash", "new/", "（Is a directory）"},
+      {"a folder with a slash", "sub/", "（Is a directory）"},
+      {"a file then a dot", "keep/.", "（Not a directory）"},
+      {"a folder then two dots", "sub/..", "（Is a directory）"},
+      {"the empty name", "", "輸出檔的名稱是空的"},
+  };
+  const std::vector<std::string> commands = {"table", "batch", "plot"};
+  for (const Name& n : names) {
+    for (const std::string& command : commands) {
+#ifndef TESSELIN_CLI_DRAWS
+      if (command == "plot") {
+        continue;
+      }
+#endif
+      const Scratch scratch("folder-names");
+      const fs::path& folder = scratch.folder;
+      WriteFile(folder / "keep", "precious\n");
+      WriteFile(folder / "keep.xlsx", "a workbook\n");
+      fs::create_directories(folder / "sub");
+      const std::string in = WriteFile(folder / "class.csv", ClassText(3));
+      const std::vector<std::string> before = Names(folder);
+      const std::string output = n.output.empty() ? "" : (folder / n.output).string();
+      Launch launch;
+      launch.args = command == "table"  ? Command("table", {"-o", output})
+                    : command == "plot" ? Plot({"-o", output})
+                                        : Command("batch", {"-o", output, in});
+      launch.env = scratch.Env();
+      const Outcome outcome = RunToEnd(launch);
+      const std::string what = n.name + ", " + command;
+      EXPECT_EQ(outcome.exit_code, 2) << what << ": " << Describe(outcome);
+      EXPECT_NE(outcome.err.find(n.reason), std::string::npos) << what << ": " << outcome.err;
+      EXPECT_TRUE(outcome.out.empty()) << what;
+      EXPECT_EQ(Names(folder), before) << what;
+      EXPECT_TRUE(ReadBytes(folder / "keep") == "precious\n") << what;
+      EXPECT_TRUE(ReadBytes(folder / "keep.xlsx") == "a workbook\n") << what;
+      EXPECT_TRUE(fs::is_empty(folder / "sub")) << what;
+      EXPECT_TRUE(fs::is_empty(scratch.tmp)) << what;
+    }
+  }
+}
+
+// --- Long names ------------------------------------------------------------
+
+// A folder `depth` levels deep under `top`, each level named `part`, made one
+// level at a time (its path is longer than the system takes whole); removed
+// the same way, from the bottom up, with whatever each level holds.
+class DeepFolder {
+ public:
+  DeepFolder(const fs::path& top, std::string part, int depth) : part_(std::move(part)) {
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+      levels_.push_back(fd);
+      mkdirat(fd, part_.c_str(), 0700);
+      fd = openat(fd, part_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    deepest_ = fd;
+  }
+  ~DeepFolder() {
+    if (deepest_ >= 0) {
+      Empty(deepest_);
+      close(deepest_);
+    }
+    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+      unlinkat(*level, part_.c_str(), AT_REMOVEDIR);
+      close(*level);
+    }
+  }
+  DeepFolder(const DeepFolder&) = delete;
+  DeepFolder& operator=(const DeepFolder&) = delete;
+  [[nodiscard]] int Fd() const { return deepest_; }
+  // The names the deepest folder holds, sorted.
+  [[nodiscard]] std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    const int fd = dup(deepest_);
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+      return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") {
+        names.push_back(name);
+      }
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  void Empty(int fd) const {
+    for (const std::string& name : Names()) {
+      unlinkat(fd, name.c_str(), 0);
+    }
+  }
+  std::string part_;
+  std::vector<int> levels_;
+  int deepest_ = -1;
+};
+
+// Any name the shell's `>` can create is an output: a 250-byte name (its
+// temporary name would be longer than a folder holds), and a relative name
+// from a working folder whose path is longer than the system takes.
+TEST(LongNames, AnyNameTheShellCanCreateIsWritten) {
+  struct Case {
+    std::string name;
+    std::string extension;
+  };
+  const std::vector<Case> cases = {
+      {"table", ".txt"}, {"batch to CSV", ".csv"}, {"batch to a workbook", ".xlsx"}};
+  for (const Case& c : cases) {
+    for (const bool deep : {false, true}) {
+      const Scratch scratch("long-names");
+      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      DeepFolder folder(scratch.folder, std::string(200, 'd'), deep ? 25 : 0);
+      ASSERT_GE(folder.Fd(), 0);
+      const std::string name =
+          deep ? "out" + c.extension : std::string(250 - c.extension.size(), 'n') + c.extension;
+      const fs::path output = deep ? fs::path(name) : scratch.folder / name;
+      Launch launch;
+      launch.args = c.name == "table" ? Command("table", {"-o", output.string()})
+                                      : Command("batch", {"-o", output.string(), in});
+      launch.env = scratch.Env();
+      if (deep) {
+        launch.folder_fd = folder.Fd();
+      }
+      const Outcome outcome = RunToEnd(launch);
+      const std::string what = c.name + (deep ? ", from a deep folder" : ", 250 bytes");
+      EXPECT_EQ(outcome.exit_code, 0) << what << ": " << Describe(outcome);
+      if (deep) {
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{name}) << what;
+      } else {
+        EXPECT_TRUE(fs::is_regular_file(output)) << what;
+        EXPECT_EQ(Names(scratch.folder).size(), 4u) << what;  // class.csv, the output, tmp, runtime
+      }
+    }
+  }
+}
+
+// --- Links in shared folders ----------------------------------------------
+
+// A link in a sticky folder that everyone may write (as /tmp) is followed
+// only where the kernel's fs.protected_symlinks follows it on open: when it
+// belongs to the user or to the folder's owner. Otherwise -o is refused,
+// naming the link, and the file it points at keeps every byte. Links owned
+// by another user need root to make.
+TEST(SharedFolderLinks, AreFollowedOnlyWhereTheKernelFollowsThem) {
+  if (!IsRoot()) {
+    GTEST_SKIP() << "making a link owned by another user needs root";
+  }
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    std::string name;
+    fs::perms folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool link_on_the_way;  // the link is a folder on the way, not the last part
+    bool followed;
+  };
+  const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
+  const std::vector<Case> cases = {
+      {"another user's link in a shared folder", shared, 0, kNobody, false, false},
+      {"another user's folder link in a shared folder", shared, 0, kNobody, true, false},
+      {"the user's own link in a shared folder", shared, 0, 0, false, true},
+      {"the folder owner's link in a shared folder", shared, kNobody, kNobody, false, true},
+      {"another user's link in a folder that is not sticky", fs::perms::all, 0, kNobody, false,
+       true},
+  };
+  for (const Case& c : cases) {
+    const Scratch scratch("shared-links");
+    const fs::path folder = scratch.folder / "shared";
+    fs::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), c.folder_owner, 0), 0);
+    fs::permissions(folder, c.folder_mode, fs::perm_options::replace);
+    const fs::path victim = WriteFile(scratch.folder / "victim.txt", "victim\n");
+    const fs::path link = c.link_on_the_way ? folder / "way" : folder / "out.txt";
+    fs::create_symlink(c.link_on_the_way ? scratch.folder : victim, link);
+    ASSERT_EQ(lchown(link.c_str(), c.link_owner, 0), 0);
+    const fs::path output = c.link_on_the_way ? link / "victim.txt" : link;
+    const Outcome outcome = RunToEnd(Command("table", {"-o", output.string()}));
+    if (c.followed) {
+      EXPECT_EQ(outcome.exit_code, 0) << c.name << ": " << Describe(outcome);
+      EXPECT_FALSE(ReadBytes(victim) == "victim\n") << c.name;
+    } else {
+      EXPECT_EQ(outcome.exit_code, 1) << c.name << ": " << Describe(outcome);
+      EXPECT_NE(outcome.err.find("連結 " + link.string() + " 屬於別的使用者"), std::string::npos)
+          << c.name << ": " << outcome.err;
+      EXPECT_TRUE(ReadBytes(victim) == "victim\n") << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+  }
+}
+
+// --- Few descriptors ---------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// With few descriptors left (ulimit -n 4 to 16), a workbook, a picture and a
+// printed table either are written or fail with a message in Chinese: never
+// a crash (the library's workbook_close on a workbook half made, Qt's and
+// GLib's aborts), never the library's English lines, never a temporary file
+// left behind, and the earlier output keeps every byte.
+TEST(FewDescriptors, NeverCrashAndLeaveNothingBehind) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+  }
+  struct Case {
+    std::string name;
+    std::string target;
+    bool draws;
+  };
+  const std::vector<Case> cases = {{"batch to a workbook", "out.xlsx", false},
+                                   {"batch to CSV", "out.csv", false},
+                                   {"plot", "plot.png", true},
+                                   {"table --pdf", "table.pdf", true}};
+  for (const Case& c : cases) {
+#ifndef TESSELIN_CLI_DRAWS
+    if (c.draws) {
+      continue;
+    }
+#endif
+    for (rlim_t limit = 4; limit <= 16; ++limit) {
+      const Scratch scratch("few-descriptors");
+      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      const fs::path out = WriteFile(scratch.folder / c.target, "earlier output\n");
+      Launch launch;
+      launch.args = c.name == "plot"          ? Plot({"-o", out.string()})
+                    : c.name == "table --pdf" ? Command("table", {"--pdf", "-o", out.string()})
+                                              : Command("batch", {"-o", out.string(), in});
+      launch.env = scratch.Env();
+      launch.descriptor_limit = limit;
+      const Outcome outcome = RunToEnd(launch);
+      const std::string what = c.name + ", ulimit -n " + std::to_string(limit);
+      EXPECT_EQ(outcome.signal, 0) << what << ": " << Describe(outcome);
+      EXPECT_TRUE(outcome.exit_code == 0 || outcome.exit_code == 1)
+          << what << ": " << Describe(outcome);
+      EXPECT_EQ(outcome.err.find("[ERROR]"), std::string::npos) << what << ": " << outcome.err;
+      if (outcome.exit_code != 0) {
+        EXPECT_FALSE(outcome.err.empty()) << what;
+        EXPECT_TRUE(ReadBytes(out) == "earlier output\n") << what;
+      }
+      std::vector<std::string> expected = {"class.csv", "runtime", c.target, "tmp"};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(Names(scratch.folder), expected) << what;
+      EXPECT_TRUE(fs::is_empty(scratch.tmp)) << what;
     }
   }
 }

@@ -325,6 +325,12 @@ TEST(WorkbookFailure, TargetKeepsItsBytes) {
       {"no candidate", kClassList.substr(0, kClassList.find('\n') + 1), folder / "out.xlsx",
        "輸入檔沒有考生資料"},
       {"missing folder", kClassList, folder / "missing" / "out.xlsx", "無法寫入輸出檔"},
+      {"a cell over Excel's limit",
+       "座號,國文,英文,數學,專一,專二,備考\nS1,72,65,58,81,77,ok\nS2,72,65,58,81,77," +
+           std::string(33000, 'x') + "\n",
+       folder / "out.xlsx",
+       "無法寫入活頁簿：" + (folder / "out.xlsx").string() +
+           "（儲存格 G3，第 3 列第 7 欄的文字有 33,000 個字，超過 Excel 一格能放的 32,767 個字）"},
   };
   WriteBytes(folder / "out.xlsx", "the teacher's old workbook");
   for (const Case& c : cases) {
