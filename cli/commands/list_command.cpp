@@ -44,8 +44,7 @@ int List(const ListOptions& options) {
   if (files->empty() && !options.json && listing.failure.empty()) {
     std::cout << "資料夾 " << folder_text << " 中沒有資料檔（檔名如 "
               << ExampleDistributionFileName()
-              << "；tesselin-cli make 可以從成績人數表做出資料檔）
-                 ";
+              << "；tesselin-cli make 可以從成績人數表做出資料檔）\n";
   }
   for (const DataFile& file : *files) {
     const std::optional<std::string> problem = ImportProblem(file);
