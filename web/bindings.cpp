@@ -20,6 +20,7 @@
 #include "core/data_listing.h"
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
+#include "core/import_texts.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
@@ -29,6 +30,7 @@
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
 #include "runtime/version.h"
+#include "web/isolated_name.h"
 #include "web/js_values.h"
 #include "web/page_session.h"
 
@@ -138,7 +140,7 @@ class Page {
     if (DataFileNamed(name)) {
       return {};
     }
-    return DisplayText(name) + "：檔名不是資料檔的檔名（資料檔的檔名如 " +
+    return IsolatedName(DisplayText(name)) + "：檔名不是資料檔的檔名（資料檔的檔名如 " +
            ExampleDistributionFileName() + "）";
   }
 
@@ -172,7 +174,8 @@ class Page {
   // What the page says of a data file that came with the site but could not
   // be read (the site's copy missing, offline before it was kept).
   [[nodiscard]] static std::string CarriedFileMissing(const std::string& name) {
-    return DisplayText(name) + "：隨網站附上的資料檔讀不到，請連上網路後重新整理這一頁";
+    return IsolatedName(DisplayText(name)) +
+           "：隨網站附上的資料檔讀不到，請連上網路後重新整理這一頁";
   }
 
   // The data files, as list shows them (a file that came with the site, and
@@ -203,7 +206,9 @@ class Page {
               item.set("ok", !problem.has_value());
               item.set("carried", carried);
               item.set("error", problem ? Text(*problem) : val::null());
-              item.set("line", Text(DataFileLine(file, problem) + (carried ? kCarriedMark : "")));
+              item.set("line",
+                       Text(IsolatedAtStart(DataFileLine(file, problem), DisplayText(file.group)) +
+                            (carried ? kCarriedMark : "")));
               return item;
             }));
     out.set("carriedNote", Text(CarriedNote(carried_count, carried_groups)));
@@ -279,13 +284,15 @@ class Page {
     out.set("weightedTotalText", Text(cells.weighted_total_text));
     out.set("summary", Text(cells.summary_text));
     out.set("picture", PictureObject(PlacePictureOf(
-                           session_.Group(), session_.LastYearPart(), session_.ThisYearPart(), "",
-                           outcome.boxes.scores, session_.Tables(), *outcome.result)));
+                           IsolatedName(DisplayText(session_.Group())), session_.LastYearPart(),
+                           session_.ThisYearPart(), "", outcome.boxes.scores, session_.Tables(),
+                           *outcome.result)));
     return out;
   }
 
   // The grade-point conversion of the second 開始換算, from the texts of the
-  // top-score boxes, the bound cells and the score boxes.
+  // top-score boxes, the bound cells and the score boxes: a top score or a
+  // score that is neither empty nor a number (TypedStrictNumber) is refused.
   [[nodiscard]] val ConvertGradePointBoxes(const val& last_year_tops, const val& this_year_tops,
                                            const val& lower_bounds, const val& upper_bounds,
                                            const val& raw_scores) const {
@@ -295,8 +302,27 @@ class Page {
     texts.lower_bounds = FiveTextsOf(lower_bounds);
     texts.upper_bounds = FiveTextsOf(upper_bounds);
     texts.raw_scores = FiveTextsOf(raw_scores);
-    const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
     val out = val::object();
+    // A box that holds what is not a number is refused, naming it; the
+    // caret goes into it (`refused`: the index of the box among last year's
+    // five top scores, this year's five, then the five score boxes).
+    if (const std::optional<TopScoreBox> top = FirstTopScoreNotANumber(texts)) {
+      out.set("ok", false);
+      out.set("refused", static_cast<int>(Index(top->year) * kSubjectCount + Index(top->subject)));
+      out.set("message", Text(TopScoreNotANumberMessage(*top)));
+      out.set("title", Text(kMessageTitle));
+      return out;
+    }
+    if (const std::optional<Subject> score =
+            ReadScoreBoxesStrictly(texts.raw_scores).not_a_number) {
+      out.set("ok", false);
+      out.set("refused", static_cast<int>(kYearCount * kSubjectCount + Index(*score)));
+      out.set("message", Text(ScoreNotANumberMessage(*score)));
+      out.set("title", Text(kMessageTitle));
+      return out;
+    }
+    const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
+    out.set("ok", true);
     out.set("lower", Texts(cells.lower));
     out.set("upper", Texts(cells.upper));
     out.set("lowerTotal", Text(cells.lower_total));
@@ -311,8 +337,8 @@ class Page {
     if (!session_.Imported()) {
       return val::null();
     }
-    return Text(
-        EquivalenceTitle(session_.Group(), session_.LastYearPart(), session_.ThisYearPart()));
+    return Text(EquivalenceTitle(IsolatedName(DisplayText(session_.Group())),
+                                 session_.LastYearPart(), session_.ThisYearPart()));
   }
 
   // A class list (the bytes of a file named `name`) converted with the
@@ -347,7 +373,7 @@ class Page {
     }
     std::string summary = refused ? outcome.refusal
                           : any   ? ClassListSummary(outcome.counts)
-                                  : NoCandidatesText(DisplayText(name));
+                                  : NoCandidatesText(IsolatedName(DisplayText(name)));
     out.set("ok", ok);
     out.set("summary", Text(summary));
     out.set("header",
@@ -399,8 +425,8 @@ class Page {
     const EquivalenceTable table(session_.Tables(), session_.ImportedTopScores());
     const EquivalenceRows rows = EquivalenceRowsOf(table);
     val out = val::object();
-    out.set("title", Text(EquivalenceTitle(session_.Group(), session_.LastYearPart(),
-                                           session_.ThisYearPart())));
+    out.set("title", Text(EquivalenceTitle(IsolatedName(DisplayText(session_.Group())),
+                                           session_.LastYearPart(), session_.ThisYearPart())));
     out.set("note", Text(kEquivalenceNote));
     out.set("scoreCaption", Text(kEquivalenceScoreCaption));
     out.set("subjects",
@@ -444,7 +470,7 @@ class Page {
     }
     std::string names;
     for (const std::string& group : groups) {
-      names += (names.empty() ? "" : "、") + DisplayText(group);
+      names += (names.empty() ? "" : "、") + IsolatedName(DisplayText(group));
     }
     return "這個網站附上了 " + std::to_string(count) + " 個資料檔（" + names +
            "），不必另外加入，離線也能匯入。";

@@ -1,6 +1,7 @@
 // tesselin-cli list, and the hint of a failed import when a file is missing,
 // run through the binary.
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>

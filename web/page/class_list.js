@@ -79,7 +79,9 @@
   });
 
   function show(outcome) {
-    summary.textContent = outcome.summary;
+    // What the list came to: a success in the page's ink, a failure in red.
+    window.tesselinSetText(summary, outcome.summary);
+    summary.classList.toggle('failed', !outcome.ok);
     const head = document.createElement('thead');
     const captions = head.insertRow();
     for (const caption of outcome.header) {
@@ -184,7 +186,8 @@
         if (made.ok) {
           download(made.bytes, made.name, 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
         } else {
-          summary.textContent = made.error;
+          window.tesselinSetText(summary, made.error);
+          summary.classList.add('failed');
         }
       } finally {
         workbookButton.removeAttribute('aria-busy');
