@@ -590,8 +590,7 @@ class Page {
     ClassListRun(std::string list_name, const PageSession& session)
         : name(std::move(list_name)),
           source(session.Source()),
-          table(session.Tables(), TopScoreValues(session.ImportedTopScores(), ExamYear::LastYear),
-                TopScoreValues(session.ImportedTopScores(), ExamYear::ThisYear)) {}
+          table(session.Tables(), session.ImportedTopScores()) {}
     std::string name;
     PageSession::ImportSource source;
     EquivalenceTable table;
