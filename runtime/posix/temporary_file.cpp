@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "runtime/errno_text.h"
+#include "runtime/posix/permissions.h"
 #include "runtime/signal_cleanup.h"
 
 namespace tesselin {
@@ -40,6 +41,7 @@ FileOwnership OwnershipOf(const std::filesystem::path& path) {
     ownership.mode = static_cast<int>(file.st_mode & 07777);
     ownership.owner = static_cast<long long>(file.st_uid);
     ownership.group = static_cast<long long>(file.st_gid);
+    ownership.file = path;
   }
   return ownership;
 }
@@ -135,9 +137,20 @@ bool TemporaryFile::Seal(const FileOwnership& ownership) {
           fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(ownership.group));
     }
   }
-  const mode_t mode = ownership.mode >= 0 ? static_cast<mode_t>(ownership.mode) : NewFileMode();
   bool ok = true;
-  if (fchmod(fd, mode) != 0) {
+  if (ownership.mode >= 0) {
+    if (fchmod(fd, static_cast<mode_t>(ownership.mode)) != 0) {
+      error_ = ErrnoText(errno);
+      ok = false;
+    } else if (const int code = system::CopyAclAndAttributes(ownership.file, fd, path_);
+               code != 0) {
+      error_ = ErrnoText(code);
+      ok = false;
+    }
+  } else if (const int given = system::ApplyDefaultAcl(name_.parent_path(), fd); given < 0) {
+    error_ = ErrnoText(-given);
+    ok = false;
+  } else if (given == 0 && fchmod(fd, NewFileMode()) != 0) {
     error_ = ErrnoText(errno);
     ok = false;
   }

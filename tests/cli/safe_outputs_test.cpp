@@ -7,16 +7,19 @@
 //
 // Devices, FIFOs and links are made in a scratch folder only, never in /dev.
 
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <minizip/unzip.h>
@@ -1287,6 +1290,83 @@ TEST(FewDescriptors, NeverCrashAndLeaveNothingBehind) {
       EXPECT_EQ(Names(scratch.folder), expected) << what;
       EXPECT_TRUE(fs::is_empty(scratch.tmp)) << what;
     }
+  }
+}
+
+// --- ACLs and extended attributes ------------------------------------------
+
+// The ACL of `path` of `type` as text (libacl's short form), or empty.
+std::string AclText(const fs::path& path, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t acl = acl_get_file(path.c_str(), type);
+  if (acl == nullptr) {
+    return {};
+  }
+  char* text = acl_to_any_text(acl, nullptr, ',', 0);
+  std::string result = text != nullptr ? text : "";
+  acl_free(text);
+  acl_free(acl);
+  return result;
+}
+
+bool SetAcl(const fs::path& path, const std::string& text, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t acl = acl_from_text(text.c_str());
+  const bool set = acl != nullptr && acl_set_file(path.c_str(), type, acl) == 0;
+  acl_free(acl);
+  return set;
+}
+
+// A replaced file keeps its ACL (a user named in it keeps the access it
+// gives, the group gains none) and its extended attributes, as sed -i and
+// cp -p keep them; a new file in a folder with a default ACL gets what the
+// shell's `>` gives it (mask::rw-, not the temporary file's).
+TEST(Permissions, AReplacedFileKeepsItsAclAndAttributesANewFileGetsTheFolders) {
+  const std::vector<std::pair<std::string, std::string>> commands = {
+      {"table", "out.txt"}, {"batch to CSV", "out.csv"}, {"batch to a workbook", "out.xlsx"}};
+  for (const auto& [command, target] : commands) {
+    const Scratch scratch("permissions");
+    const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+    const auto args = [&](const fs::path& out) {
+      return command == "table" ? Command("table", {"-o", out.string()})
+                                : Command("batch", {"-o", out.string(), in});
+    };
+    // A replaced file.
+    const fs::path out = WriteFile(scratch.folder / target, "earlier output\n");
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    const std::string acl = "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---";
+    if (!SetAcl(out, acl)) {
+      GTEST_SKIP() << "no ACLs on this file system";
+    }
+    const bool attributes = setxattr(out.c_str(), "user.note", "kept", 4, 0) == 0;
+    const std::string before = AclText(out);
+    Launch launch;
+    launch.args = args(out);
+    launch.env = scratch.Env();
+    const Outcome replaced = RunToEnd(launch);
+    EXPECT_EQ(replaced.exit_code, 0) << command << ": " << Describe(replaced);
+    EXPECT_FALSE(ReadBytes(out) == "earlier output\n") << command;
+    EXPECT_EQ(AclText(out), before) << command;
+    if (attributes) {
+      std::array<char, 16> value{};
+      const ssize_t size = getxattr(out.c_str(), "user.note", value.data(), value.size());
+      EXPECT_EQ(std::string(value.data(), size > 0 ? static_cast<std::size_t>(size) : 0), "kept")
+          << command;
+    }
+    // A new file in a folder with a default ACL, beside one the shell's
+    // `>` (open with O_CREAT and 0666) makes there.
+    const fs::path folder = scratch.folder / "shared";
+    fs::create_directories(folder);
+    ASSERT_TRUE(SetAcl(folder, "u::rwx,u:65534:rw-,g::r-x,m::rwx,o::r-x", ACL_TYPE_DEFAULT));
+    const int shell = open((folder / "by-the-shell").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(shell, 0);
+    close(shell);
+    launch.args = args(folder / target);
+    const Outcome created = RunToEnd(launch);
+    EXPECT_EQ(created.exit_code, 0) << command << ": " << Describe(created);
+    EXPECT_EQ(AclText(folder / target), AclText(folder / "by-the-shell")) << command;
+    EXPECT_EQ(fs::status(folder / target).permissions(),
+              fs::status(folder / "by-the-shell").permissions())
+        << command;
   }
 }
 
