@@ -22,6 +22,20 @@ struct FileOwnership {
 // one when there is none or on Windows.
 [[nodiscard]] FileOwnership OwnershipOf(const std::filesystem::path& path);
 
+// Why a file could not be put in place where the folder, not the file, is
+// to blame: the user may write the file (as the shell's `>` does) but not
+// replace it.
+enum class ReplaceRefusal {
+  kNone,
+  // The folder takes no new file (no write permission): no temporary file
+  // can be made beside the target.
+  kClosedFolder,
+  // A sticky folder (/tmp) lets no one but a file's owner replace it.
+  kStickyFolder,
+  // The target is a mount point (a bind mount): it cannot be renamed over.
+  kMountPoint,
+};
+
 // A private scratch file: created with O_EXCL and mode 0600 (on Windows with
 // CREATE_NEW), named ".NAME.XXXXXXXXXXXX.tmp" in a folder (for a NAME too
 // long for that, ".tesselin.XXXXXXXXXXXX.tmp"), and removed by
@@ -67,6 +81,8 @@ class TemporaryFile {
   // a target that was there) on any failure; the file stays to be removed.
   [[nodiscard]] bool MoveTo(const std::filesystem::path& target, bool replace);
   [[nodiscard]] bool TargetExisted() const { return target_existed_; }
+  // After a failed Create() or MoveTo(): whether the folder is to blame.
+  [[nodiscard]] ReplaceRefusal Refusal() const { return refusal_; }
   // Removes the file now. Safe at any time, also twice.
   void Discard();
 
@@ -93,6 +109,7 @@ class TemporaryFile {
   std::filesystem::path name_;
   std::string error_;
   bool target_existed_ = false;
+  ReplaceRefusal refusal_ = ReplaceRefusal::kNone;
 };
 
 }  // namespace tesselin

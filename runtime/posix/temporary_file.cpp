@@ -82,6 +82,8 @@ TemporaryFile::Attempt TemporaryFile::CreateNamed(const std::filesystem::path& c
   if (code == EEXIST) {
     return Attempt::kTaken;
   }
+  refusal_ =
+      code == EACCES || code == EPERM ? ReplaceRefusal::kClosedFolder : ReplaceRefusal::kNone;
   error_ = ErrnoText(code);
   return Attempt::kFailed;
 }
@@ -168,6 +170,7 @@ bool TemporaryFile::Seal(const FileOwnership& ownership) {
 
 bool TemporaryFile::MoveTo(const std::filesystem::path& target, bool replace) {
   target_existed_ = false;
+  refusal_ = ReplaceRefusal::kNone;
   if (!handle_) {
     error_ = ErrnoText(EBADF);
     return false;
@@ -195,6 +198,12 @@ bool TemporaryFile::MoveTo(const std::filesystem::path& target, bool replace) {
     target_existed_ = code == EEXIST;
   }
   if (code != 0) {
+    struct stat folder {};
+    const bool sticky =
+        stat(target.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
+    refusal_ = code == EBUSY                                 ? ReplaceRefusal::kMountPoint
+               : (code == EPERM || code == EACCES) && sticky ? ReplaceRefusal::kStickyFolder
+                                                             : ReplaceRefusal::kNone;
     error_ = ErrnoText(code);
     return false;
   }

@@ -1370,5 +1370,69 @@ TEST(Permissions, AReplacedFileKeepsItsAclAndAttributesANewFileGetsTheFolders) {
   }
 }
 
+// --- Folders that keep a file from being replaced ----------------------------
+
+// A file the user may write, in a folder that does not let it be replaced
+// (one that takes no new file, or a sticky one where the file is another
+// user's), is refused with what is true: the folder's doing, and how to get
+// the result (standard output, then `>`); the file keeps every byte. Needs
+// root, to run as nobody beside root's files.
+TEST(FolderKeepsTheFile, IsBlamedOnTheFolderWithAWayOut) {
+  if (!IsRoot()) {
+    GTEST_SKIP() << "a file of another user needs root to make";
+  }
+  struct Folder {
+    std::string name;
+    fs::perms mode;
+    std::string why;
+  };
+  const std::vector<Folder> folders = {
+      {"a folder that takes no new file",
+       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_read | fs::perms::others_exec,
+       "不讓人在裡面建立檔案，這個檔無法整個換新"},
+      {"a sticky folder", fs::perms::all | fs::perms::sticky_bit,
+       "是共用的（sticky），只有檔案的主人能取代它"}};
+  const std::vector<std::pair<std::string, std::string>> commands = {
+      {"table", "out.txt"}, {"batch to CSV", "out.csv"}, {"batch to a workbook", "out.xlsx"}};
+  for (const Folder& f : folders) {
+    for (const auto& [command, target] : commands) {
+      const Scratch scratch("folder-keeps");
+      fs::permissions(scratch.folder, fs::perms::all);
+      fs::permissions(scratch.tmp, fs::perms::all);
+      fs::permissions(scratch.runtime, fs::perms::all);
+      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      fs::permissions(in, fs::perms::all);
+      const fs::path folder = scratch.folder / "kept";
+      fs::create_directories(folder);
+      const fs::path out = WriteFile(folder / target, "earlier output\n");
+      fs::permissions(out,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                          fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+                      fs::perm_options::replace);
+      fs::permissions(folder, f.mode, fs::perm_options::replace);
+      Launch launch;
+      launch.args = command == "table" ? Command("table", {"-o", out.string()})
+                                       : Command("batch", {"-o", out.string(), in});
+      launch.env = {{"TMPDIR", scratch.tmp.string()}};
+      launch.as_nobody = true;
+      const Outcome outcome = RunToEnd(launch);
+      if (outcome.exit_code == kCannotDropPrivileges) {
+        GTEST_SKIP() << "cannot run as nobody here";
+      }
+      const std::string what = f.name + ", " + command;
+      EXPECT_EQ(outcome.exit_code, 1) << what << ": " << Describe(outcome);
+      EXPECT_NE(
+          outcome.err.find("無法寫入輸出檔：" + out.string() + "（資料夾 " + folder.string() + " " +
+                           f.why + "；這個檔本身可以寫入：請寫到標準輸出，再用 > 存進這個檔）"),
+          std::string::npos)
+          << what << ": " << outcome.err;
+      EXPECT_TRUE(ReadBytes(out) == "earlier output\n") << what;
+      EXPECT_EQ(Names(folder), std::vector<std::string>{target}) << what;
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tesselin::cli
