@@ -167,6 +167,14 @@ void LineSplitter::Finish() {
 CsvReader::CsvReader(RecordHandler on_record)
     : on_record_(std::move(on_record)),
       lines_([this](std::string_view text, std::string_view line_end) {
+        if (overflow_.line != 0) {
+          return;
+        }
+        if (pending_.size() + text.size() > kLongestClassListLine) {
+          overflow_.line = line_ + 1;
+          std::string().swap(pending_);
+          return;
+        }
         if (line_end.empty()) {
           pending_.append(text);
         } else if (pending_.empty()) {
@@ -184,7 +192,7 @@ void CsvReader::Feed(std::string_view bytes) {
 
 void CsvReader::Finish() {
   lines_.Finish();
-  if (!pending_.empty()) {
+  if (!pending_.empty() && overflow_.line == 0) {
     Line(pending_, {});
   }
   pending_.clear();
@@ -229,6 +237,13 @@ void CsvReader::Line(std::string_view text, std::string_view line_end) {
     record.problem = SplitQuoted(text);
     if (record.problem != CsvProblem::kNone) {
       views_.assign(1, text);
+    }
+  }
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    if (views_[i].size() > kLongestClassListCell) {
+      overflow_ = CsvOverflow{.line = line_, .column = i + 1};
+      std::string().swap(pending_);
+      return;
     }
   }
   record.fields = views_;

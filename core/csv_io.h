@@ -60,6 +60,20 @@ class LineSplitter {
   bool after_cr_ = false;  // the last piece ended in a carriage return
 };
 
+// The longest line and the longest cell of a class list, in bytes (of the
+// list's UTF-8, or of its Big5 as it is): a list with a longer one is no
+// class list, and reading it would hold all of it.
+inline constexpr std::size_t kLongestClassListLine = std::size_t{16} << 20;
+inline constexpr std::size_t kLongestClassListCell = std::size_t{1} << 20;
+
+// Where a class list first went beyond kLongestClassListLine or
+// kLongestClassListCell: its line (1-based; 0 when it never did) and, for a
+// cell, its column (1-based; 0 for a line).
+struct CsvOverflow {
+  std::int64_t line = 0;
+  std::size_t column = 0;
+};
+
 // Reads the records of a class list, fed in pieces of any size. A record is
 // one line (ended as LineSplitter ends lines), so that a quote left open
 // can never swallow the lines after it, and memory stays within a small
@@ -70,7 +84,11 @@ class LineSplitter {
 // starts with a quote is quoted: it ends at the next lone quote, which must
 // be followed by the separator or the end of the line, and a doubled quote
 // inside it stands for one quote. Lines with nothing on them are not
-// records, but they count in the line numbers.
+// records, but they count in the line numbers. A line longer than
+// kLongestClassListLine, or a record with a field longer than
+// kLongestClassListCell (a line with a problem is one field), ends the
+// reading: Overflow() says where, no record is taken after it, and the text
+// held is let go, so that memory stays bounded whatever the input.
 //
 // The reader is ours rather than libcsv's because a record must end at its
 // line: libcsv lets a quoted field run on over line breaks, so one stray
@@ -92,6 +110,9 @@ class CsvReader {
   // The separator in use (',' until the first line that is not empty).
   [[nodiscard]] char Separator() const { return separator_; }
 
+  // Where the input went beyond a limit, if it did (line 0 otherwise).
+  [[nodiscard]] const CsvOverflow& Overflow() const { return overflow_; }
+
  private:
   // The fuzz target's look at the bytes held for lines not yet ended.
   friend class CsvReaderProbe;
@@ -108,6 +129,7 @@ class CsvReader {
   std::string pending_;   // the start of a line that a later piece ends
   std::string unquoted_;  // the texts of quoted fields, without their quotes
   std::vector<std::string_view> views_;
+  CsvOverflow overflow_;
 };
 
 // True when a spreadsheet that opens a CSV file could take `cell` for a

@@ -17,11 +17,14 @@
 # serves but its PNGs (compressed already) gets its precompressed copies
 # beside it, file.gz (gzip -9) and
 # file.br (brotli -q 11), for a static host to send as they are.
-# CORE_JS and WORKBOOK_JS are the site's modules as linked (the .wasm beside
+# The published tables' module (TABLES_JS in the site, TABLES_SINGLE_JS,
+# the wasm inlined, in the single file) joins both as the workbook's does.
+# CORE_JS, WORKBOOK_JS and TABLES_JS are the site's modules as linked (the .wasm beside
 # each); they are copied when SITE_DIR is not where they were linked.
 # Run with cmake -DPAGE_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
 # -DCORE_JS=... -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=...
-# -DWORKBOOK_JS=... -DWORKBOOK_SINGLE_JS=... -DDATA=... -DGZIP=... -DBROTLI=...
+# -DWORKBOOK_JS=... -DWORKBOOK_SINGLE_JS=... -DTABLES_JS=... -DTABLES_SINGLE_JS=...
+# -DDATA=... -DGZIP=... -DBROTLI=...
 # -DLICENCE=LICENSE -DNOTICES=packaging/THIRD-PARTY-NOTICES.txt
 # -DLGPL=packaging/licenses/LGPL-2.1 -P assemble_page.cmake.
 # The footer's 授權 lists what the page holds, with the licence texts, taken
@@ -34,7 +37,8 @@ function(write_whole path content)
 endfunction()
 
 file(MAKE_DIRECTORY "${SITE_DIR}")
-set(site_files index.html tesselin.css page.js tesselin.js tesselin.wasm manifest.webmanifest)
+set(site_files index.html tesselin.css page.js tesselin.js tesselin.wasm manifest.webmanifest
+               tesselin-tables.js tesselin-tables.wasm)
 # A module linked elsewhere, with its .wasm, copied into the site.
 function(copy_module script)
   get_filename_component(folder "${script}" DIRECTORY)
@@ -46,6 +50,7 @@ function(copy_module script)
   endif()
 endfunction()
 copy_module("${CORE_JS}")
+copy_module("${TABLES_JS}")
 if(WORKBOOK)
   copy_module("${WORKBOOK_JS}")
 endif()
@@ -231,7 +236,8 @@ set(workbook_script "")
 if(WORKBOOK)
   file(READ "${WORKBOOK_SINGLE_JS}" workbook_script)
 endif()
-foreach(script core_script page_script workbook_script)
+file(READ "${TABLES_SINGLE_JS}" tables_script)
+foreach(script core_script page_script workbook_script tables_script)
   string(TOLOWER "${${script}}" lower)
   string(FIND "${lower}" "</script" at)
   if(NOT at EQUAL -1)
@@ -265,10 +271,11 @@ set(inline_scripts "<script>\n${core_script}\n</script>\n")
 if(WORKBOOK)
   string(APPEND inline_scripts "<script>\n${workbook_script}\n</script>\n")
 endif()
+string(APPEND inline_scripts "<script>\n${tables_script}\n</script>\n")
 string(APPEND inline_scripts "<script>\n${page_script}</script>")
 string(REPLACE "<!--inline-scripts-->" "${carried_list_single}${inline_scripts}" single "${single}")
 foreach(left tesselin.css tesselin.js page.js class_list.js tesselin.wasm manifest.webmanifest
-             tesselin-workbook.js tesselin-workbook.wasm)
+             tesselin-workbook.js tesselin-workbook.wasm tesselin-tables.js tesselin-tables.wasm)
   string(FIND "${single}" "\"${left}\"" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the single file still names ${left}")

@@ -18,13 +18,9 @@
 #include "core/batch/csv_row_sink.h"
 #include "core/batch/shown_rows.h"
 #include "core/data_listing.h"
-#include "core/distribution_file.h"
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
 #include "core/place_picture.h"
-#include "core/published_table.h"
-#include "core/published_table/data_file_from_tables.h"
-#include "core/published_table/table_reader.h"
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
 #include "core/score_tables.h"
@@ -162,61 +158,15 @@ class Page {
     return {};
   }
 
-  // The data file `tesselin-cli make --year Y --group G TABLE...` builds of
-  // the published tables `tables` (an array of {name, bytes}), read and
-  // refused as make reads and refuses them; `kind` says what the count
-  // columns whose header does not say hold (0 unsaid, 1 counts per score as
-  // --per-score, 2 cumulative counts as --cumulative). On success the file
-  // is written into the data folder (replacing one of its name) and given
-  // back, name and bytes, for the page to list and offer as a download; on
-  // failure, make's message, and whether it is only that the count kind is
-  // to be asked for.
-  [[nodiscard]] val MakeDataFile(const std::string& year_text, const std::string& group_text,
-                                 const val& tables, int kind) {
-    val out = val::object();
-    out.set("ok", false);
-    out.set("askKind", false);
-    const auto refuse = [&out](const std::string& message) {
-      out.set("message", Text(message));
-      return out;
-    };
-    const std::optional<std::string> name = DistributionFileName(year_text, group_text);
-    if (!name) {
-      return refuse(DataFileNameProblem(year_text, group_text).value_or(""));
+  // Writes `bytes` into the data folder as the file `name` (a data file the
+  // page made, of published tables), replacing one of that name, which is
+  // then the user's. Returns why it could not be written, or the empty text.
+  [[nodiscard]] std::string AddMadeFile(const std::string& name, const val& bytes) {
+    carried_.erase(name);
+    if (!session_.WriteDataFile(name, BytesOf(bytes))) {
+      return "無法寫入 " + DisplayText(name);
     }
-    std::vector<PublishedTable> read;
-    const auto count = tables["length"].as<std::size_t>();
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::string table_name = DisplayText(tables[k]["name"].as<std::string>());
-      const std::string bytes = BytesOf(tables[k]["bytes"]);
-      if (bytes.size() > kMaxTableBytes) {
-        return refuse(TableTooLargeText(table_name));
-      }
-      TableFile file = ReadTableBytes(table_name, bytes);
-      if (!file.table) {
-        return refuse(file.error);
-      }
-      read.push_back(std::move(*file.table));
-    }
-    const CountKind declared = kind == 1   ? CountKind::kPerScore
-                               : kind == 2 ? CountKind::kCumulative
-                                           : CountKind::kUnknown;
-    const DataFileFromTables built = BuildDataFile(read, declared);
-    if (!built.ok) {
-      out.set("askKind", built.count_kind_unsaid);
-      return refuse(!built.problem.empty()
-                        ? built.problem
-                        : "內部錯誤：做出的資料檔讀回來和表格不同，沒有做出 " + DisplayText(*name));
-    }
-    if (!session_.WriteDataFile(*name, built.text)) {
-      return refuse("無法寫入 " + DisplayText(*name));
-    }
-    carried_.erase(*name);
-    out.set("ok", true);
-    out.set("name", Text(*name));
-    out.set("bytes", Bytes(built.text));
-    out.set("message", Text(DisplayText(*name) + "：已做出"));
-    return out;
+    return {};
   }
 
   // What the page says of a data file that came with the site but could not
@@ -533,7 +483,7 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("dataPath", &Page::DataPath)
       .function("fileNameProblem", &Page::FileNameProblem)
       .function("addCarriedFile", &Page::AddCarriedFile)
-      .function("makeDataFile", &Page::MakeDataFile)
+      .function("addMadeFile", &Page::AddMadeFile)
       .class_function("carriedFileMissing", &Page::CarriedFileMissing)
       .function("files", &Page::Files)
       .function("importData", &Page::Import)

@@ -35,14 +35,12 @@ int List(const ListOptions& options) {
   // The files of every folder the import looks in, in its order; a file
   // that an earlier folder also holds is the earlier one's, as the import
   // takes it. A folder that does not exist holds nothing.
+  // A folder that cannot be read ends the walk, as it ends the import: the
+  // files of the folders before it are listed, and then why.
   const FolderListing listing = ListDataFolders(SearchedFolders(options.data_dir));
-  if (!listing.failure.empty()) {
-    PrintError(listing.failure);
-    return kExitFailure;
-  }
   const std::vector<DataFile>* files = &listing.files;
   const std::string& folder_text = listing.folder_text;
-  if (files->empty() && !options.json) {
+  if (files->empty() && !options.json && listing.failure.empty()) {
     std::cout << "資料夾 " << folder_text
               << " 中沒有資料檔（檔名如 114學年度原始成績(商管群).txt；tesselin-cli make "
                  "可以從成績人數表做出資料檔）\n";
@@ -62,6 +60,11 @@ int List(const ListOptions& options) {
     } else {
       std::cout << DataFileLine(file, problem) << '\n';
     }
+  }
+  if (!listing.failure.empty()) {
+    std::cout.flush();
+    PrintError(listing.failure);
+    return FinishStandardOutput(kExitFailure);
   }
   return FinishStandardOutput(kExitOk);
 }

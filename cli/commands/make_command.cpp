@@ -58,7 +58,14 @@ int Make(const MakeOptions& options) {
   const std::string exists_text = target_text + " 已經存在，沒有改動它；要換掉它請加上 --force";
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
-    PrintError("資料夾 " + DisplayText(PathToUtf8(folder)) + " 不存在或不是資料夾，沒有寫入資料檔");
+    // A folder that cannot be looked at (a folder above it that cannot be
+    // searched, a loop of links) is told with the system's reason.
+    const bool missing = !error || error == std::errc::no_such_file_or_directory ||
+                         error == std::errc::not_a_directory;
+    PrintError(missing ? "資料夾 " + DisplayText(PathToUtf8(folder)) +
+                             " 不存在或不是資料夾，沒有寫入資料檔"
+                       : "無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" +
+                             error.message() + "），沒有寫入資料檔");
     return kExitFailure;
   }
   // A table that is the data file itself is never written over, not even

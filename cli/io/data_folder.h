@@ -36,7 +36,8 @@ namespace tesselin::cli {
 // one's); with more than one folder, a folder that does not exist holds
 // none. `folder_text` names the folders for a message ("A、B"); `failure`
 // is "無法讀取資料夾 X（reason）" for the first folder that could not be read,
-// where the walk stops.
+// where the walk stops (as the import stops there): `files` then holds those
+// of the folders before it.
 struct FolderListing {
   std::vector<DataFile> files;
   std::string folder_text;

@@ -10,6 +10,7 @@
 
 #include "core/data_listing.h"
 #include "core/score_tables.h"
+#include "runtime/numbers.h"
 #include "runtime/paths.h"
 #include "runtime/text_encoding.h"
 #include "runtime/utf8.h"
@@ -30,11 +31,24 @@ bool FileExists(const std::vector<std::filesystem::path>& folders, std::string_v
   return false;
 }
 
-// "114、115"
+// How many groups, and years of a group, a hint names: the rest are counted.
+constexpr std::size_t kNamedInHint = 10;
+
+// "，另有 N 個學群" for what a hint leaves out of `count`; empty when it
+// leaves nothing out.
+std::string MoreText(std::size_t count, std::string_view what) {
+  if (count <= kNamedInHint) {
+    return {};
+  }
+  return "，另有 " + WholeToText(static_cast<std::int64_t>(count - kNamedInHint)) + " 個" +
+         std::string(what);
+}
+
+// "114、115": the first kNamedInHint of them.
 std::string Years(const std::vector<std::string>& years) {
   std::string text;
-  for (const std::string& year : years) {
-    text += (text.empty() ? "" : "、") + year;
+  for (std::size_t i = 0; i < years.size() && i < kNamedInHint; ++i) {
+    text += (text.empty() ? "" : "、") + years[i];
   }
   return text;
 }
@@ -79,11 +93,15 @@ std::string MissingFileHint(const std::vector<std::filesystem::path>& folders,
       text += "，也沒有其他資料檔";
     } else {
       text += "；有資料檔的學群：";
-      bool first = true;
+      std::size_t named = 0;
       for (const auto& [name, years] : by_group) {
-        text += (first ? "" : "，") + DisplayText(name) + "（" + Years(years) + "）";
-        first = false;
+        if (named == kNamedInHint) {
+          break;
+        }
+        text += (named++ == 0 ? "" : "，") + DisplayText(name) + "（" + Years(years) +
+                MoreText(years.size(), "學年度") + "）";
       }
+      text += MoreText(by_group.size(), "學群");
     }
     return text + std::string(kCommands);
   }
@@ -95,7 +113,8 @@ std::string MissingFileHint(const std::vector<std::filesystem::path>& folders,
     missing += (missing.empty() ? "" : "、") + *this_part;
   }
   return "學群「" + DisplayText(group) + "」沒有 " + missing + " 學年度的資料檔；它有 " +
-         Years(own->second) + " 學年度的資料檔" + std::string(kCommands);
+         Years(own->second) + " 學年度" + MoreText(own->second.size(), "學年度") + "的資料檔" +
+         std::string(kCommands);
 }
 
 }  // namespace tesselin::cli

@@ -39,6 +39,22 @@ std::uint64_t Replacements(std::span<const std::string_view> fields) {
   return count;
 }
 
+// Why a list that went beyond a limit of its lines or cells is refused, or
+// empty when it did not.
+std::string OverflowText(const CsvOverflow& overflow) {
+  if (overflow.line == 0) {
+    return {};
+  }
+  const std::string line = "第 " + WholeToText(overflow.line) + " 行";
+  if (overflow.column == 0) {
+    return line + "超過 " + SizeText(kLongestClassListLine) + "（一行最多 " +
+           SizeText(kLongestClassListLine) + "），不像是班級名單（是不是沒有換行？）";
+  }
+  return line + "第 " + WholeToText(static_cast<std::int64_t>(overflow.column)) + " 欄超過 " +
+         SizeText(kLongestClassListCell) + "（一格最多 " + SizeText(kLongestClassListCell) +
+         "），不像是班級名單（是不是少了結尾的引號？）";
+}
+
 }  // namespace
 
 // One pass over the records in one encoding, from the CSV reader to the
@@ -60,7 +76,12 @@ class ClassListConversion::Pass {
   }
   [[nodiscard]] const ClassListCounts& Counts() const { return rows_.Counts(); }
   // Why the list is refused, or empty: no more bytes are needed then.
-  [[nodiscard]] const std::string& Refusal() const { return rows_.Refusal(); }
+  [[nodiscard]] std::string Refusal() const {
+    if (!rows_.Refusal().empty()) {
+      return rows_.Refusal();
+    }
+    return OverflowText(reader_.Overflow());
+  }
 
  private:
   ClassListRows rows_;
@@ -113,11 +134,15 @@ ClassListStep ClassListConversion::Take(std::string_view text) {
 }
 
 bool ClassListConversion::Refused() {
-  if (!pass_ || pass_->Refusal().empty()) {
+  if (!pass_) {
+    return false;
+  }
+  std::string refusal = pass_->Refusal();
+  if (refusal.empty()) {
     return false;
   }
   outcome_.failure = ClassListFailure::kRefused;
-  outcome_.refusal = pass_->Refusal();
+  outcome_.refusal = std::move(refusal);
   failed_ = true;
   return true;
 }

@@ -179,6 +179,27 @@ bool ClassListRows::IsHeader(std::span<const std::string> captions) const {
   return std::find(all.begin(), all.end(), false) == all.end();
 }
 
+bool ClassListRows::IsUtf8HeaderOfBig5(std::span<const std::string_view> fields) const {
+  if (encoding_ != TextEncoding::kBig5 || header_rule_ == HeaderRule::kNoHeader) {
+    return false;
+  }
+  // Big5 text is next to never well-formed UTF-8 that is not ASCII.
+  bool non_ascii = false;
+  std::vector<std::string> captions;
+  for (const std::string_view field : fields) {
+    for (std::size_t at = 0; at < field.size();) {
+      const std::size_t length = Utf8SequenceLength(field, at);
+      if (length == 0) {
+        return false;
+      }
+      non_ascii = non_ascii || length > 1;
+      at += length;
+    }
+    captions.emplace_back(field);
+  }
+  return non_ascii && (header_rule_ == HeaderRule::kHeader || IsHeader(captions));
+}
+
 void ClassListRows::Record(const CsvRecord& record, bool unreadable) {
   if (!refusal_.empty()) {
     return;
@@ -189,6 +210,12 @@ void ClassListRows::Record(const CsvRecord& record, bool unreadable) {
     sink_.Start(record.line_end.empty() ? std::string_view("\r\n") : record.line_end);
     if (record.problem == CsvProblem::kNone) {
       width_ = RowWidth(record.fields.size());
+      if (IsUtf8HeaderOfBig5(record.fields)) {
+        refusal_ = "第 " + WholeToText(record.line) +
+                   " 行的標題是 UTF-8，其他的行卻是 Big5，兩種編碼不能混在一個檔案裡："
+                   "請把整個檔案存成同一種編碼（例如在 Excel 另存成「CSV UTF-8」）";
+        return;
+      }
       std::vector<std::string> captions;
       captions.reserve(record.fields.size());
       for (const std::string_view field : record.fields) {

@@ -60,8 +60,8 @@ struct ClassListCounts {
 // or when its cells name all five subjects. The score columns are those
 // the header names (HeaderColumnsOf); without a header, kUsualScoreColumns.
 // A header the columns cannot be taken from refuses the list (Refusal()):
-// no row reaches the sink. A score written as ScoreHundredths reads it is
-// looked up in the table's ScoreSteps; any other is read by
+// no row reaches the sink; so does a header in UTF-8 over rows in Big5. A score written as
+// ScoreHundredths reads it is looked up in the table's ScoreSteps; any other is read by
 // TypedStrictNumber ("８０" is 80) and converted by the table itself, with
 // the same result.
 class ClassListRows {
@@ -85,6 +85,10 @@ class ClassListRows {
  private:
   // `captions` are the first row's cells in UTF-8.
   bool IsHeader(std::span<const std::string> captions) const;
+  // Whether the first row of a list read as Big5 is a header written in
+  // UTF-8 (non-ASCII, well-formed, and a header when read so): the list
+  // mixes two encodings and is refused.
+  bool IsUtf8HeaderOfBig5(std::span<const std::string_view> fields) const;
   void Report(std::span<const std::string_view> fields, std::string note);
   void Candidate(const CsvRecord& record);
   // The full rule, for scores that the quick reading does not take.

@@ -685,6 +685,72 @@ TEST(BatchRows, MemoryStaysBoundedWhateverTheQuotesDo) {
   }
 }
 
+// A line longer than 16 MiB or a cell longer than 1 MiB refuses the list:
+// the limit and the line are named, and the -o file keeps its bytes.
+TEST(BatchLimits, ALineOrACellBeyondItsLimitRefusesTheList) {
+  const std::string header = "座號,國文,英文,數學,專一,專二\n";
+  const std::string row = "01,72,65,58,81,77\n";
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"no line end", header + std::string((16u << 20) + 1, 'y'), "第 2 行超過 16 MiB"},
+      {"a long line after good ones", header + row + row + std::string(17u << 20, 'y') + "\n" + row,
+       "第 4 行超過 16 MiB"},
+      {"a long cell", header + row + "02," + std::string((1u << 20) + 1, '7') + ",1,2,3,4\n",
+       "第 3 行第 2 欄超過 1 MiB"},
+      {"a long quoted cell", header + "\"" + std::string(1u << 21, 'x') + "\",1,2,3,4,5\n",
+       "第 2 行第 1 欄超過 1 MiB"},
+      {"a quote left open", header + "\"" + std::string(1u << 21, 'x') + "\n" + row,
+       "第 2 行第 1 欄超過 1 MiB"},
+      {"in UTF-16", testing::Utf8ToUtf16(header + std::string(17u << 20, 'y'), false),
+       "第 2 行超過 16 MiB"},
+  };
+  const std::filesystem::path folder = TestFolder("batch-limits");
+  for (const Case& c : cases) {
+    const std::string in = WriteFile(folder / "in.csv", c.input);
+    const std::string out = WriteFile(folder / "out.csv", "the teacher's own file");
+    const ProcessResult result = RunCli(Batch({"-o", out, in}));
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(ReadAll(out), "the teacher's own file") << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+  }
+  // Just within both limits, the list converts.
+  const std::string in = WriteFile(
+      folder / "in.csv", header + "\"" + std::string((1u << 20) - 2, 'x') + "\",72,65,58,81,77\n");
+  const ProcessResult within = RunCli(Batch({"-o", (folder / "within.csv").string(), in}));
+  EXPECT_EQ(within.exit_code, 0) << within.err;
+}
+
+// A FIFO that never ends a line is refused at the limit, with memory far
+// below what it is fed: the reading stops there.
+TEST(BatchLimits, AFifoWithoutLineEndsIsRefusedWithMemoryBounded) {
+  const std::filesystem::path folder = TestFolder("batch-fifo-limit");
+  const std::filesystem::path fifo = folder / "endless.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  constexpr std::size_t kFed = std::size_t{256} << 20;
+  const pid_t writer = fork();
+  if (writer == 0) {
+    signal(SIGPIPE, SIG_IGN);
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    const std::string piece(1 << 16, 'y');
+    for (std::size_t written = 0; fd >= 0 && written < kFed; written += piece.size()) {
+      if (write(fd, piece.data(), piece.size()) < 0) {
+        break;  // the reader has gone
+      }
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  const long peak = PeakKib(fifo);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_LT(peak, static_cast<long>(kFed / 1024 / 4)) << "peak " << peak << " KiB";
+}
+
 // Every command reports a write error on standard output; a closed pipe is
 // quiet.
 TEST(StandardOutput, EveryCommandReportsAWriteError) {

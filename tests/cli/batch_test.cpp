@@ -278,6 +278,32 @@ TEST(BatchEncodings, Big5IsRecognisedWhereverItsFirstCharacterIs) {
   EXPECT_EQ(lines.back(), Utf8ToBig5("許功蓋,abc,50,50,50,50,,,,,,,,,,,,,,,,,國文成績不是數字"));
 }
 
+// A header saved in UTF-8 over rows in Big5 (a list put together from two
+// files) is refused with the reason, and nothing is written; the same rows
+// under a Big5 header, or a UTF-8 one, convert.
+TEST(BatchEncodings, AUtf8HeaderOverBig5RowsIsRefused) {
+  const std::string header = "座號,國文,英文,數學,專一,專二\n";
+  const std::string row = "01 王小明,72,65,58,81,77\n";
+  const std::filesystem::path folder = TestFolder("mixed-encodings");
+  WriteBytes(folder / "mixed.csv", header + Utf8ToBig5(row));
+  for (const std::vector<std::string>& more :
+       {std::vector<std::string>{}, std::vector<std::string>{"--header"}}) {
+    WriteBytes(folder / "out.csv", "the teacher's own file");
+    std::vector<std::string> args = more;
+    args.insert(args.end(), {"-o", (folder / "out.csv").string()});
+    const ProcessResult result = RunBatch(kSampleGroup, folder / "mixed.csv", args);
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_NE(result.err.find("第 1 行的標題是 UTF-8，其他的行卻是 Big5"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadBytes(folder / "out.csv"), "the teacher's own file");
+  }
+  for (const std::string& list : {Utf8ToBig5(header + row), header + row}) {
+    WriteBytes(folder / "whole.csv", list);
+    const ProcessResult result = RunBatch(kSampleGroup, folder / "whole.csv");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+  }
+}
+
 // `text` as the bytes of a UTF-16 file with its byte-order mark; `text` may
 // hold lone surrogates.
 std::string Utf16File(std::u16string_view text, bool big_endian) {

@@ -342,6 +342,44 @@ Installed Install(const fs::path& folder) {
   return installed;
 }
 
+// make's data folder that cannot be looked at is told with the system's
+// reason, as list and convert tell it; nothing is written.
+TEST(DataFolders, MakeSaysWhyItsDataFolderCannotBeLookedAt) {
+  const fs::path folder = TestFolder("make_folder_reason");
+  fs::create_directory_symlink(folder / "loop", folder / "loop");
+  WriteFile(folder / "plain", "not a folder");
+  struct Case {
+    std::string name;
+    fs::path data_dir;
+    bool without_root;
+    std::string err;
+  };
+  std::vector<Case> cases = {
+      {"a loop of links", folder / "loop", false,
+       "無法讀取資料夾 " + PathToUtf8(folder / "loop") +
+           "（Too many levels of symbolic links），沒有寫入資料檔\n"},
+      {"a folder that is not there", folder / "none", false,
+       "資料夾 " + PathToUtf8(folder / "none") + " 不存在或不是資料夾，沒有寫入資料檔\n"},
+      {"a file", folder / "plain", false,
+       "資料夾 " + PathToUtf8(folder / "plain") + " 不存在或不是資料夾，沒有寫入資料檔\n"},
+  };
+  if (HasSetpriv()) {
+    const fs::path locked = Unsearchable(folder / "locked");
+    cases.push_back({"below a folder that cannot be searched", locked / "data", true,
+                     "無法讀取資料夾 " + PathToUtf8(locked / "data") +
+                         "（Permission denied），沒有寫入資料檔\n"});
+  }
+  for (const Case& c : cases) {
+    const std::string line = ShellLine(Make(c.data_dir, {Table("five_subjects.csv")}));
+    const ProcessResult result = Shell(c.without_root ? WithoutRoot(line) : line);
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+  }
+  std::error_code ignored;  // there is none without setpriv
+  fs::permissions(folder / "locked", fs::perms::owner_all, fs::perm_options::replace, ignored);
+}
+
 // A user data folder that cannot be searched ends the look-up with an error
 // that says so: the samples of the same names are never read in its place.
 TEST(DataFolders, AUserFolderThatCannotBeSearchedIsNeverPassedOver) {
@@ -350,6 +388,11 @@ TEST(DataFolders, AUserFolderThatCannotBeSearchedIsNeverPassedOver) {
   }
   const fs::path folder = TestFolder("user_folder");
   const Installed installed = Install(folder);
+  // A data file beside the program, in the folder looked in first: list
+  // shows it before the error.
+  const fs::path own = installed.bin.parent_path() / PathFromUtf8("1學年度原始成績(例題群).txt");
+  fs::copy_file(PathFromUtf8(Fixture("1學年度原始成績(例題群).txt")), own);
+  fs::permissions(own, fs::perms::others_read, fs::perm_options::add);
   struct Case {
     std::string name;
     std::function<fs::path(const fs::path& xdg)> make;  // makes the user's folder
@@ -390,6 +433,10 @@ TEST(DataFolders, AUserFolderThatCannotBeSearchedIsNeverPassedOver) {
     EXPECT_EQ(listed.exit_code, 1) << c.name;
     EXPECT_TRUE(listed.err.starts_with("無法讀取資料夾 " + PathToUtf8(user) + "（" + c.cause))
         << c.name << ": " << listed.err;
+    EXPECT_NE(listed.out.find("例題群 1 學年度：可以匯入"), std::string::npos)
+        << c.name << ": " << listed.out;
+    // The samples lie after the folder the walk stops at, as the import does.
+    EXPECT_EQ(listed.out.find("範例群"), std::string::npos) << c.name << ": " << listed.out;
     std::error_code ignored;  // a link loop has no permissions to give back
     fs::permissions(user, fs::perms::owner_all, ignored);
   }

@@ -1,6 +1,7 @@
 // tesselin-cli list, and the hint of a failed import when a file is missing,
 // run through the binary.
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +98,40 @@ TEST(ListCommand, TheSamplesAndAnEmptyOrMissingFolder) {
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
   }
+}
+
+// A folder of ten thousand groups, one of them with thirty years: the hint
+// names ten of each and says how many more there are.
+TEST(ImportHint, NamesAFewGroupsAndYearsAndCountsTheRest) {
+  const fs::path folder = TestFolder("many_groups");
+  for (int g = 0; g < 10'000; ++g) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%05d群", g);
+    WriteFile(folder / PathFromUtf8("1學年度原始成績(" + std::string(name) + ").txt"), "");
+  }
+  for (int year = 100; year < 130; ++year) {
+    WriteFile(folder / PathFromUtf8(std::to_string(year) + "學年度原始成績(多年群).txt"), "");
+  }
+  const std::string dir = PathToUtf8(folder);
+  const auto missing_group = RunCli({"convert", "--group", "餐旅群", "--last", "1", "--this", "2",
+                                     "--scores", "1,2,3,4,5", "--data-dir", dir});
+  EXPECT_EQ(missing_group.exit_code, 1);
+  EXPECT_NE(missing_group.err.find("有資料檔的學群：00000群（1），00001群（1），"),
+            std::string::npos)
+      << missing_group.err;
+  EXPECT_NE(missing_group.err.find("00009群（1），另有 9991 個學群（tesselin-cli list"),
+            std::string::npos)
+      << missing_group.err;
+  EXPECT_EQ(missing_group.err.find("00010群"), std::string::npos);
+  EXPECT_LT(missing_group.err.size(), 2000u);
+  const auto missing_year = RunCli({"convert", "--group", "多年群", "--last", "98", "--this", "99",
+                                    "--scores", "1,2,3,4,5", "--data-dir", dir});
+  EXPECT_EQ(missing_year.exit_code, 1);
+  EXPECT_NE(
+      missing_year.err.find("學群「多年群」沒有 98、99 學年度的資料檔；它有 100、101、102、"
+                            "103、104、105、106、107、108、109 學年度，另有 20 個學年度的資料檔"),
+      std::string::npos)
+      << missing_year.err;
 }
 
 TEST(ImportHint, AFailedImportEndsWithWhichFileIsMissing) {

@@ -17,6 +17,7 @@ module.exports = [
         ...globals.browser,
         createTesselin: 'readonly',
         createTesselinWorkbook: 'readonly',
+        createTesselinTables: 'readonly',
       },
     },
   },

@@ -121,3 +121,32 @@ test('a count kind that cannot be told is asked for, as make\'s --per-score and 
   assert.equal(await page.$eval('#count-kind-reason', (reason) => reason.textContent), unsaid.message);
   await page.close();
 });
+
+test('tables dropped on the single file\'s zone, from file:// alone, give make\'s file', async () => {
+  const made = make(['five_subjects.csv']);
+  const folder = web.scratchFolder();
+  const file = path.join(folder, path.basename(web.singleFile()));
+  fs.copyFileSync(web.singleFile(), file);
+  const url = require('node:url').pathToFileURL(file).href;
+  const page = await web.openPage(session.browser, url);
+  const seen = [];
+  page.on('request', (request) => seen.push(request.url()));
+  await web.fill(page, '資料檔的學群', '成績表群');
+  await web.fill(page, '資料檔的學年度', '1');
+  const bytes = [...fs.readFileSync(path.join(tablesDir(), 'five_subjects.csv'))];
+  await page.evaluate((data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(data)], 'five_subjects.csv', { type: 'text/csv' }));
+    const zone = document.getElementById('table-zone');
+    zone.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    zone.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, bytes);
+  await page.waitForFunction(() => Number(document.getElementById('make-status').dataset.tried || 0) > 0);
+  assert.equal(await page.$eval('#make-status', (status) => status.textContent), '1學年度原始成績(成績表群).txt：已做出');
+  const downloads = await web.downloadsFolder(page);
+  await web.press(page, '下載做出的資料檔');
+  assert.ok(fs.readFileSync(await web.waitForFile(downloads)).equals(made.bytes));
+  assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});

@@ -289,17 +289,56 @@
       controls.countKind.onclose = () => resolve(0);
     });
   }
+  // The tables module (tesselin-tables.js), loaded once, when tables are
+  // first given: the single file has its script already; the site loads it
+  // from its own folder. When it cannot be loaded, the status line says so
+  // and the next tables try again.
+  let tablesModule = null;
+  function loadTablesModule() {
+    if (!tablesModule) {
+      const script = new Promise((resolve, reject) => {
+        if (typeof createTesselinTables === 'function') {
+          resolve();
+          return;
+        }
+        const element = document.createElement('script');
+        element.src = 'tesselin-tables.js';
+        element.onload = resolve;
+        element.onerror = () => {
+          element.remove();
+          reject(new Error('讀不到 tesselin-tables.js，可能是沒有連上網路，這個頁面也還沒存進這台裝置'));
+        };
+        document.head.append(element);
+      });
+      tablesModule = script.then(() => createTesselinTables({}));
+      tablesModule.catch(() => {
+        tablesModule = null;
+      });
+    }
+    return tablesModule;
+  }
   async function makeDataFile(files) {
     const tables = [];
     for (const file of files) {
       tables.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
     }
-    let outcome = page.makeDataFile(controls.makeYear.value, controls.makeGroup.value, tables, 0);
-    if (!outcome.ok && outcome.askKind) {
-      const kind = await askCountKind(outcome.message);
-      if (kind !== 0) {
-        outcome = page.makeDataFile(controls.makeYear.value, controls.makeGroup.value, tables, kind);
+    let outcome;
+    try {
+      const tablesCore = await loadTablesModule();
+      const make = (kind) => tablesCore.makeDataFile(controls.makeYear.value, controls.makeGroup.value, tables, kind);
+      outcome = make(0);
+      if (!outcome.ok && outcome.askKind) {
+        const kind = await askCountKind(outcome.message);
+        if (kind !== 0) {
+          outcome = make(kind);
+        }
       }
+    } catch (error) {
+      outcome = { ok: false, message: error && error.message ? error.message : String(error) };
+    }
+    const unwritten = outcome.ok ? page.addMadeFile(outcome.name, outcome.bytes) : '';
+    if (unwritten) {
+      outcome = { ok: false, message: unwritten };
     }
     setText(controls.makeStatus, outcome.message);
     controls.makeStatus.className = outcome.ok ? 'reason ok' : 'reason failed';
