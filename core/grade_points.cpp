@@ -137,6 +137,20 @@ GradePointInputs ReadGradePointTexts(const GradePointTexts& texts) {
   return inputs;
 }
 
+std::optional<TopScoreBox> FirstTopScoreNotANumber(const GradePointTexts& texts) {
+  const std::array<const std::array<std::string, kSubjectCount>*, kYearCount> years{
+      &texts.last_year_tops, &texts.this_year_tops};
+  for (const ExamYear year : {ExamYear::LastYear, ExamYear::ThisYear}) {
+    for (const Subject subject : kSubjects) {
+      const std::string& text = (*years[Index(year)])[Index(subject)];
+      if (!text.empty() && !TypedStrictNumber(text)) {
+        return TopScoreBox{year, subject};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 GradePointResult ConvertGradePoints(const GradePointInputs& inputs) {
   GradePointResult result;
   for (std::size_t k = 0; k < kSubjectCount; ++k) {

@@ -78,6 +78,20 @@ struct GradePointTexts {
 // characters it shows (TypedLeadingNumber: "８０" is 80; 0 when it has none).
 [[nodiscard]] GradePointInputs ReadGradePointTexts(const GradePointTexts& texts);
 
+// A top-score box: its year and subject.
+struct TopScoreBox {
+  ExamYear year = ExamYear::LastYear;
+  Subject subject = Subject::Chinese;
+};
+
+// For a front end that takes only numbers (the page, as tesselin-cli takes
+// --top-last and --top-this): the first top-score box, last year's five and
+// then this year's in subject order, whose text is neither empty nor a
+// number as a person types it (TypedStrictNumber). Returns nullopt when every
+// box is empty or holds a number; ReadGradePointTexts then reads each of them
+// as that number (an empty box as 0).
+[[nodiscard]] std::optional<TopScoreBox> FirstTopScoreNotANumber(const GradePointTexts& texts);
+
 // The numbers of one grade-point conversion (GradePointCellsOf makes the
 // texts they are shown as).
 struct GradePointResult {

@@ -169,4 +169,18 @@ ScoreBoxes ReadScoreBoxes(const std::array<std::string, kSubjectCount>& typed) {
   return boxes;
 }
 
+StrictScoreBoxes ReadScoreBoxesStrictly(const std::array<std::string, kSubjectCount>& typed) {
+  StrictScoreBoxes read;
+  for (const Subject subject : kSubjects) {
+    const std::size_t k = Index(subject);
+    read.boxes.texts[k] = typed[k].empty() ? std::string("0") : typed[k];
+    const std::optional<double> score = TypedStrictNumber(read.boxes.texts[k]);
+    if (!score && !read.not_a_number) {
+      read.not_a_number = subject;
+    }
+    read.boxes.scores[k] = score.value_or(0);
+  }
+  return read;
+}
+
 }  // namespace tesselin

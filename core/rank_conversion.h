@@ -137,4 +137,18 @@ struct ScoreBoxes {
 };
 [[nodiscard]] ScoreBoxes ReadScoreBoxes(const std::array<std::string, kSubjectCount>& typed);
 
+// The five score boxes as a front end that takes only numbers reads them
+// (the page, as tesselin-cli takes its scores): an empty box reads as
+// ReadScoreBoxes reads it ("0", score 0), and every other text must be a
+// number as a person types it (TypedStrictNumber: full-width digits and
+// blanks around it taken), its score that number. `not_a_number` is the
+// first subject, in subject order, whose text is not; `boxes` then holds the
+// texts as ReadScoreBoxes leaves them and no score is to be used.
+struct StrictScoreBoxes {
+  ScoreBoxes boxes;
+  std::optional<Subject> not_a_number;
+};
+[[nodiscard]] StrictScoreBoxes ReadScoreBoxesStrictly(
+    const std::array<std::string, kSubjectCount>& typed);
+
 }  // namespace tesselin

@@ -42,4 +42,17 @@ std::string RawScoreRangeMessage(Subject subject) {
   return message;
 }
 
+std::string ScoreNotANumberMessage(Subject subject) {
+  std::string message(SubjectCaption(subject));
+  message += "成績不是數字：請輸入 -0.5 以上、未滿 100.5 的分數";
+  return message;
+}
+
+std::string TopScoreNotANumberMessage(const TopScoreBox& box) {
+  std::string message(box.year == ExamYear::LastYear ? "去年" : "今年");
+  message += SubjectCaption(box.subject);
+  message += "最高分不是數字：請輸入數字";
+  return message;
+}
+
 }  // namespace tesselin

@@ -49,4 +49,12 @@ struct GradePointCells {
 // subject: "國文成績超出範圍：請輸入 -0.5 以上、未滿 100.5 的分數".
 [[nodiscard]] std::string RawScoreRangeMessage(Subject subject);
 
+// The message that refuses a raw score that is not a number, naming the
+// subject: "國文成績不是數字：請輸入 -0.5 以上、未滿 100.5 的分數".
+[[nodiscard]] std::string ScoreNotANumberMessage(Subject subject);
+
+// The message that refuses a top score that is not a number, naming its
+// year and subject: "去年國文最高分不是數字：請輸入數字".
+[[nodiscard]] std::string TopScoreNotANumberMessage(const TopScoreBox& box);
+
 }  // namespace tesselin

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tesselin {
 
@@ -39,6 +40,9 @@ class StringTarget : public ByteTarget {
   void Discard() override { bytes_.clear(); }
   [[nodiscard]] std::string FailureText() const override { return {}; }
   [[nodiscard]] const std::string& Bytes() const { return bytes_; }
+  // Hands over the bytes written since the last call, keeping none (a page
+  // passes the output on a piece at a time).
+  [[nodiscard]] std::string TakeBytes() { return std::exchange(bytes_, std::string()); }
 
  private:
   std::string bytes_;

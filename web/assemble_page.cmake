@@ -184,7 +184,12 @@ if(CLASS_LIST)
 else()
   string(REPLACE "  <!--class-list-->\n" "" page "${page}")
 endif()
+# What only the single file says (between <!--single-file--> and
+# <!--/single-file-->): left out of the site, kept without its marks in the
+# single file.
 set(site_page "${page}")
+string(REGEX REPLACE "<!--single-file-->[^<]*<p[^<]*</p>\n<!--/single-file-->" "" site_page "${site_page}")
+string(REGEX REPLACE "<!--/?single-file-->" "" page "${page}")
 string(REPLACE "<!--inline-scripts-->\n" "${carried_list_site}" site_page "${site_page}")
 write_whole("${SITE_DIR}/index.html" "${site_page}")
 

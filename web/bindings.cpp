@@ -6,7 +6,9 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "core/data_listing.h"
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
+#include "core/import_texts.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
@@ -29,6 +32,7 @@
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
 #include "runtime/version.h"
+#include "web/isolated_name.h"
 #include "web/js_values.h"
 #include "web/page_session.h"
 
@@ -138,7 +142,7 @@ class Page {
     if (DataFileNamed(name)) {
       return {};
     }
-    return DisplayText(name) +
+    return IsolatedName(DisplayText(name)) +
            "：檔名不是資料檔的檔名（資料檔的檔名如 114學年度原始成績(商管群).txt）";
   }
 
@@ -172,7 +176,8 @@ class Page {
   // What the page says of a data file that came with the site but could not
   // be read (the site's copy missing, offline before it was kept).
   [[nodiscard]] static std::string CarriedFileMissing(const std::string& name) {
-    return DisplayText(name) + "：隨網站附上的資料檔讀不到，請連上網路後重新整理這一頁";
+    return IsolatedName(DisplayText(name)) +
+           "：隨網站附上的資料檔讀不到，請連上網路後重新整理這一頁";
   }
 
   // The data files, as list shows them (a file that came with the site, and
@@ -203,7 +208,9 @@ class Page {
               item.set("ok", !problem.has_value());
               item.set("carried", carried);
               item.set("error", problem ? Text(*problem) : val::null());
-              item.set("line", Text(DataFileLine(file, problem) + (carried ? kCarriedMark : "")));
+              item.set("line",
+                       Text(IsolatedAtStart(DataFileLine(file, problem), DisplayText(file.group)) +
+                            (carried ? kCarriedMark : "")));
               return item;
             }));
     out.set("carriedNote", Text(CarriedNote(carried_count, carried_groups)));
@@ -279,13 +286,15 @@ class Page {
     out.set("weightedTotalText", Text(cells.weighted_total_text));
     out.set("summary", Text(cells.summary_text));
     out.set("picture", PictureObject(PlacePictureOf(
-                           session_.Group(), session_.LastYearPart(), session_.ThisYearPart(), "",
-                           outcome.boxes.scores, session_.Tables(), *outcome.result)));
+                           IsolatedName(DisplayText(session_.Group())), session_.LastYearPart(),
+                           session_.ThisYearPart(), "", outcome.boxes.scores, session_.Tables(),
+                           *outcome.result)));
     return out;
   }
 
   // The grade-point conversion of the second 開始換算, from the texts of the
-  // top-score boxes, the bound cells and the score boxes.
+  // top-score boxes, the bound cells and the score boxes: a top score or a
+  // score that is neither empty nor a number (TypedStrictNumber) is refused.
   [[nodiscard]] val ConvertGradePointBoxes(const val& last_year_tops, const val& this_year_tops,
                                            const val& lower_bounds, const val& upper_bounds,
                                            const val& raw_scores) const {
@@ -295,8 +304,27 @@ class Page {
     texts.lower_bounds = FiveTextsOf(lower_bounds);
     texts.upper_bounds = FiveTextsOf(upper_bounds);
     texts.raw_scores = FiveTextsOf(raw_scores);
-    const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
     val out = val::object();
+    // A box that holds what is not a number is refused, naming it; the
+    // caret goes into it (`refused`: the index of the box among last year's
+    // five top scores, this year's five, then the five score boxes).
+    if (const std::optional<TopScoreBox> top = FirstTopScoreNotANumber(texts)) {
+      out.set("ok", false);
+      out.set("refused", static_cast<int>(Index(top->year) * kSubjectCount + Index(top->subject)));
+      out.set("message", Text(TopScoreNotANumberMessage(*top)));
+      out.set("title", Text(kMessageTitle));
+      return out;
+    }
+    if (const std::optional<Subject> score =
+            ReadScoreBoxesStrictly(texts.raw_scores).not_a_number) {
+      out.set("ok", false);
+      out.set("refused", static_cast<int>(kYearCount * kSubjectCount + Index(*score)));
+      out.set("message", Text(ScoreNotANumberMessage(*score)));
+      out.set("title", Text(kMessageTitle));
+      return out;
+    }
+    const GradePointCells cells = GradePointCellsOf(ConvertGradePoints(ReadGradePointTexts(texts)));
+    out.set("ok", true);
     out.set("lower", Texts(cells.lower));
     out.set("upper", Texts(cells.upper));
     out.set("lowerTotal", Text(cells.lower_total));
@@ -311,74 +339,120 @@ class Page {
     if (!session_.Imported()) {
       return val::null();
     }
-    return Text(
-        EquivalenceTitle(session_.Group(), session_.LastYearPart(), session_.ThisYearPart()));
+    return Text(EquivalenceTitle(IsolatedName(DisplayText(session_.Group())),
+                                 session_.LastYearPart(), session_.ThisYearPart()));
   }
 
-  // A class list (the bytes of a file named `name`) converted with the
-  // last successful import, as `tesselin-cli batch` converts it: the rows
-  // to show, the summary, and the CSV batch writes (ok false, and no CSV,
-  // for a list without a candidate).
-  [[nodiscard]] val ConvertClassList(const val& bytes, const std::string& name) {
-    val out = val::object();
+  // A class list of `size` bytes named `name`, converted with the last
+  // successful import as `tesselin-cli batch` converts it, fed a piece at a
+  // time (FeedClassList, FinishClassList). Returns null when the page is to
+  // feed it, or the outcome at once: before any import, or for a list over
+  // the page's limit (kPageClassListBytes). Any list before it is dropped.
+  [[nodiscard]] val StartClassList(const std::string& name, double size) {
     class_list_.reset();
     if (!session_.Imported()) {
-      out.set("ok", false);
-      out.set("summary", Text(kClassListNeedsImport));
-      out.set("header", val::array());
-      out.set("rows", val::array());
+      return Refusal(kClassListNeedsImport);
+    }
+    if (size > static_cast<double>(kPageClassListBytes)) {
+      return Refusal(ClassListTooLargeText(IsolatedName(DisplayText(name))));
+    }
+    class_list_ = std::make_unique<ClassListRun>(name, session_);
+    return val::null();
+  }
+
+  // The next piece of the list's bytes. Returns {again: true} when the list
+  // is Big5 and is to be fed again from its first byte (the CSV so far is
+  // dropped); otherwise {csv: the CSV's bytes written since, progress: the
+  // text to show}; or {outcome} when the list has ended in a failure or is
+  // over the page's limits.
+  [[nodiscard]] val FeedClassList(const val& piece) {
+    if (!class_list_ || class_list_->finished) {
+      return Ended(Refusal(""));
+    }
+    const std::string bytes = PieceOf(piece);
+    class_list_->fed += static_cast<std::int64_t>(bytes.size());
+    return Stepped(class_list_->conversion.Feed(bytes));
+  }
+
+  // The end of the list's bytes: {again: true} as FeedClassList, or
+  // {outcome}: ok (both downloads then offer this list), the summary, the
+  // captions, the number of rows (ClassListRows gives them) and the rest of
+  // the CSV with its name.
+  [[nodiscard]] val FinishClassList() {
+    if (!class_list_ || class_list_->finished) {
+      return Ended(Refusal(""));
+    }
+    ClassListRun& run = *class_list_;
+    const ClassListStep step = run.conversion.Finish();
+    if (step != ClassListStep::kGoOn) {
+      return Stepped(step);
+    }
+    const ClassListCounts& counts = run.conversion.Outcome().counts;
+    if (OverPageRows(counts)) {
+      return TooLarge();
+    }
+    const bool any = counts.converted + counts.reported > 0;
+    run.ok = any && run.sinks.Commit();
+    run.finished = true;
+    val out = val::object();
+    out.set("ok", run.ok);
+    out.set("summary", Text(any ? ClassListSummary(counts)
+                                : NoCandidatesText(IsolatedName(DisplayText(run.name)))));
+    out.set("header", ArrayOf(run.shown.Captions(),
+                              [](const std::string& caption) { return Text(caption); }));
+    out.set("rowCount", static_cast<double>(run.shown.Rows().size()));
+    if (run.ok) {
+      out.set("csv", Bytes(run.csv.TakeBytes()));
+      out.set("csvName", Text(ClassListOutputName(run.name, "csv")));
+    }
+    return Ended(out);
+  }
+
+  // Stops the list being converted: its outcome, which says so.
+  [[nodiscard]] val StopClassList() {
+    const std::string name = class_list_ ? class_list_->name : std::string();
+    class_list_.reset();
+    return Refusal(ClassListStoppedText(IsolatedName(DisplayText(name))));
+  }
+
+  // The list's file could not be read (`reason` as the browser says it):
+  // the outcome, which says so.
+  [[nodiscard]] val ClassListUnread(const std::string& reason) {
+    const std::string name = class_list_ ? class_list_->name : std::string();
+    class_list_.reset();
+    return Refusal(ClassListUnreadText(IsolatedName(DisplayText(name)), DisplayText(reason)));
+  }
+
+  // The rows `from` up to `to` of the list last finished, each {cells,
+  // note}; none when there is none.
+  [[nodiscard]] val ClassListRows(double from, double to) const {
+    val out = val::array();
+    if (!class_list_ || !class_list_->finished) {
       return out;
     }
-    class_list_ = ClassList{BytesOf(bytes), name, session_.Source()};
-    const std::string& input = class_list_->bytes;
-    const EquivalenceTable table(session_.Tables(),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
-    MemorySource source(input);
-    StringTarget csv;
-    CsvRowSink csv_rows(csv, CsvLayout{});
-    ShownRows shown;
-    BothSinks sinks(csv_rows, shown);
-    const ClassListOutcome outcome =
-        ::tesselin::ConvertClassList(source, table, sinks, HeaderRule::kByCaptions);
-    const bool refused = outcome.failure == ClassListFailure::kRefused;
-    const bool any = !refused && outcome.counts.converted + outcome.counts.reported > 0;
-    const bool ok = any && sinks.Commit();
-    if (!ok) {
-      class_list_.reset();
-    }
-    std::string summary = refused ? outcome.refusal
-                          : any   ? ClassListSummary(outcome.counts)
-                                  : NoCandidatesText(DisplayText(name));
-    out.set("ok", ok);
-    out.set("summary", Text(summary));
-    out.set("header",
-            ArrayOf(shown.Captions(), [](const std::string& caption) { return Text(caption); }));
-    out.set("rows", ArrayOf(shown.Rows(), [](const ShownRow& row) {
-              val item = val::object();
-              item.set("cells",
-                       ArrayOf(row.cells, [](const std::string& cell) { return Text(cell); }));
-              item.set("note", row.noted);
-              return item;
-            }));
-    if (ok) {
-      out.set("csv", Bytes(csv.Bytes()));
-      out.set("csvName", Text(ClassListOutputName(name, "csv")));
+    const std::vector<ShownRow>& rows = class_list_->shown.Rows();
+    const auto first = static_cast<std::size_t>(std::max(0.0, from));
+    const auto last = std::min(rows.size(), static_cast<std::size_t>(std::max(0.0, to)));
+    for (std::size_t k = first; k < last; ++k) {
+      val item = val::object();
+      item.set("cells", ArrayOf(rows[k].cells, [](const std::string& cell) { return Text(cell); }));
+      item.set("note", rows[k].noted);
+      out.call<void>("push", item);
     }
     return out;
   }
 
   // The last class list that converted and the import it was converted
   // with, for the page's workbook module (web/workbook_binding.cpp), which
-  // imports the same files and converts the list again; null when there is
-  // none.
+  // imports the same files and converts the list again: its name, the
+  // import's texts and files; the page adds the list's bytes (classList)
+  // from the file it read. Null when there is none.
   [[nodiscard]] val ClassListSource() const {
-    if (!class_list_) {
+    if (!class_list_ || !class_list_->ok) {
       return val::null();
     }
     const PageSession::ImportSource& source = class_list_->source;
     val out = val::object();
-    out.set("classList", Bytes(class_list_->bytes));
     out.set("name", Text(class_list_->name));
     out.set("lastYear", Text(source.last_year_text));
     out.set("thisYear", Text(source.this_year_text));
@@ -392,6 +466,12 @@ class Page {
     return out;
   }
 
+  // The bytes of the WebAssembly memory, which grows and never shrinks: the
+  // most the page's core has needed.
+  [[nodiscard]] double MemoryBytes() const {
+    return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
+  }
+
   // The whole table of the last successful import, with its CSV; null
   // before any import has succeeded.
   [[nodiscard]] val Table() const {
@@ -403,8 +483,8 @@ class Page {
                                  TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
     const EquivalenceRows rows = EquivalenceRowsOf(table);
     val out = val::object();
-    out.set("title", Text(EquivalenceTitle(session_.Group(), session_.LastYearPart(),
-                                           session_.ThisYearPart())));
+    out.set("title", Text(EquivalenceTitle(IsolatedName(DisplayText(session_.Group())),
+                                           session_.LastYearPart(), session_.ThisYearPart())));
     out.set("note", Text(kEquivalenceNote));
     out.set("scoreCaption", Text(kEquivalenceScoreCaption));
     out.set("subjects",
@@ -448,24 +528,90 @@ class Page {
     }
     std::string names;
     for (const std::string& group : groups) {
-      names += (names.empty() ? "" : "、") + DisplayText(group);
+      names += (names.empty() ? "" : "、") + IsolatedName(DisplayText(group));
     }
     return "這個網站附上了 " + std::to_string(count) + " 個資料檔（" + names +
            "），不必另外加入，離線也能匯入。";
   }
 
-  // A class list that converted, and the import it was converted with.
-  struct ClassList {
-    std::string bytes;
+  // The outcome of a class list that did not convert: its message, no
+  // rows, both downloads off.
+  [[nodiscard]] static val Refusal(const std::string& summary) {
+    val out = val::object();
+    out.set("ok", false);
+    out.set("summary", Text(summary));
+    out.set("header", val::array());
+    out.set("rowCount", 0);
+    return out;
+  }
+  [[nodiscard]] static val Ended(const val& outcome) {
+    val out = val::object();
+    out.set("outcome", outcome);
+    return out;
+  }
+  [[nodiscard]] val TooLarge() {
+    const std::string name = class_list_->name;
+    class_list_.reset();
+    return Ended(Refusal(ClassListTooLargeText(IsolatedName(DisplayText(name)))));
+  }
+  // What a step of the conversion gives the page (FeedClassList).
+  [[nodiscard]] val Stepped(ClassListStep step) {
+    ClassListRun& run = *class_list_;
+    if (step == ClassListStep::kFailed) {
+      const ClassListOutcome& outcome = run.conversion.Outcome();
+      const std::string why =
+          outcome.failure == ClassListFailure::kRefused ? outcome.refusal : run.sinks.Error();
+      class_list_.reset();
+      return Ended(Refusal(why));
+    }
+    val out = val::object();
+    if (step == ClassListStep::kFromStart) {
+      out.set("again", true);
+      return out;
+    }
+    const ClassListCounts counts = run.conversion.CountsSoFar();
+    if (run.fed > kPageClassListBytes || OverPageRows(counts)) {
+      return TooLarge();
+    }
+    out.set("csv", Bytes(run.csv.TakeBytes()));
+    out.set("progress", Text(ClassListProgressText(counts)));
+    return out;
+  }
+  // The bytes of a Uint8Array, copied at once.
+  [[nodiscard]] static std::string PieceOf(const val& piece) {
+    std::string bytes(piece["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
+        .call<void>("set", piece);
+    return bytes;
+  }
+
+  // A class list being converted, or the last one converted: the
+  // conversion with its sinks (the CSV, handed to the page a piece at a
+  // time, and the rows to show), and the import it is converted with.
+  struct ClassListRun {
+    ClassListRun(std::string list_name, const PageSession& session)
+        : name(std::move(list_name)),
+          source(session.Source()),
+          table(session.Tables(), TopScoreValues(session.ImportedTopScores(), ExamYear::LastYear),
+                TopScoreValues(session.ImportedTopScores(), ExamYear::ThisYear)) {}
     std::string name;
     PageSession::ImportSource source;
+    EquivalenceTable table;
+    StringTarget csv;
+    CsvRowSink csv_rows{csv, CsvLayout{}};
+    ShownRows shown;
+    BothSinks sinks{csv_rows, shown};
+    ClassListConversion conversion{table, sinks, HeaderRule::kByCaptions};
+    std::int64_t fed = 0;
+    bool finished = false;
+    bool ok = false;
   };
 
   PageSession session_;
   bool samples_written_ = false;
   // The files that came with the site: name, and the bytes they came with.
   std::map<std::string, std::string> carried_;
-  std::optional<ClassList> class_list_;
+  std::unique_ptr<ClassListRun> class_list_;
 };
 
 std::string TrialNotice() {
@@ -491,8 +637,14 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("convertGradePoints", &Page::ConvertGradePointBoxes)
       .function("tableTitle", &Page::TableTitle)
       .function("table", &Page::Table)
-      .function("convertClassList", &Page::ConvertClassList)
-      .function("classListSource", &Page::ClassListSource);
+      .function("startClassList", &Page::StartClassList)
+      .function("feedClassList", &Page::FeedClassList)
+      .function("finishClassList", &Page::FinishClassList)
+      .function("stopClassList", &Page::StopClassList)
+      .function("classListUnread", &Page::ClassListUnread)
+      .function("classListRows", &Page::ClassListRows)
+      .function("classListSource", &Page::ClassListSource)
+      .function("memoryBytes", &Page::MemoryBytes);
   emscripten::function("trialNotice", &tesselin::web::TrialNotice);
   emscripten::function("version", &tesselin::ProgramVersion);
 }

@@ -11,6 +11,8 @@
 #include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
+#include "runtime/utf8.h"
+#include "web/isolated_name.h"
 #include "web/samples.h"
 
 namespace tesselin::web {
@@ -70,7 +72,9 @@ PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text
     outcome.status = kImportFailedStatus;
     outcome.message = kImportFailedMessage;
     outcome.title = kMessageTitle;
-    outcome.reason = ImportFailureLine(result.failure);
+    // The file's name isolated for the page (IsolatedAtStart).
+    outcome.reason =
+        IsolatedAtStart(ImportFailureLine(result.failure), DisplayText(result.failure.file_name));
     return outcome;
   }
   outcome.status = kImportSucceededStatus;
@@ -92,7 +96,14 @@ PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text
 
 PageSession::RankOutcome PageSession::ConvertScoreBoxes(const FiveTexts& score_texts) const {
   RankOutcome outcome;
-  outcome.boxes = ReadScoreBoxes(score_texts);
+  const StrictScoreBoxes read = ReadScoreBoxesStrictly(score_texts);
+  outcome.boxes = read.boxes;
+  if (read.not_a_number) {
+    outcome.refused = *read.not_a_number;
+    outcome.message = ScoreNotANumberMessage(*outcome.refused);
+    outcome.title = kMessageTitle;
+    return outcome;
+  }
   const RankConversionOutcome conversion = ConvertRanks(tables_, outcome.boxes.scores);
   if (!conversion.result) {
     outcome.refused = conversion.out_of_range->subject;

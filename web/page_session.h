@@ -60,9 +60,9 @@ class PageSession {
   [[nodiscard]] bool Imported() const { return imported_; }
 
   // What 開始換算 of the scores gives: the score boxes as the conversion
-  // reads them (ReadScoreBoxes: "0" in an empty box, the scores read from
-  // the texts), then either the conversion or the refusal of a score out of
-  // range, naming its subject.
+  // reads them (ReadScoreBoxesStrictly: "0" in an empty box, every other
+  // text a number), then either the conversion or the refusal of the first
+  // score that is not a number or is out of range, naming its subject.
   struct RankOutcome {
     ScoreBoxes boxes;
     std::optional<RankConversionResult> result;

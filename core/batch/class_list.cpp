@@ -243,6 +243,39 @@ std::string ClassListSummary(const ClassListCounts& counts) {
   return summary;
 }
 
+static_assert(kPageClassListBytes == 20'000'000 && kPageClassListRows == 100'000,
+              "ClassListTooLargeText names the limits");
+
+std::string ClassListTooLargeText(std::string_view name) {
+  return std::string(name) +
+         " 太大：這個頁面只換算 20 MB、100,000 列以內的班級名單；更大的名單請用 tesselin-cli "
+         "batch 換算";
+}
+
+namespace {
+
+std::int64_t RowsOf(const ClassListCounts& counts) {
+  return counts.header + counts.converted + counts.reported + counts.blank;
+}
+
+}  // namespace
+
+bool OverPageRows(const ClassListCounts& counts) {
+  return RowsOf(counts) > kPageClassListRows;
+}
+
+std::string ClassListProgressText(const ClassListCounts& counts) {
+  return "換算中：已讀 " + WholeToText(RowsOf(counts)) + " 列";
+}
+
+std::string ClassListStoppedText(std::string_view name) {
+  return "已停止換算 " + std::string(name);
+}
+
+std::string ClassListUnreadText(std::string_view name, std::string_view reason) {
+  return "讀不到 " + std::string(name) + "：" + std::string(reason);
+}
+
 std::string ClassListOutputName(std::string_view name, std::string_view output_extension) {
   const std::string extension = FileExtension(name);
   const std::size_t stem = name.size() - extension.size() - 1;

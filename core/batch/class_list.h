@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,6 +148,30 @@ class ClassListConversion {
 // What the page says of a converted class list: "已換算 N 列", then each of
 // ClassListNotices after "；".
 [[nodiscard]] std::string ClassListSummary(const ClassListCounts& counts);
+
+// The largest class list a page converts: its bytes, and its rows (the
+// header, candidates and blank rows), so that the rows it keeps to show
+// stay within tens of megabytes.
+inline constexpr std::int64_t kPageClassListBytes = 20'000'000;
+inline constexpr std::int64_t kPageClassListRows = 100'000;
+
+// The message of a class list over those limits, naming it (`name` as it is
+// to be shown) and the limits: "NAME 太大：這個頁面只換算 20 MB、100,000 列以內的
+// 班級名單；更大的名單請用 tesselin-cli batch 換算".
+[[nodiscard]] std::string ClassListTooLargeText(std::string_view name);
+
+// Whether the rows of `counts` are more than a page converts.
+[[nodiscard]] bool OverPageRows(const ClassListCounts& counts);
+
+// What a page says while a class list converts: "換算中：已讀 N 列".
+[[nodiscard]] std::string ClassListProgressText(const ClassListCounts& counts);
+
+// What a page says of a class list whose conversion was stopped:
+// "已停止換算 NAME".
+[[nodiscard]] std::string ClassListStoppedText(std::string_view name);
+
+// What a page says of a class list it could not read: "讀不到 NAME：REASON".
+[[nodiscard]] std::string ClassListUnreadText(std::string_view name, std::string_view reason);
 
 // What the page says of a class list given before any import.
 inline constexpr char kClassListNeedsImport[] = "請先匯入資料，再換算班級名單";

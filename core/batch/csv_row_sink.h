@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/batch/class_list_sink.h"
 #include "core/csv_io.h"

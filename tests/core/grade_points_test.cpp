@@ -218,5 +218,63 @@ TEST(GradePointConversionTest, TextsReadTheirLeadingNumber) {
   EXPECT_EQ(inputs.raw_scores, (std::array<double, 5>{82, 0, -1, 1, 0.5}));
 }
 
+// The page's reading of the top-score boxes: each empty or a number; the
+// first other text, last year's five before this year's, is named.
+struct TopBoxCase {
+  const char* name;
+  std::array<std::string, 5> last;
+  std::array<std::string, 5> current;
+  std::optional<TopScoreBox> refused;
+  const char* message;
+};
+
+class TopScoreNotANumberTest : public ::testing::TestWithParam<TopBoxCase> {};
+
+TEST_P(TopScoreNotANumberTest, NamesTheFirstTopScoreThatIsNotANumber) {
+  const TopBoxCase& c = GetParam();
+  GradePointTexts texts;
+  texts.last_year_tops = c.last;
+  texts.this_year_tops = c.current;
+  const std::optional<TopScoreBox> found = FirstTopScoreNotANumber(texts);
+  ASSERT_EQ(found.has_value(), c.refused.has_value());
+  if (found) {
+    EXPECT_EQ(found->year, c.refused->year);
+    EXPECT_EQ(found->subject, c.refused->subject);
+    EXPECT_EQ(TopScoreNotANumberMessage(*found), c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TopScoreNotANumberTest,
+    ::testing::Values(
+        TopBoxCase{
+            "Numbers", {"98", "100", " 100", "96.5", "1e2"}, {"97", "", "", "95", "98"}, {}, ""},
+        TopBoxCase{"FullWidth",
+                   {"９８", "１００．０", "100", "９６", "\u300099"},
+                   {"97", "１００", "", "95", "９８"},
+                   {},
+                   ""},
+        TopBoxCase{"LastYearFirst",
+                   {"98", "1(", "100", "96", "99"},
+                   {"NaN", "100", "100", "95", "98"},
+                   TopScoreBox{ExamYear::LastYear, Subject::English},
+                   "去年英文最高分不是數字：請輸入數字"},
+        TopBoxCase{"ThisYear",
+                   {"98", "100", "100", "96", "99"},
+                   {"97", "100", "100", "95", "Infinity"},
+                   TopScoreBox{ExamYear::ThisYear, Subject::Specialty2},
+                   "今年專二最高分不是數字：請輸入數字"},
+        TopBoxCase{"Hexadecimal",
+                   {"0x64", "100", "100", "96", "99"},
+                   {"97", "100", "100", "95", "98"},
+                   TopScoreBox{ExamYear::LastYear, Subject::Chinese},
+                   "去年國文最高分不是數字：請輸入數字"},
+        TopBoxCase{"BlanksOnly",
+                   {"98", "100", "100", "96", "99"},
+                   {"97", "100", " ", "95", "98"},
+                   TopScoreBox{ExamYear::ThisYear, Subject::Math},
+                   "今年數學最高分不是數字：請輸入數字"}),
+    [](const ::testing::TestParamInfo<TopBoxCase>& row) { return row.param.name; });
+
 }  // namespace
 }  // namespace tesselin

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include <cmath>
 #include <limits>
@@ -228,6 +230,56 @@ TEST(ScoreBoxesTest, OverlargeTextIsRefusedNotReadAsZero) {
   ASSERT_TRUE(outcome.out_of_range.has_value());
   EXPECT_EQ(outcome.out_of_range->subject, Subject::Math);
 }
+
+// The page's reading of the score boxes: a box is empty (0, as the window
+// reads it) or a number; anything else names the first such subject.
+struct StrictBoxCase {
+  const char* name;
+  std::array<std::string, 5> typed;
+  std::optional<Subject> refused;
+  std::array<double, 5> scores;  // when none is refused
+};
+
+class StrictScoreBoxesTest : public ::testing::TestWithParam<StrictBoxCase> {};
+
+TEST_P(StrictScoreBoxesTest, ReadsNumbersAndNamesTheFirstTextThatIsNot) {
+  const StrictBoxCase& c = GetParam();
+  const StrictScoreBoxes read = ReadScoreBoxesStrictly(c.typed);
+  EXPECT_EQ(read.not_a_number, c.refused);
+  std::array<std::string, 5> texts = c.typed;
+  for (std::string& text : texts) {
+    text = text.empty() ? "0" : text;
+  }
+  EXPECT_EQ(read.boxes.texts, texts);
+  if (!c.refused) {
+    EXPECT_EQ(read.boxes.scores, c.scores);
+  }
+  if (c.refused) {
+    EXPECT_EQ(ScoreNotANumberMessage(*c.refused),
+              std::string(SubjectCaption(*c.refused)) +
+                  "成績不是數字：請輸入 -0.5 以上、未滿 100.5 的分數");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, StrictScoreBoxesTest,
+    ::testing::Values(
+        StrictBoxCase{
+            "Numbers", {"72", "65.25", " 58 ", "+81", "7.7e1"}, {}, {72, 65.25, 58, 81, 77}},
+        StrictBoxCase{"FullWidth",
+                      {"８０", "５８．５", "\u3000８１\u3000", "－０．５", "＋７７"},
+                      {},
+                      {80, 58.5, 81, -0.5, 77}},
+        StrictBoxCase{"EmptyIsZero", {"", "", "100", "", "-0.5"}, {}, {0, 0, 100, 0, -0.5}},
+        StrictBoxCase{"NaN", {"1", "NaN", "1", "1", "1"}, Subject::English, {}},
+        StrictBoxCase{"Infinity", {"1", "1", "Infinity", "1", "1"}, Subject::Math, {}},
+        StrictBoxCase{"Hexadecimal", {"0x10", "1", "1", "1", "1"}, Subject::Chinese, {}},
+        StrictBoxCase{"TrailingLetters", {"1", "1", "1", "80abc", "1"}, Subject::Specialty1, {}},
+        StrictBoxCase{"DecimalComma", {"1", "1", "1", "1", "80,5"}, Subject::Specialty2, {}},
+        StrictBoxCase{"BlanksOnly", {"1", " ", "1", "1", "1"}, Subject::English, {}},
+        StrictBoxCase{"FirstOfSeveral", {"1", "1", "abc", "x", "y"}, Subject::Math, {}},
+        StrictBoxCase{"TooLarge", {"1", "1", "1", "1", "1e400"}, Subject::Specialty2, {}}),
+    [](const ::testing::TestParamInfo<StrictBoxCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace tesselin

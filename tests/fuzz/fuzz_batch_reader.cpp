@@ -231,6 +231,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CsvReader reader([&run](const CsvRecord& record) { run.Record(record); });
     InPieces(text, sizes, [&](std::string_view piece) { reader.Feed(piece); });
     reader.Finish();
+    if (!run.Refusal().empty()) {
+      // Only a header can refuse a list, and then no row is written.
+      Check(rule == HeaderRule::kByCaptions, "a list without a header is never refused");
+      Check(sink.rows == 0, "a refused list writes no row");
+      continue;
+    }
     Check(sink.rows == static_cast<std::int64_t>(lines), "every row reaches the sink once");
     const ClassListCounts& counts = run.Counts();
     Check(counts.header + counts.converted + counts.reported + counts.blank ==

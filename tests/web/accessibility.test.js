@@ -1,7 +1,9 @@
 // axe-core finds no violation on the page, at a phone's width and at a
 // desktop's, before anything is done, with every result and the picture
 // shown, with the message box open, with the whole table open and with a
-// class list shown.
+// class list shown; and in the browser's accessibility tree the live
+// regions are there while still empty, the controls stand in the order Tab
+// reaches them, and each result cell is read as its row, column and number.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -94,4 +96,122 @@ test('the page never scrolls sideways from 360 px, and every tap target is at le
     assert.deepEqual(small, [], `at ${width} px`);
     await page.close();
   }
+});
+
+// The browser's accessibility tree, as a screen reader reads it.
+async function accessibilityTree(page) {
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree', {});
+  await cdp.detach();
+  return { nodes };
+}
+
+// What tells an element apart: its id, else its tag and accessible name.
+const elementKey = `(element) => element.id || (element.tagName.toLowerCase() + ' ' +
+  (element.getAttribute('aria-label') || element.textContent.trim()))`;
+
+// The key (elementKey) of the element of each node of the tree.
+async function elementIds(page, nodes) {
+  const cdp = await page.createCDPSession();
+  const ids = new Map();
+  for (const node of nodes) {
+    if (!node.backendDOMNodeId) {
+      continue;
+    }
+    const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: node.backendDOMNodeId }).catch(() => ({}));
+    if (!object || !object.objectId) {
+      continue;
+    }
+    const { result } = await cdp.send('Runtime.callFunctionOn', {
+      objectId: object.objectId,
+      functionDeclaration: `function () { return (${elementKey})(this); }`,
+      returnByValue: true,
+    });
+    if (result.value) {
+      ids.set(node.nodeId, result.value);
+    }
+  }
+  await cdp.detach();
+  return ids;
+}
+
+test('the live regions are in the accessibility tree while still empty', async () => {
+  const page = await web.openPage(browser.browser, served.url, { width: 412, height: 915 });
+  const { nodes } = await accessibilityTree(page);
+  const ids = await elementIds(page, nodes);
+  const live = new Map();
+  for (const node of nodes) {
+    const id = ids.get(node.nodeId);
+    if (['import-reason', 'class-summary'].includes(id)) {
+      live.set(id, !node.ignored && (node.properties || []).some((p) => p.name === 'live' && p.value.value === 'polite'));
+    }
+  }
+  assert.deepEqual(Object.fromEntries(live), { 'import-reason': true, 'class-summary': true });
+  await page.close();
+});
+
+test('the controls stand in the accessibility tree in the order Tab reaches them', async () => {
+  for (const [width, height] of [[360, 740], [1280, 800]]) {
+    const page = await web.openPage(browser.browser, served.url, { width, height });
+    await convertSample(page);
+    const { nodes } = await accessibilityTree(page);
+    const ids = await elementIds(page, nodes);
+    // The tree's order: a node's children follow it, depth first.
+    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+    const order = [];
+    const walk = (node) => {
+      if (ids.has(node.nodeId) && !node.ignored) {
+        order.push(ids.get(node.nodeId));
+      }
+      for (const child of node.childIds || []) {
+        if (byId.has(child)) {
+          walk(byId.get(child));
+        }
+      }
+    };
+    walk(nodes[0]);
+    await page.evaluate(`window.tesselinKey = ${elementKey}`);
+    const tabbable = await page.$$eval('input:not([type="hidden"]), button, summary, [tabindex="0"]', (elements) =>
+      elements.filter((element) => !element.disabled && element.checkVisibility() && !element.closest('dialog'))
+        .map((element) => window.tesselinKey(element)));
+    const inTree = order.filter((id) => tabbable.includes(id));
+    // From the top of the page, as a person starts.
+    await page.click('h1');
+    const reached = [];
+    for (let k = 0; k < inTree.length; k += 1) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => window.tesselinKey(document.activeElement)));
+    }
+    assert.deepEqual(reached, inTree, `at ${width} px`);
+    await page.close();
+  }
+});
+
+test('each result cell is read as its row, its column and its number', async () => {
+  const page = await web.openPage(browser.browser, served.url, { width: 412, height: 915 });
+  await convertSample(page);
+  const read = [];
+  for (const frame of ['bound-frame', 'point-frame']) {
+    const cells = await page.$$(`#${frame} tbody td`);
+    for (const cell of cells) {
+      const text = await cell.evaluate((element) => element.textContent);
+      const node = await page.accessibility.snapshot({ root: cell, interestingOnly: false });
+      const rowHeader = await page.accessibility.snapshot({ root: await cell.evaluateHandle((element) => element.parentElement.cells[0]), interestingOnly: false });
+      const columnHeader = await page.accessibility.snapshot({
+        root: await cell.evaluateHandle((element) => element.closest('table').tHead.rows[0].cells[[...element.parentElement.cells].indexOf(element)]),
+        interestingOnly: false,
+      });
+      read.push({ cell: [node.role, node.name], row: [rowHeader.role, rowHeader.name], column: [columnHeader.role, columnHeader.name], text });
+    }
+  }
+  assert.equal(read.length, 2 * 7 + 2 * 6);
+  for (const entry of read) {
+    assert.match(entry.text, /^\d+$/);
+    assert.deepEqual(entry.cell, ['cell', entry.text], JSON.stringify(entry));
+    assert.equal(entry.row[0], 'rowheader', JSON.stringify(entry));
+    assert.match(entry.row[1], /^(下限|上限)$/);
+    assert.equal(entry.column[0], 'columnheader', JSON.stringify(entry));
+    assert.match(entry.column[1], /^(國文|英文|數學|專一|專二|總分|加權|總級分)$/);
+  }
+  await page.close();
 });

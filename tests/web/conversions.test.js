@@ -1,8 +1,9 @@
 // One candidate through the page, as a person would: 匯入資料, the scores,
 // 開始換算, the top scores, the second 開始換算; every cell, box and line
 // must be what `tesselin-cli convert --json` gives for the same data, on the
-// samples and on generated data files, and a score out of range must be
-// refused with the window's message, naming its subject.
+// samples and on generated data files; a score out of range must be refused
+// with the window's message, and a score or top score that is not a number
+// as the command line refuses it, each naming its subject.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -38,10 +39,9 @@ function generatedFolder() {
   return { folder, files };
 }
 
-// Quarter scores from -0.5 to 100.25, empty boxes and texts read by their
-// leading number, from a seed: what is typed, and the number the command
-// line is given for it (the window reads an empty box as 0, and a text by
-// its leading number).
+// Quarter scores from -0.5 to 100.25, empty boxes and numbers written with
+// a sign and blanks, from a seed: what is typed, and the number the command
+// line is given for it (an empty box reads as 0).
 function generatedScores(seed) {
   let state = seed;
   const next = () => {
@@ -57,7 +57,7 @@ function generatedScores(seed) {
       given.push('0');
     } else if (pick === 1) {
       const score = String(next() % 101);
-      typed.push(`${score}分`);
+      typed.push(` +${score} `);
       given.push(score);
     } else {
       const score = String((next() % 403) / 4 - 0.5);
@@ -82,11 +82,11 @@ function cases(generated) {
     [['-0.5', '100.4', '50.5', '49.5', '0.25']],
     [['87', '92', '64.5', '5', '70']],
     [['', '', '', '', ''], ['0', '0', '0', '0', '0']],
-    [['85abc', '.5', '12e', '+3', ' 7'], ['85', '0.5', '12', '3', '7']],
+    [['85.', '.5', '12e0', '+3', ' 7'], ['85', '0.5', '12', '3', '7']],
     [['100.5', '0', '0', '0', '0']],
     [['50', '50', '-0.6', '50', '50']],
-    [['1e3', 'x', '', '5', '5'], ['1000', '0', '0', '5', '5']],
-    [['99', '98', '97', '100.49', 'abc'], ['99', '98', '97', '100.49', '0']],
+    [['1e3', '-0', '', '5', '5'], ['1000', '0', '0', '5', '5']],
+    [['99', '98', '97', '100.49', '0.0'], ['99', '98', '97', '100.49', '0']],
     // Full-width digits, point and signs, and blanks of any kind around them.
     [['８０', '6５', '５８．５', '\u3000８１\u3000', '－０．５'], ['80', '65', '58.5', '81', '-0.5']],
     [['＋７７', '\u00a0７２', '５０', '１００', '９９\u2003'], ['77', '72', '50', '100', '99']],
@@ -105,7 +105,7 @@ function cases(generated) {
     data: samples,
     scores: five,
     given: five,
-    tops: tops(['98分', '-10', '0.5', '0.2', '100'], ['97', '', '99', '95', '98'], ['98', '-10', '0.5', '0.2', '100'], ['97', '0', '99', '95', '98']),
+    tops: tops([' 98 ', '-10', '0.5', '0.2', '100'], ['97', '', '99', '95', '98'], ['98', '-10', '0.5', '0.2', '100'], ['97', '0', '99', '95', '98']),
   });
   rows.push({
     data: samples,
@@ -182,19 +182,19 @@ test('every case converts on the page as convert --json gives it', async () => {
         const value = json.topScores[key][k];
         assert.equal(shown, typed !== null ? typed : value === null ? '' : String(value), `${label} top ${year} ${subject}`);
       }
-      assert.equal(await web.textOf(page, `成績換算結果 下限 ${subject}`), String(json.lower[k]), `${label} lower ${subject}`);
-      assert.equal(await web.textOf(page, `成績換算結果 上限 ${subject}`), String(json.upper[k]), `${label} upper ${subject}`);
-      assert.equal(await web.textOf(page, `級分換算結果 下限 ${subject}`), String(json.gradePoints.lower[k]), `${label} lower point ${subject}`);
-      assert.equal(await web.textOf(page, `級分換算結果 上限 ${subject}`), String(json.gradePoints.upper[k]), `${label} upper point ${subject}`);
+      assert.equal(await web.cellText(page, '成績換算結果', '下限', subject), String(json.lower[k]), `${label} lower ${subject}`);
+      assert.equal(await web.cellText(page, '成績換算結果', '上限', subject), String(json.upper[k]), `${label} upper ${subject}`);
+      assert.equal(await web.cellText(page, '級分換算結果', '下限', subject), String(json.gradePoints.lower[k]), `${label} lower point ${subject}`);
+      assert.equal(await web.cellText(page, '級分換算結果', '上限', subject), String(json.gradePoints.upper[k]), `${label} upper point ${subject}`);
     }
-    assert.equal(await web.textOf(page, '成績換算結果 下限 總分'), String(json.lowerTotal), label);
-    assert.equal(await web.textOf(page, '成績換算結果 上限 總分'), String(json.upperTotal), label);
-    assert.equal(await web.textOf(page, '成績換算結果 下限 加權'), String(json.weightedLowerTotal), label);
-    assert.equal(await web.textOf(page, '成績換算結果 上限 加權'), String(json.weightedUpperTotal), label);
+    assert.equal(await web.cellText(page, '成績換算結果', '下限', '總分'), String(json.lowerTotal), label);
+    assert.equal(await web.cellText(page, '成績換算結果', '上限', '總分'), String(json.upperTotal), label);
+    assert.equal(await web.cellText(page, '成績換算結果', '下限', '加權'), String(json.weightedLowerTotal), label);
+    assert.equal(await web.cellText(page, '成績換算結果', '上限', '加權'), String(json.weightedUpperTotal), label);
     assert.equal(await web.textOf(page, '加權總分'), json.weightedTotalText, label);
     assert.equal(await web.textOf(page, '成績換算結果'), json.summary, label);
-    assert.equal(await web.textOf(page, '級分換算結果 下限 總級分'), String(json.gradePoints.lowerTotal), label);
-    assert.equal(await web.textOf(page, '級分換算結果 上限 總級分'), String(json.gradePoints.upperTotal), label);
+    assert.equal(await web.cellText(page, '級分換算結果', '下限', '總級分'), String(json.gradePoints.lowerTotal), label);
+    assert.equal(await web.cellText(page, '級分換算結果', '上限', '總級分'), String(json.gradePoints.upperTotal), label);
     assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary, label);
   }
   assert.deepEqual(page.pageErrors, []);
@@ -224,5 +224,62 @@ test('the picture shows each subject as plot draws it', async () => {
   }
   const curves = await page.$$eval('#picture polyline', (lines) => lines.map((line) => line.getAttribute('points').split(' ').length));
   assert.deepEqual(curves, Array(10).fill(101));
+  await page.close();
+});
+
+// Texts that are not numbers, in a score box or a top-score box: the page
+// refuses each with a message naming the box, puts the caret there and
+// leaves the results as they were; the command line refuses the same text.
+const notNumbers = [
+  { name: 'NaN', text: 'NaN', box: 1 },
+  { name: 'infinity', text: 'Infinity', box: 2 },
+  { name: 'hexadecimal', text: '0x10', box: 0 },
+  { name: 'trailing letters', text: '80abc', box: 3 },
+  { name: 'decimal comma', text: '80,5', box: 4 },
+  { name: 'Chinese numeral', text: '八十', box: 0 },
+  { name: 'unit after the number', text: '87分', box: 2 },
+  { name: 'blanks only', text: '   ', box: 1 },
+  { name: 'top score cut', text: '1(', box: 1, top: '今年' },
+  { name: 'top score NaN', text: 'NaN', box: 4, top: '去年' },
+  { name: 'top score with letters', text: '98a', box: 0, top: '今年' },
+];
+
+test('a score or top score that is not a number is refused, naming its box', async () => {
+  const page = await web.openPage(browser.browser, served.url);
+  await web.press(page, '匯入資料');
+  const five = ['72', '65', '58', '81', '77'];
+  for (let k = 0; k < 5; k += 1) {
+    await web.fill(page, web.subjects[k], five[k]);
+  }
+  await web.press(page, '開始換算', 0);
+  await web.press(page, '開始換算', 1);
+  const results = () => page.$$eval('#bound-frame td, #point-frame td, #weighted-total', (cells) => cells.map((cell) => cell.textContent));
+  const shown = await results();
+  for (const row of notNumbers) {
+    const subject = web.subjects[row.box];
+    const boxName = row.top ? `${row.top} ${subject}` : subject;
+    const before = await web.textOf(page, boxName);
+    await web.fill(page, boxName, row.text);
+    const given = row.top ? ['97', '100', '100', '95', '98'] : [...five];
+    given[row.box] = row.text;
+    const option = row.top ? (row.top === '去年' ? '--top-last' : '--top-this') : '--scores';
+    const refused = web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(),
+      ...(row.top ? [`--scores=${five.join(',')}`] : []), `${option}=${given.join(',')}`]);
+    assert.equal(refused.status, 2, `${row.name}: the command line refuses it`);
+    await web.press(page, '開始換算', row.top ? 1 : 0);
+    const seen = await web.readMessage(page);
+    const text = row.top ? `${row.top}${subject}最高分不是數字：請輸入數字` : `${subject}成績不是數字：請輸入 -0.5 以上、未滿 100.5 的分數`;
+    assert.deepEqual(seen, { title: '提示訊息', text, reason: '' }, row.name);
+    assert.equal(await web.focusedName(page), boxName, row.name);
+    assert.deepEqual(await results(), shown, row.name);
+    await web.fill(page, boxName, before);
+  }
+  // A score that is not a number stops the second 開始換算 too.
+  await web.fill(page, '數學', 'x');
+  await web.press(page, '開始換算', 1);
+  assert.equal((await web.readMessage(page)).text, '數學成績不是數字：請輸入 -0.5 以上、未滿 100.5 的分數');
+  assert.equal(await web.focusedName(page), '數學');
+  assert.deepEqual(await results(), shown);
+  assert.deepEqual(page.pageErrors, []);
   await page.close();
 });

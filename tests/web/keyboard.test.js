@@ -1,7 +1,8 @@
-// The whole workflow by keyboard alone, in the window's Tab order: the
-// years, 匯入資料, the scores, 開始換算, the top-score boxes from right to
-// left, 清除重填 and the second 開始換算; the results as convert gives them;
-// and the class list, picked, downloaded and read by keyboard too.
+// The whole workflow by keyboard alone, Tab going in the page's reading
+// order: the group and the years, 匯入資料, the scores, 開始換算, the
+// top-score boxes row by row from left to right, the second 開始換算 and
+// 清除重填; Enter in a score box converts; the results as convert gives
+// them; and the class list, picked, downloaded and read by keyboard too.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -23,12 +24,11 @@ after(async () => {
   await served.stop();
 });
 
-const topsRightToLeft = (year) => [...web.subjects].reverse().map((subject) => `${year} ${subject}`);
+const tops = (year) => web.subjects.map((subject) => `${year} ${subject}`);
 
-// The window's order, with both 開始換算 disabled (as at the start) and
-// without 結束離開, which a page has no use for.
-const orderAtStart = ['去年：', '今年：', '匯入資料', ...web.subjects, '清除重填', '學群',
-  ...topsRightToLeft('去年'), ...topsRightToLeft('今年'), '清除重填'];
+// The reading order, with both 開始換算 disabled (as at the start).
+const orderAtStart = ['學群', '去年：', '今年：', '匯入資料', ...web.subjects, '清除重填',
+  ...tops('去年'), ...tops('今年'), '清除重填'];
 
 async function tabThrough(page, count, shift = false) {
   const names = [];
@@ -53,7 +53,7 @@ async function typeOver(page, text) {
   await page.keyboard.type(text);
 }
 
-test('Tab follows the window order, skipping the disabled buttons, and Shift+Tab goes back', async () => {
+test('Tab follows the reading order, skipping the disabled buttons, and Shift+Tab goes back', async () => {
   const page = await web.openPage(browser.browser, served.url);
   assert.deepEqual(await tabThrough(page, orderAtStart.length), orderAtStart);
   // Past the window's controls: the page's own, in the order they stand
@@ -67,7 +67,7 @@ test('Tab follows the window order, skipping the disabled buttons, and Shift+Tab
 test('a conversion by keyboard alone gives what convert gives', async () => {
   const page = await web.openPage(browser.browser, served.url);
   const scores = ['88.5', '91', '76', '90', '85'];
-  await page.keyboard.press('Tab');
+  await tabThrough(page, 2);
   assert.equal(await web.focusedName(page), '去年：');
   await typeOver(page, '114');
   await page.keyboard.press('Tab');
@@ -83,31 +83,29 @@ test('a conversion by keyboard alone gives what convert gives', async () => {
   }
   assert.equal(await web.focusedName(page), '開始換算');
   await page.keyboard.press('Enter');
-  // The top scores of this year, typed over from 專二 to 國文.
-  await tabThrough(page, 1 + 1 + 5 + 1);
-  assert.equal(await web.focusedName(page), '今年 專二');
+  // The top scores of this year, typed over from 國文 to 專二.
+  await tabThrough(page, 1 + 5 + 1);
+  assert.equal(await web.focusedName(page), '今年 國文');
   const thisTops = ['97', '100', '99', '95', '98'];
-  for (let k = 4; k >= 0; k -= 1) {
+  for (let k = 0; k < 5; k += 1) {
     await typeOver(page, thisTops[k]);
     await page.keyboard.press('Tab');
   }
-  assert.equal(await web.focusedName(page), '清除重填');
-  await page.keyboard.press('Tab');
   assert.equal(await web.focusedName(page), '開始換算');
   await page.keyboard.press('Space');
 
   const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
     '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, `--top-this=${thisTops.join(',')}`, '--json']).stdout);
   for (let k = 0; k < 5; k += 1) {
-    assert.equal(await web.textOf(page, `成績換算結果 下限 ${web.subjects[k]}`), String(json.lower[k]));
-    assert.equal(await web.textOf(page, `成績換算結果 上限 ${web.subjects[k]}`), String(json.upper[k]));
+    assert.equal(await web.cellText(page, '成績換算結果', '下限', web.subjects[k]), String(json.lower[k]));
+    assert.equal(await web.cellText(page, '成績換算結果', '上限', web.subjects[k]), String(json.upper[k]));
   }
   assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
   assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
 
   // 清除重填 of the top scores by keyboard: the boxes empty, the caret in
   // 去年 國文.
-  await tabThrough(page, 1, true);
+  await tabThrough(page, 1);
   await page.keyboard.press('Enter');
   assert.equal(await web.focusedName(page), '去年 國文');
   assert.equal(await web.textOf(page, '今年 專二'), '');
@@ -116,7 +114,7 @@ test('a conversion by keyboard alone gives what convert gives', async () => {
 
 test('a refused score by keyboard: Enter closes the message and the caret is in that box', async () => {
   const page = await web.openPage(browser.browser, served.url);
-  await tabThrough(page, 3);
+  await tabThrough(page, 4);
   await page.keyboard.press('Enter');
   for (const score of ['70', '70', '70', '101', '70']) {
     await page.keyboard.type(score);
@@ -139,9 +137,36 @@ test('a refused score by keyboard: Enter closes the message and the caret is in 
   await page.close();
 });
 
+test('Enter in a score box converts, and in a top-score box converts the grade points', async () => {
+  const page = await web.openPage(browser.browser, served.url);
+  await web.press(page, '匯入資料');
+  const scores = ['72', '65', '58', '81', '77'];
+  for (let k = 0; k < 5; k += 1) {
+    await web.fill(page, web.subjects[k], scores[k]);
+  }
+  const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
+    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json']).stdout);
+  // Enter where the caret is, in 數學: the scores convert, the caret stays.
+  await (await web.control(page, '數學')).focus();
+  await page.keyboard.press('Enter');
+  assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
+  assert.equal(await web.focusedName(page), '數學');
+  await (await web.control(page, '今年 專二')).focus();
+  await page.keyboard.press('Enter');
+  assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
+  // A refusal by Enter: the message, then the caret in the box refused.
+  await web.fill(page, '英文', '101');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog[open]');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog:not([open])');
+  assert.equal(await web.focusedName(page), '英文');
+  await page.close();
+});
+
 test('the class list by keyboard alone: the file picked, both downloads, the table reached', async () => {
   const page = await web.openPage(browser.browser, served.url);
-  await tabThrough(page, 3);
+  await tabThrough(page, 4);
   await page.keyboard.press('Enter');
   assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功');
   const passed = [];

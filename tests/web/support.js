@@ -151,6 +151,17 @@ async function openPage(browser, url, viewport = { width: 412, height: 915 }) {
   return page;
 }
 
+// The text size a phone's setting gives, as a share of the usual (100 is
+// the browser's 16 px): the default font size of the page's tab.
+async function setTextSize(page, percent) {
+  const size = Math.round((16 * percent) / 100);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setFontSizes', { fontSizes: { standard: size, fixed: size } });
+  await cdp.detach();
+  // The page laid out again at the new size.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // The controls and cells of the accessible name `name`, in the page's
 // order, from the browser's accessibility tree; the headings and sections
 // that bear the same name (a frame's caption) and plain text are not among
@@ -195,6 +206,29 @@ async function control(page, name, index = 0) {
 async function textOf(page, name, index = 0) {
   const element = await control(page, name, index);
   return element.evaluate((node) => ('value' in node && node.tagName === 'INPUT' ? node.value : node.textContent));
+}
+
+// The text of a result cell, found as a person reads it: in the table of
+// the frame titled `frame`, the row captioned `row` and the column
+// captioned `column` ('成績換算結果', '下限', '國文').
+async function cellText(page, frame, row, column) {
+  const found = await page.evaluate((frameTitle, rowCaption, columnCaption) => {
+    const section = [...document.querySelectorAll('section')].find(
+      (candidate) => candidate.querySelector('h2') && candidate.querySelector('h2').textContent === frameTitle,
+    );
+    const table = section && section.querySelector('table');
+    if (!table) {
+      return { error: `no table in ${frameTitle}` };
+    }
+    const at = [...table.tHead.rows[0].cells].findIndex((cell) => cell.textContent === columnCaption);
+    const line = [...table.tBodies[0].rows].find((candidate) => candidate.cells[0].textContent === rowCaption);
+    if (at < 0 || !line) {
+      return { error: `no cell ${rowCaption} ${columnCaption} in ${frameTitle}` };
+    }
+    return { text: line.cells[at].textContent };
+  }, frame, row, column);
+  assert.ok(!found.error, found.error);
+  return found.text;
 }
 
 // Sets a text box to `text` as typing would (an empty text clears it).
@@ -377,6 +411,7 @@ module.exports = {
   waitForFile,
   addDataFiles,
   byName,
+  cellText,
   cli,
   cliBytes,
   control,
@@ -391,6 +426,7 @@ module.exports = {
   samplesDir,
   scratchFolder,
   serveSite,
+  setTextSize,
   singleFile,
   siteDir,
   subjects,

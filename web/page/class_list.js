@@ -1,10 +1,16 @@
 // The class list: a file picked or dropped goes to the batch library
-// (core/batch, through the binding's convertClassList) as its bytes; the
-// page shows the rows it gives back, marks those with a 備註, and downloads
-// the CSV the library wrote, which is what tesselin-cli batch writes. 下載
-// Excel loads the workbook module (tesselin-workbook.js, with libxlsxwriter)
-// the first time it is pressed, and hands it what the core gives as the
-// list's source; the workbook is what tesselin-cli batch -o NAME.xlsx writes.
+// (core/batch, through the binding's startClassList, feedClassList and
+// finishClassList) a slice at a time, so that a long list never lies in
+// memory whole; a list that takes more than a moment shows its progress and
+// 停止換算. The page shows the rows the library gives back (a page of them
+// at a time, classListRows), marks those with a 備註, and downloads the CSV
+// the library wrote, which is what tesselin-cli batch writes. A new list
+// empties the table and turns both downloads off until it has converted, so
+// that a download is always of the list shown. 下載 Excel loads the
+// workbook module (tesselin-workbook.js, with libxlsxwriter) the first time
+// it is pressed, and hands it what the core gives as the list's source with
+// the file's bytes; the workbook is what tesselin-cli batch -o NAME.xlsx
+// writes.
 'use strict';
 
 (() => {
@@ -15,6 +21,12 @@
   const results = byId('class-results');
   const downloadButton = byId('download-class');
   const workbookButton = byId('download-workbook');
+  const progress = byId('class-progress');
+  const progressBar = byId('class-progress-bar');
+  const progressText = byId('class-progress-text');
+  const stopButton = byId('class-stop');
+  // The converted list on the page: the CSV's bytes (a Blob), its name, and
+  // the file it was read from.
   let written = null;
   let page = null;
   document.addEventListener('tesselin-ready', (event) => {
@@ -32,12 +44,12 @@
   const previousButton = byId('class-previous');
   const nextButton = byId('class-next');
   const count = new Intl.NumberFormat('zh-TW');
-  let rows = [];
+  let rowCount = 0;
   let first = 0;
   let body = null;
   function fillRows(from, to) {
     const lines = document.createDocumentFragment();
-    for (const row of rows.slice(from, to)) {
+    for (const row of page.classListRows(from, to)) {
       const line = document.createElement('tr');
       if (row.note) {
         line.className = 'noted';
@@ -51,13 +63,13 @@
   }
   function showPage(from) {
     first = from;
-    const last = Math.min(from + pageRows, rows.length);
+    const last = Math.min(from + pageRows, rowCount);
     fillRows(from, last);
-    paging.hidden = rows.length <= pageRows;
+    paging.hidden = rowCount <= pageRows;
     previousButton.disabled = from === 0;
-    nextButton.disabled = last >= rows.length;
+    nextButton.disabled = last >= rowCount;
     pagingStatus.textContent = paging.hidden ? ''
-      : `第 ${count.format(from + 1)}–${count.format(last)} 列，共 ${count.format(rows.length)} 列`;
+      : `第 ${count.format(from + 1)}–${count.format(last)} 列，共 ${count.format(rowCount)} 列`;
   }
   function turn(by, button, other) {
     showPage(first + by);
@@ -68,18 +80,23 @@
   previousButton.addEventListener('click', () => turn(-pageRows, previousButton, nextButton));
   nextButton.addEventListener('click', () => turn(pageRows, nextButton, previousButton));
   window.addEventListener('beforeprint', () => {
-    if (body && rows.length > pageRows) {
-      fillRows(0, rows.length);
+    if (body && rowCount > pageRows) {
+      fillRows(0, rowCount);
     }
   });
   window.addEventListener('afterprint', () => {
-    if (body && rows.length > pageRows) {
+    if (body && rowCount > pageRows) {
       fillRows(first, first + pageRows);
     }
   });
 
-  function show(outcome) {
-    summary.textContent = outcome.summary;
+  // The outcome of a list (`csv` its CSV when it converted, `file` the file
+  // it was read from): its summary (a success in the page's ink, a failure
+  // in red), its captions and the first page of its rows; both downloads on
+  // only for a list that converted.
+  function show(outcome, csv, file) {
+    window.tesselinSetText(summary, outcome.summary);
+    summary.classList.toggle('failed', !outcome.ok);
     const head = document.createElement('thead');
     const captions = head.insertRow();
     for (const caption of outcome.header) {
@@ -89,28 +106,120 @@
       captions.append(cell);
     }
     body = document.createElement('tbody');
-    rows = outcome.rows;
+    rowCount = outcome.rowCount;
     showPage(0);
-    results.replaceChildren(head, body);
-    written = outcome.ok ? { bytes: outcome.csv, name: outcome.csvName } : null;
+    results.replaceChildren(...(outcome.header.length > 0 ? [head, body] : []));
+    written = outcome.ok ? { bytes: csv, name: outcome.csvName, file } : null;
     downloadButton.disabled = !written;
     if (workbookButton) {
       workbookButton.disabled = !written;
     }
   }
 
+  // Nothing of an earlier list stays on the page while another converts.
+  function clear() {
+    written = null;
+    downloadButton.disabled = true;
+    if (workbookButton) {
+      workbookButton.disabled = true;
+    }
+    rowCount = 0;
+    body = null;
+    results.replaceChildren();
+    paging.hidden = true;
+    pagingStatus.textContent = '';
+    summary.textContent = '';
+    summary.classList.remove('failed');
+  }
+
+  // The list being converted; a newer one, or 停止換算, ends it.
+  let current = null;
+  const sliceBytes = 512 * 1024;
+  stopButton.addEventListener('click', () => {
+    if (current) {
+      current.stopped = true;
+    }
+  });
+
   async function convert(file) {
     if (!page) {
       return;
     }
-    show(page.convertClassList(new Uint8Array(await file.arrayBuffer()), file.name));
+    const run = { stopped: false };
+    current = run;
+    clear();
+    const refused = page.startClassList(file.name, file.size);
+    if (refused) {
+      current = null;
+      show(refused);
+      return;
+    }
+    // The progress shows once the list takes more than a moment.
+    progressBar.max = Math.max(file.size, 1);
+    progressBar.value = 0;
+    progressText.textContent = '';
+    const shown = setTimeout(() => {
+      if (current === run) {
+        progress.hidden = false;
+      }
+    }, 300);
+    let parts = [];
+    let at = 0;
+    let outcome = null;
+    while (!outcome) {
+      let piece = null;
+      if (at < file.size) {
+        try {
+          piece = new Uint8Array(await file.slice(at, at + sliceBytes).arrayBuffer());
+        } catch (error) {
+          if (current === run) {
+            outcome = page.classListUnread(error && error.message ? error.message : String(error));
+          }
+        }
+      } else {
+        // The end is taken in a task of its own too, after the last slice.
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
+      if (current !== run) {
+        return;
+      }
+      if (outcome) {
+        break;
+      }
+      if (run.stopped) {
+        outcome = page.stopClassList();
+        break;
+      }
+      const step = piece ? page.feedClassList(piece) : page.finishClassList();
+      if (step.outcome) {
+        outcome = step.outcome;
+        if (outcome.csv) {
+          parts.push(outcome.csv);
+        }
+      } else if (step.again) {
+        parts = [];
+        at = 0;
+      } else {
+        if (step.csv.length > 0) {
+          parts.push(new Blob([step.csv]));
+        }
+        at += piece.length;
+        progressBar.value = at;
+        window.tesselinSetText(progressText, step.progress);
+      }
+    }
+    clearTimeout(shown);
+    current = null;
+    progress.hidden = true;
+    show(outcome, outcome.ok ? new Blob(parts) : null, file);
   }
 
   input.addEventListener('change', async () => {
-    if (input.files.length > 0) {
-      await convert(input.files[0]);
-    }
+    const file = input.files[0];
     input.value = '';
+    if (file) {
+      await convert(file);
+    }
   });
   zone.addEventListener('drop', async (event) => {
     event.preventDefault();
@@ -166,10 +275,11 @@
   }
   if (workbookButton) {
     workbookButton.addEventListener('click', async () => {
-      const source = page && page.classListSource();
+      const source = written && page && page.classListSource();
       if (!source) {
         return;
       }
+      const list = written;
       workbookButton.setAttribute('aria-busy', 'true');
       let module = null;
       try {
@@ -180,11 +290,23 @@
         return;
       }
       try {
+        source.classList = new Uint8Array(await list.file.arrayBuffer());
+      } catch (error) {
+        workbookButton.removeAttribute('aria-busy');
+        tell('下載 Excel', `讀不到 ${list.file.name}：${error && error.message ? error.message : error}。`, '');
+        return;
+      }
+      if (list !== written) {
+        workbookButton.removeAttribute('aria-busy');
+        return;
+      }
+      try {
         const made = module.classListWorkbook(source);
         if (made.ok) {
           download(made.bytes, made.name, 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
         } else {
-          summary.textContent = made.error;
+          window.tesselinSetText(summary, made.error);
+          summary.classList.add('failed');
         }
       } finally {
         workbookButton.removeAttribute('aria-busy');

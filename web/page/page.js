@@ -72,9 +72,29 @@
   const added = new Map();
 
   const texts = (boxes) => boxes.map((box) => box.value);
+  // A text from the core; a name inside it comes between the marks U+2068
+  // and U+2069 and is set in a <bdi> of its own (the marks left out), so
+  // that a mark such as U+202E in a file's name cannot turn the text around
+  // it.
+  const isolated = /\u2068([^\u2068\u2069]*)\u2069/g;
+  function textNodes(text) {
+    const nodes = [];
+    let at = 0;
+    for (const match of text.matchAll(isolated)) {
+      nodes.push(document.createTextNode(text.slice(at, match.index)));
+      const name = document.createElement('bdi');
+      name.textContent = match[1];
+      nodes.push(name);
+      at = match.index + match[0].length;
+    }
+    nodes.push(document.createTextNode(text.slice(at)));
+    return nodes.filter((node) => node.nodeType !== Node.TEXT_NODE || node.data !== '');
+  }
   const setText = (element, text) => {
-    element.textContent = text;
+    element.replaceChildren(...textNodes(text || ''));
   };
+  // The class list's script shows its texts the same way.
+  window.tesselinSetText = setText;
 
   // The message box: modal, one 確定 button; `then` runs once it is closed,
   // however it is closed.
@@ -105,34 +125,21 @@
     showMessage(event.detail.title, event.detail.text, event.detail.reason, event.detail.then);
   });
 
-  // The Tab key follows the window's order (data-tab) through its controls,
-  // then the page's own controls in the order they stand; it leaves the page
-  // at either end, as a page should.
-  const focusable = 'input, button, summary, select, textarea, a[href], [tabindex="0"]';
-  function tabSequence() {
-    const usable = (element) =>
-      !element.disabled && (element.checkVisibility ? element.checkVisibility() : element.offsetParent !== null);
-    const ordered = [...document.querySelectorAll('[data-tab]')]
-      .filter(usable)
-      .sort((a, b) => Number(a.dataset.tab) - Number(b.dataset.tab));
-    const rest = [...document.querySelectorAll(focusable)].filter(
-      (element) => !element.hasAttribute('data-tab') && usable(element) && !controls.message.contains(element),
-    );
-    return ordered.concat(rest);
-  }
-  document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey || controls.message.open || controls.countKind.open) {
-      return;
+  // Enter in a score box converts, as in a form: 開始換算 of the scores in
+  // a score box, of the grade points in a top-score box (when the button is
+  // enabled). Tab keeps the page's reading order.
+  const enterPresses = (boxes, button) => {
+    for (const box of boxes) {
+      box.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' && !event.isComposing && !button.disabled) {
+          event.preventDefault();
+          button.click();
+        }
+      });
     }
-    const sequence = tabSequence();
-    const at = sequence.indexOf(document.activeElement);
-    const next = at < 0 ? (event.shiftKey ? sequence.length - 1 : 0) : at + (event.shiftKey ? -1 : 1);
-    if (next < 0 || next >= sequence.length) {
-      return;
-    }
-    event.preventDefault();
-    sequence[next].focus();
-  });
+  };
+  enterPresses(controls.scores, controls.convert);
+  enterPresses(controls.topsLast.concat(controls.topsThis), controls.convertPoints);
 
   // The data files: the listing as list shows it, the groups and their years
   // for the boxes.
@@ -141,7 +148,7 @@
     controls.fileList.replaceChildren(
       ...listing.files.map((file) => {
         const item = document.createElement('li');
-        item.textContent = file.line;
+        setText(item, file.line);
         item.classList.toggle('bad', !file.ok);
         item.classList.toggle('carried', file.carried);
         return item;
@@ -182,7 +189,7 @@
     controls.fileProblems.replaceChildren(
       ...problems.map((problem) => {
         const item = document.createElement('li');
-        item.textContent = problem;
+        setText(item, problem);
         return item;
       }),
     );
@@ -482,6 +489,11 @@
       controls.boundUpper.map((cell) => cell.textContent),
       texts(controls.scores),
     );
+    if (!outcome.ok) {
+      const boxes = controls.topsLast.concat(controls.topsThis, controls.scores);
+      showMessage(outcome.title, outcome.message, '', () => boxes[outcome.refused].focus());
+      return;
+    }
     outcome.lower.forEach((text, k) => setText(controls.pointLower[k], text));
     setText(controls.pointLowerTotal, outcome.lowerTotal);
     outcome.upper.forEach((text, k) => setText(controls.pointUpper[k], text));
@@ -583,9 +595,12 @@
   });
 
   // The picture: one panel per subject and the legend, drawn from the
-  // core's points. A panel is 320 x 220 units.
+  // core's points. A panel is 320 x 230 units; its texts are 15 units
+  // high, so that they are read at 12 px or more wherever the page lays a
+  // panel out (the style keeps a panel 256 px wide at the least).
   const svgNs = 'http://www.w3.org/2000/svg';
-  const panelSize = { width: 320, height: 220, left: 46, right: 10, top: 34, bottom: 40 };
+  const panelSize = { width: 320, height: 230, left: 64, right: 16, top: 36, bottom: 46 };
+  const textSize = 15;
   function svgElement(name, attributes, text) {
     const element = document.createElementNS(svgNs, name);
     for (const [key, value] of Object.entries(attributes)) {
@@ -614,26 +629,26 @@
       role: 'img',
       'aria-label': panel.description,
     });
-    const axisText = { 'font-size': 10, fill: '#555555' };
+    const axisText = { 'font-size': textSize, fill: '#555555' };
     for (const mark of picture.shareMarks) {
       svg.append(
         svgElement('line', {
           x1: s.left, y1: y(mark.at), x2: s.left + plotWidth, y2: y(mark.at),
           stroke: mark.at === 0 ? '#444444' : '#dddddd', 'stroke-width': mark.at === 0 ? 1 : 0.6,
         }),
-        svgElement('text', { ...axisText, x: s.left - 4, y: y(mark.at) + 3.5, 'text-anchor': 'end' }, mark.text),
+        svgElement('text', { ...axisText, x: s.left - 4, y: y(mark.at) + 5, 'text-anchor': 'end' }, mark.text),
       );
     }
     for (const mark of picture.scoreMarks) {
       svg.append(
         svgElement('line', { x1: x(mark.at), y1: s.top + plotHeight, x2: x(mark.at), y2: s.top + plotHeight + 3, stroke: '#444444' }),
-        svgElement('text', { ...axisText, x: x(mark.at), y: s.top + plotHeight + 14, 'text-anchor': 'middle' }, mark.text),
+        svgElement('text', { ...axisText, x: x(mark.at), y: s.top + plotHeight + 18, 'text-anchor': 'middle' }, mark.text),
       );
     }
     svg.append(
       svgElement('line', { x1: s.left, y1: s.top, x2: s.left, y2: s.top + plotHeight, stroke: '#444444' }),
       svgElement('text', { ...axisText, x: s.left + plotWidth / 2, y: s.height - 6, 'text-anchor': 'middle' }, picture.scoreAxisCaption),
-      svgElement('text', { ...axisText, x: 0, y: 0, 'text-anchor': 'middle', transform: `translate(11 ${s.top + plotHeight / 2}) rotate(-90)` }, picture.shareAxisCaption),
+      svgElement('text', { ...axisText, x: 0, y: 0, 'text-anchor': 'middle', transform: `translate(13 ${s.top + plotHeight / 2}) rotate(-90)` }, picture.shareAxisCaption),
     );
     if (panel.band) {
       const from = x(panel.band[0]);
@@ -652,7 +667,7 @@
     ];
     for (const [shares, colour] of curves) {
       if (shares.length === 0) {
-        svg.append(svgElement('text', { x: s.left + plotWidth / 2, y: s.top + plotHeight / 2, 'text-anchor': 'middle', 'font-size': 11, fill: colour }, picture.noData));
+        svg.append(svgElement('text', { x: s.left + plotWidth / 2, y: s.top + plotHeight / 2, 'text-anchor': 'middle', 'font-size': textSize, fill: colour }, picture.noData));
         continue;
       }
       const points = Array.from(shares, (share, score) => `${x(score).toFixed(2)},${y(share).toFixed(2)}`).join(' ');
@@ -661,8 +676,8 @@
     svg.append(svgElement('line', { x1: x(panel.markerScore), y1: s.top - 4, x2: x(panel.markerScore), y2: s.top + plotHeight, stroke: '#222222', 'stroke-width': 1.3 }));
     if (panel.candidateShare !== null) {
       svg.append(svgElement('circle', { cx: x(panel.markerScore), cy: y(panel.candidateShare), r: 4, fill: '#c0392b', stroke: '#ffffff', 'stroke-width': 1 }));
-      const labelX = Math.min(Math.max(x(panel.markerScore), s.left + 40), s.left + plotWidth - 40);
-      svg.append(svgElement('text', { x: labelX, y: s.top - 8, 'text-anchor': 'middle', 'font-size': 11, fill: '#c0392b' }, panel.shareLabel));
+      const labelX = Math.min(Math.max(x(panel.markerScore), s.left + 50), s.left + plotWidth - 50);
+      svg.append(svgElement('text', { x: labelX, y: s.top - 8, 'text-anchor': 'middle', 'font-size': textSize, fill: '#c0392b' }, panel.shareLabel));
     }
     figure.append(caption, svg);
     return figure;
@@ -686,7 +701,7 @@
         mark.setAttribute('aria-hidden', 'true');
         item.append(mark);
       }
-      item.append(text);
+      item.append(...textNodes(text));
       list.append(item);
       return item;
     };
