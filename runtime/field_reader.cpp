@@ -1,7 +1,8 @@
 #include "runtime/field_reader.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <sstream>
+#include <cstring>
 #include <system_error>
 
 #include "runtime/utf8.h"
@@ -40,22 +41,42 @@ std::unique_ptr<FieldReader> FieldReader::Open(const std::filesystem::path& path
     return nullptr;
   }
   errno = 0;
-  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!in->is_open()) {
+#ifdef _WIN32
+  std::FILE* file = _wfopen(path.c_str(), L"rb");
+#else
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
+  if (file == nullptr) {
     error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     return nullptr;
   }
-  return std::unique_ptr<FieldReader>(new FieldReader(std::move(in)));
+  return std::unique_ptr<FieldReader>(new FieldReader(file, {}));
 }
 
 std::unique_ptr<FieldReader> FieldReader::FromText(std::string text) {
-  return std::unique_ptr<FieldReader>(
-      new FieldReader(std::make_unique<std::istringstream>(std::move(text), std::ios::binary)));
+  return std::unique_ptr<FieldReader>(new FieldReader(nullptr, std::move(text)));
 }
 
-FieldReader::FieldReader(std::unique_ptr<std::istream> in) : in_(std::move(in)) {}
+FieldReader::FieldReader(std::FILE* file, std::string text) : file_(file), text_(std::move(text)) {}
 
 FieldReader::~FieldReader() = default;
+
+void FieldReader::FileCloser::operator()(std::FILE* file) const {
+  std::fclose(file);
+}
+
+std::size_t FieldReader::Read(char* out, std::size_t size, bool& failed) {
+  if (file_) {
+    const std::size_t got = std::fread(out, 1, size, file_.get());
+    failed = got < size && std::ferror(file_.get()) != 0;
+    return got;
+  }
+  const std::size_t got = std::min(size, text_.size() - text_pos_);
+  std::memcpy(out, text_.data() + text_pos_, got);
+  text_pos_ += got;
+  failed = false;
+  return got;
+}
 
 bool FieldReader::Fill() {
   if (eof_) {
@@ -65,10 +86,10 @@ bool FieldReader::Fill() {
   raw_pos_ = 0;
   const std::size_t kept = raw_.size();
   raw_.resize(kept + kBlockBytes);
-  in_->read(raw_.data() + kept, static_cast<std::streamsize>(kBlockBytes));
-  const auto got = static_cast<std::size_t>(in_->gcount());
+  bool failed = false;
+  const std::size_t got = Read(raw_.data() + kept, kBlockBytes, failed);
   raw_.resize(kept + got);
-  if (in_->bad()) {
+  if (failed) {
     sticky_ = FieldError::kReadError;
     eof_ = true;
     return false;

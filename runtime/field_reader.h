@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,7 +84,13 @@ class FieldReader {
   [[nodiscard]] std::int64_t FieldsRead() const { return fields_read_; }
 
  private:
-  explicit FieldReader(std::unique_ptr<std::istream> in);
+  // Reads the open file `file`, or (null) `text`. C's streams rather than
+  // C++'s, which would bring their locales into every program that reads a
+  // file (the page's first module among them).
+  FieldReader(std::FILE* file, std::string text);
+  // Reads up to `size` bytes into `out`: how many, 0 at the end; `failed`
+  // set on a read error.
+  std::size_t Read(char* out, std::size_t size, bool& failed);
 
   // The next byte of the decoded UTF-8 stream, or -1 at the end (or error).
   int Peek();
@@ -94,7 +100,12 @@ class FieldReader {
   void Decode();
   void ConsumeLineEnd();
 
-  std::unique_ptr<std::istream> in_;
+  struct FileCloser {
+    void operator()(std::FILE* file) const;
+  };
+  std::unique_ptr<std::FILE, FileCloser> file_;  // null: reading text_
+  std::string text_;
+  std::size_t text_pos_ = 0;
   bool encoding_known_ = false;
   std::optional<Utf16Decoder> utf16_;  // for a UTF-16 file
   std::vector<char> raw_;              // bytes read from the file, not yet decoded

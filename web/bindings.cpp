@@ -23,6 +23,7 @@
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
 #include "core/import_texts.h"
+#include "core/picture_colours.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
@@ -120,6 +121,17 @@ val PictureObject(const PlacePicture& picture) {
   out.set("summaryText", Text(picture.summary_text));
   out.set("groupLine", Text(picture.group_line));
   out.set("foot", Text(picture.foot));
+  val colours = val::object();
+  for (const auto& [name, role] :
+       {std::pair{"thisYear", PictureColour::kThisYear},
+        std::pair{"lastYear", PictureColour::kLastYear}, std::pair{"band", PictureColour::kBand},
+        std::pair{"bandEdge", PictureColour::kBandEdge},
+        std::pair{"candidate", PictureColour::kCandidate}, std::pair{"axis", PictureColour::kAxis},
+        std::pair{"grid", PictureColour::kGrid}, std::pair{"muted", PictureColour::kMuted}}) {
+    colours.set(name, ColourText(role));
+  }
+  out.set("colours", colours);
+  out.set("bandOpacity", kBandOpacity);
   return out;
 }
 

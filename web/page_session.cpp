@@ -1,7 +1,6 @@
 #include "web/page_session.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -32,19 +31,30 @@ bool PageSession::WriteSamples() const {
 bool PageSession::WriteDataFile(const std::string& name, std::string_view bytes) const {
   std::error_code error;
   std::filesystem::create_directories(data_folder_, error);
-  std::ofstream out(data_folder_ / PathFromUtf8(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  // C's streams, as the core reads files: C++'s would bring their locales
+  // into the page's first module.
+  std::FILE* out = std::fopen((data_folder_ / PathFromUtf8(name)).c_str(), "wb");
+  if (out == nullptr) {
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
 }
 
 std::optional<std::string> PageSession::ReadDataFile(const std::string& name) const {
-  std::ifstream in(data_folder_ / PathFromUtf8(name), std::ios::binary);
-  if (!in) {
+  std::FILE* in = std::fopen((data_folder_ / PathFromUtf8(name)).c_str(), "rb");
+  if (in == nullptr) {
     return std::nullopt;
   }
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
+  std::string bytes;
+  char block[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) {
+    bytes.append(block, got);
+  }
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
     return std::nullopt;
   }
   return bytes;
@@ -62,8 +72,7 @@ PageSession::ImportOutcome PageSession::Import(const std::string& last_year_text
     for (std::size_t year = 0; year < kYearCount; ++year) {
       ImportedFile& file = source.files[year];
       file.name = DistributionFileName(*years[year], group_text).value_or("");
-      std::ifstream in(data_folder_ / PathFromUtf8(file.name), std::ios::binary);
-      file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      file.bytes = ReadDataFile(file.name).value_or("");
     }
   }
   ImportOutcome outcome;

@@ -94,6 +94,9 @@ const firstConversion = `
     window.firstConversion = {
       done: performance.now(),
       summary: document.getElementById('rank-summary').textContent,
+      // What was asked for until then (later requests, the service
+      // worker's among them, are not the first conversion's).
+      asked: [location.pathname, ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)],
     };
   }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
 `;
@@ -112,6 +115,7 @@ async function slowPhone(page) {
   return cdp;
 }
 
+// A visit to the first conversion: its time, and the paths asked for.
 async function visit(page) {
   await page.goto(page.benchmarkUrl);
   await page.waitForFunction(() => window.firstConversion, { timeout: 60000 });
@@ -119,7 +123,7 @@ async function visit(page) {
   if (!result.summary) {
     throw new Error('the first conversion wrote no summary');
   }
-  return result.done;
+  return result;
 }
 
 const median = (values) => {
@@ -146,9 +150,18 @@ const figure = (values) =>
         page.benchmarkUrl = served.url;
         await page.evaluateOnNewDocument(firstConversion);
         await slowPhone(page);
-        served.sent = run === 0 ? sent : null;
-        first.push(await visit(page));
+        const all = new Map();
+        served.sent = all;
+        const result = await visit(page);
         served.sent = null;
+        first.push(result.done);
+        if (run === 0) {
+          for (const asked of result.asked) {
+            if (all.has(asked)) {
+              sent.set(asked, all.get(asked));
+            }
+          }
+        }
         // The service worker keeps the site (its install fetches every file)
         // and controls the next visit.
         await page.evaluate(async () => {
@@ -159,7 +172,7 @@ const figure = (values) =>
           return registration.active.state;
         });
         await page.goto('about:blank');
-        repeat.push(await visit(page));
+        repeat.push((await visit(page)).done);
         await context.close();
       }
       wire[name] = sent;
