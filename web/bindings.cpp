@@ -154,8 +154,8 @@ class Page {
     if (DataFileNamed(name)) {
       return {};
     }
-    return IsolatedName(DisplayText(name)) +
-           "：檔名不是資料檔的檔名（資料檔的檔名如 114學年度原始成績(商管群).txt）";
+    return IsolatedName(DisplayText(name)) + "：檔名不是資料檔的檔名（資料檔的檔名如 " +
+           ExampleDistributionFileName() + "）";
   }
 
   // Puts a data file that came with the site (its name and bytes) into the
@@ -403,7 +403,7 @@ class Page {
     if (OverPageRows(counts)) {
       return TooLarge();
     }
-    const bool any = counts.converted + counts.reported > 0;
+    const bool any = HasCandidates(counts);
     run.ok = any && run.sinks.Commit();
     run.finished = true;
     val out = val::object();
@@ -490,9 +490,7 @@ class Page {
     if (!session_.Imported()) {
       return val::null();
     }
-    const EquivalenceTable table(session_.Tables(),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
+    const EquivalenceTable table(session_.Tables(), session_.ImportedTopScores());
     const EquivalenceRows rows = EquivalenceRowsOf(table);
     val out = val::object();
     out.set("title", Text(EquivalenceTitle(IsolatedName(DisplayText(session_.Group())),
@@ -515,8 +513,8 @@ class Page {
               return cells;
             }));
     out.set("csv", Bytes(EquivalenceCsv(rows)));
-    out.set("csvName", Text("分數對照表-" + session_.Group() + "-" + session_.ThisYearPart() + "-" +
-                            session_.LastYearPart() + ".csv"));
+    out.set("csvName", Text(EquivalenceCsvName(session_.Group(), session_.LastYearPart(),
+                                               session_.ThisYearPart())));
     return out;
   }
 
@@ -604,8 +602,7 @@ class Page {
     ClassListRun(std::string list_name, const PageSession& session)
         : name(std::move(list_name)),
           source(session.Source()),
-          table(session.Tables(), TopScoreValues(session.ImportedTopScores(), ExamYear::LastYear),
-                TopScoreValues(session.ImportedTopScores(), ExamYear::ThisYear)) {}
+          table(session.Tables(), session.ImportedTopScores()) {}
     std::string name;
     PageSession::ImportSource source;
     EquivalenceTable table;
