@@ -220,6 +220,10 @@ ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& tab
   }
 }
 
+bool HasCandidates(const ClassListCounts& counts) {
+  return counts.converted + counts.reported > 0;
+}
+
 std::string NoCandidatesText(std::string_view name) {
   return "輸入檔沒有考生資料：" + std::string(name);
 }

@@ -136,6 +136,10 @@ class ClassListConversion {
 [[nodiscard]] ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& table,
                                                 ClassListSink& sink, HeaderRule header_rule);
 
+// Whether a finished class list held a candidate: a row converted or one
+// reported in 備註. A list without one is discarded, with NoCandidatesText.
+[[nodiscard]] bool HasCandidates(const ClassListCounts& counts);
+
 // The message of a class list without a single candidate:
 // "輸入檔沒有考生資料：NAME" (`name` as it is to be shown).
 [[nodiscard]] std::string NoCandidatesText(std::string_view name);

@@ -699,30 +699,36 @@ TEST(BatchLimits, ALineOrACellBeyondItsLimitRefusesTheList) {
   EXPECT_EQ(within.exit_code, 0) << within.err;
 }
 
-// A FIFO that never ends a line is refused at the limit, with memory far
-// below what it is fed: the reading stops there.
-TEST(BatchLimits, AFifoWithoutLineEndsIsRefusedWithMemoryBounded) {
+// A FIFO that never ends a line is refused at the limit, with memory flat:
+// a run fed 256 MiB needs no more than one fed 32 MiB (which also holds with
+// a sanitizer's own memory), for the reading stops at the limit.
+TEST(BatchLimits, AFifoWithoutLineEndsIsRefusedWithMemoryFlat) {
   const std::filesystem::path folder = TestFolder("batch-fifo-limit");
-  const std::filesystem::path fifo = folder / "endless.csv";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  constexpr std::size_t kFed = std::size_t{256} << 20;
-  const pid_t writer = fork();
-  if (writer == 0) {
-    signal(SIGPIPE, SIG_IGN);
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    const std::string piece(1 << 16, 'y');
-    for (std::size_t written = 0; fd >= 0 && written < kFed; written += piece.size()) {
-      if (write(fd, piece.data(), piece.size()) < 0) {
-        break;  // the reader has gone
+  const auto peak_when_fed = [&folder](std::size_t fed) {
+    const std::filesystem::path fifo = folder / ("endless-" + std::to_string(fed) + ".csv");
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+      signal(SIGPIPE, SIG_IGN);
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      const std::string piece(1 << 16, 'y');
+      for (std::size_t written = 0; fd >= 0 && written < fed; written += piece.size()) {
+        if (write(fd, piece.data(), piece.size()) < 0) {
+          break;  // the reader has gone
+        }
       }
+      _exit(0);
     }
-    _exit(0);
-  }
-  ASSERT_GT(writer, 0);
-  const long peak = PeakKib(fifo);
-  int status = 0;
-  waitpid(writer, &status, 0);
-  EXPECT_LT(peak, static_cast<long>(kFed / 1024 / 4)) << "peak " << peak << " KiB";
+    EXPECT_GT(writer, 0);
+    const long peak = PeakKib(fifo);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    return peak;
+  };
+  const long small = peak_when_fed(std::size_t{32} << 20);
+  const long big = peak_when_fed(std::size_t{256} << 20);
+  EXPECT_LT(big, small + 32 * 1024)
+      << "peak " << big << " KiB fed 256 MiB, " << small << " KiB fed 32 MiB";
 }
 
 // Every command reports a write error on standard output; a closed pipe is
