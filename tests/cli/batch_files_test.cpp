@@ -345,6 +345,32 @@ TEST(BatchOutput, AFullFolderKeepsTheEarlierOutput) {
   }
 }
 
+// A target that is a mount point (a file bind-mounted over it, in a mount
+// namespace of the run, so it needs root) cannot be renamed over: the
+// message says so and how to get the result, and the file keeps its bytes.
+TEST(BatchOutput, ABindMountedTargetSaysWhyAndHowToGetTheResult) {
+  const std::filesystem::path folder = TestFolder("bind-mounted");
+  const std::string in =
+      WriteFile(folder / "class.csv", "座號,國文,英文,數學,專一,專二\nS1,72,65,58,81,77\n");
+  const std::string source = WriteFile(folder / "source.csv", "earlier output\n");
+  const std::string out = WriteFile(folder / "out.csv", "the mount point\n");
+  const std::string script = "mount --bind '" + source + "' '" + out +
+                             "' || exit 77; echo mounted; " + ShellLine(Batch({"-o", out, in})) +
+                             "; status=$?; cat '" + out + "'; exit $status";
+  const ProcessResult result = RunProcess(
+      "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/bash", "-c", script});
+  if (!result.out.starts_with("mounted\n")) {
+    GTEST_SKIP() << "no bind mount can be made here: " << result.err;
+  }
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  EXPECT_NE(result.err.find("無法寫入輸出檔：" + out +
+                            "（這個檔是掛載（mount）在這裡的，無法換成新檔；這個檔本身可以寫入："
+                            "請寫到標準輸出，再用 > 存進這個檔）"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "mounted\nearlier output\n");
+}
+
 // A child process left running, reading its input from a named pipe that the
 // test holds open.
 class RunningBatch {
