@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
       // --help of the tool or of a command.
       return FinishStandardOutput(app.exit(e) == 0 ? kExitOk : kExitUsage);
     }
-    std::string text = ParseErrorText(e);
+    std::string text = ParseErrorText(app, e);
     if (!json) {
       std::string help = "tesselin-cli";
       for (const CLI::App* command : app.get_subcommands()) {

@@ -89,6 +89,10 @@ std::optional<std::string> DistributionFileName(std::string_view year_text,
   return name;
 }
 
+std::string ExampleDistributionFileName() {
+  return DistributionFileName("114", "商管群").value_or(std::string());
+}
+
 std::optional<DataFile> DataFileNamed(std::string_view name) {
   const std::size_t middle = name.find(kNameMiddle);
   if (middle == std::string::npos || !name.ends_with(kNameEnd) ||

@@ -55,6 +55,10 @@ struct RecordField {
 [[nodiscard]] std::optional<std::string> DistributionFileName(std::string_view year_text,
                                                               std::string_view group_text);
 
+// The name messages show as what a data file's name looks like:
+// "114學年度原始成績(商管群).txt", as DistributionFileName gives it.
+[[nodiscard]] std::string ExampleDistributionFileName();
+
 // One distribution file found in a folder.
 struct DataFile {
   std::string group;      // the group text of its name

@@ -16,6 +16,10 @@ std::array<double, kSubjectCount> TopScoreValues(const TopScores& top_scores, Ex
   return values;
 }
 
+EquivalenceTable::EquivalenceTable(const ScoreTables& tables, const TopScores& top_scores)
+    : EquivalenceTable(tables, TopScoreValues(top_scores, ExamYear::LastYear),
+                       TopScoreValues(top_scores, ExamYear::ThisYear)) {}
+
 EquivalenceTable::EquivalenceTable(const ScoreTables& tables,
                                    const std::array<double, kSubjectCount>& last_tops,
                                    const std::array<double, kSubjectCount>& this_tops)
@@ -120,6 +124,12 @@ std::string EquivalenceTitle(std::string_view group, std::string_view last_year_
   title += last_year_part;
   title += " 學年度";
   return title;
+}
+
+std::string EquivalenceCsvName(std::string_view group, std::string_view last_year_part,
+                               std::string_view this_year_part) {
+  return "分數對照表-" + std::string(group) + "-" + std::string(this_year_part) + "-" +
+         std::string(last_year_part) + ".csv";
 }
 
 std::string EquivalenceCsv(const EquivalenceRows& rows) {

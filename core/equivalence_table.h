@@ -43,6 +43,9 @@ class EquivalenceTable {
   // (subject order), as TopScoreValues gives them after an import.
   EquivalenceTable(const ScoreTables& tables, const std::array<double, kSubjectCount>& last_tops,
                    const std::array<double, kSubjectCount>& this_tops);
+  // The table of an import: each year's top scores as the import gave them,
+  // through TopScoreValues.
+  EquivalenceTable(const ScoreTables& tables, const TopScores& top_scores);
 
   // The bounds of one subject for a valid raw score (IsValidRawScore), as
   // BoundsOf gives them. A score outside the valid range gives two bounds
@@ -95,6 +98,12 @@ using EquivalenceRows = std::array<EquivalenceRow, kTopPossibleScore + 1>;
 // 114 學年度", from the group as typed and the year parts of the file names.
 [[nodiscard]] std::string EquivalenceTitle(std::string_view group, std::string_view last_year_part,
                                            std::string_view this_year_part);
+
+// The name of the whole table's CSV file: "分數對照表-範例群-115-114.csv",
+// from the group as typed and the year parts, this year's first.
+[[nodiscard]] std::string EquivalenceCsvName(std::string_view group,
+                                             std::string_view last_year_part,
+                                             std::string_view this_year_part);
 
 // The caption of the scores' column, the line under the title, and the
 // three columns of each subject.

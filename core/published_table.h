@@ -44,13 +44,21 @@ struct PublishedTable {
 // examinees at or above it.
 enum class CountKind { kUnknown, kPerScore, kCumulative };
 
+// What the person who gave the tables may do about a problem besides
+// mending a table, for the caller to word (a command's options, a page's
+// buttons): nothing, or declare what the columns that do not say count.
+enum class TableRemedy { kNone, kDeclareCountKind };
+
 // Why a set of tables gives no distribution file: the table and line it
 // concerns (line 0 when it concerns no single line, table empty when it
-// concerns no single table) and a sentence in Traditional Chinese.
+// concerns no single table), a sentence in Traditional Chinese, and what
+// else can be done; with kDeclareCountKind the sentence ends where the way to
+// declare belongs ("…請把標題寫成「國文人數」或「國文累計人數」").
 struct TableProblem {
   std::string table;
   std::int64_t line = 0;
   std::string message;
+  TableRemedy remedy = TableRemedy::kNone;
 };
 
 struct CountsResult {

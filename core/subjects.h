@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tesselin {
@@ -27,6 +28,10 @@ inline constexpr std::size_t Index(ExamYear year) {
 // The caption of a subject as the windows show it: "國文", "英文", "數學",
 // "專一", "專二".
 [[nodiscard]] std::string_view SubjectCaption(Subject subject);
+
+// The five captions in their order, `separator` between each two:
+// SubjectCaptions("、") is "國文、英文、數學、專一、專二".
+[[nodiscard]] std::string SubjectCaptions(std::string_view separator);
 
 // The English name used in machine-readable output: "Chinese", "English",
 // "Math", "Specialty1", "Specialty2".

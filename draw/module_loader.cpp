@@ -14,28 +14,6 @@ namespace {
 // for fonts and systems that take more.
 constexpr int kDrawingDescriptors = 16;
 
-struct Loaded {
-  const DrawingFunctions* functions = nullptr;
-  std::string failure;
-};
-
-#ifdef TESSELIN_DRAW_MODULE_NAME
-Loaded Load() {
-  static constexpr LoadableModule kModule = {
-      .file_name = TESSELIN_DRAW_MODULE_NAME,
-      .from_program = TESSELIN_DRAW_MODULE_FROM_PROGRAM,
-      .entry_point = kDrawingEntryPoint,
-      .interface_version = kDrawingInterfaceVersion,
-      .what = "繪圖模組",
-      .program = "tesselin-cli",
-      .cannot = "無法畫圖",
-  };
-  Loaded loaded;
-  loaded.functions = static_cast<const DrawingFunctions*>(LoadModule(kModule, loaded.failure));
-  return loaded;
-}
-#endif
-
 }  // namespace
 
 const DrawingFunctions* LoadDrawing(std::string& failure) {
@@ -46,12 +24,20 @@ const DrawingFunctions* LoadDrawing(std::string& failure) {
     return nullptr;
   }
 #ifdef TESSELIN_DRAW_MODULE_NAME
-  static const Loaded loaded = Load();
+  static constexpr LoadableModule kModule = {
+      .file_name = TESSELIN_DRAW_MODULE_NAME,
+      .from_program = TESSELIN_DRAW_MODULE_FROM_PROGRAM,
+      .entry_point = kDrawingEntryPoint,
+      .interface_version = kDrawingInterfaceVersion,
+      .what = "繪圖模組",
+      .program = "tesselin-cli",
+      .cannot = "無法畫圖",
+  };
+  return LoadModuleOnce<DrawingFunctions>(kModule, failure);
 #else
-  static const Loaded loaded = {nullptr, "這個版本的 tesselin-cli 沒有繪圖功能"};
+  failure = "這個版本的 tesselin-cli 沒有繪圖功能";
+  return nullptr;
 #endif
-  failure = loaded.failure;
-  return loaded.functions;
 }
 
 }  // namespace tesselin

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/picture_colours.h"
 #include "core/place_picture.h"
 #include "draw/painting.h"
 #include "runtime/numbers.h"
@@ -19,14 +20,19 @@ using painting::DrawText;
 using painting::Text;
 using painting::TextStyle;
 
-const QColor kThisYearColour(0xc0, 0x39, 0x2b);
-const QColor kLastYearColour(0x1f, 0x5f, 0xa8);
-const QColor kBandColour(0xf3, 0x9c, 0x12);
-const QColor kBandEdgeColour(0xb9, 0x77, 0x0e);
-const QColor kCandidateColour(0x22, 0x22, 0x22);
-const QColor kAxisColour(0x44, 0x44, 0x44);
-const QColor kGridColour(0xdd, 0xdd, 0xdd);
-const QColor kMutedColour(0x55, 0x55, 0x55);
+QColor Colour(PictureColour role) {
+  const Rgb colour = ColourOf(role);
+  return {colour.red, colour.green, colour.blue};
+}
+
+const QColor kThisYearColour = Colour(PictureColour::kThisYear);
+const QColor kLastYearColour = Colour(PictureColour::kLastYear);
+const QColor kBandColour = Colour(PictureColour::kBand);
+const QColor kBandEdgeColour = Colour(PictureColour::kBandEdge);
+const QColor kCandidateColour = Colour(PictureColour::kCandidate);
+const QColor kAxisColour = Colour(PictureColour::kAxis);
+const QColor kGridColour = Colour(PictureColour::kGrid);
+const QColor kMutedColour = Colour(PictureColour::kMuted);
 
 // The page: a heading, then two columns of panels in three rows; the sixth
 // place holds the legend; the line at the foot. The panels start at
@@ -58,7 +64,7 @@ constexpr double kCaptionPoints = 9.5;
 
 QColor BandFill() {
   QColor fill = kBandColour;
-  fill.setAlphaF(0.45f);
+  fill.setAlphaF(static_cast<float>(kBandOpacity));
   return fill;
 }
 

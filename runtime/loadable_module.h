@@ -43,8 +43,26 @@ using ModuleEntryPoint = const void* (*)(int interface_version, const char* prog
 // Returns the table of functions its entry point gives, or nullptr when there
 // is no such file, it cannot be loaded, has no entry point or belongs to
 // another version; `failure` then says why in Traditional Chinese, naming
-// the file and the system's reason. The caller keeps the result (a module
-// is loaded once).
+// the file and the system's reason. Each call loads the file again: callers
+// use LoadModuleOnce.
 [[nodiscard]] const void* LoadModule(const LoadableModule& module, std::string& failure);
+
+// LoadModule(module) on the first call for `Functions` (the module's table
+// of functions), and the same result, with its `failure`, on every later
+// call: a module is loaded once.
+template <typename Functions>
+[[nodiscard]] const Functions* LoadModuleOnce(const LoadableModule& module, std::string& failure) {
+  struct Loaded {
+    const void* functions = nullptr;
+    std::string failure;
+  };
+  static const Loaded loaded = [&module] {
+    Loaded first;
+    first.functions = LoadModule(module, first.failure);
+    return first;
+  }();
+  failure = loaded.failure;
+  return static_cast<const Functions*>(loaded.functions);
+}
 
 }  // namespace tesselin

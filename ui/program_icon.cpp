@@ -17,7 +17,7 @@ namespace tesselin::ui {
 namespace {
 
 constexpr std::array kSides = {16, 24, 32, 48, 64, 128, 256};
-constexpr int kLargestOffered = 64;
+constexpr int kMaxOffered = 64;
 
 // The sides offered to a window are kept as their pixels, 8-bit RGBA rows
 // without compression (made from the PNGs by scripts/make-icons), so that
@@ -25,8 +25,8 @@ constexpr int kLargestOffered = 64;
 // a scan of the image plug-ins and the PNG library's start, about 0.7 ms,
 // and all five about 1 ms. The larger sides stay PNGs.
 QString FileOfSide(int side) {
-  return side <= kLargestOffered ? QStringLiteral(":/icons/tesselin-%1.rgba").arg(side)
-                                 : QStringLiteral(":/icons/tesselin-%1.png").arg(side);
+  return side <= kMaxOffered ? QStringLiteral(":/icons/tesselin-%1.rgba").arg(side)
+                             : QStringLiteral(":/icons/tesselin-%1.png").arg(side);
 }
 
 // The pixels of a side kept as RGBA, or a null pixmap where the resource is
@@ -69,7 +69,7 @@ class ProgramIconEngine final : public QIconEngine {
   QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
     QList<QSize> sizes;
     for (const int side : kSides) {
-      if (side <= kLargestOffered) {
+      if (side <= kMaxOffered) {
         sizes.push_back(QSize(side, side));
       }
     }
@@ -111,7 +111,7 @@ class ProgramIconEngine final : public QIconEngine {
   const QPixmap& PixmapOfSide(int side) {
     QPixmap& pixmap = read_[side];
     if (pixmap.isNull()) {
-      pixmap = side <= kLargestOffered ? PixelsOfSide(side) : PngOfSide(side);
+      pixmap = side <= kMaxOffered ? PixelsOfSide(side) : PngOfSide(side);
     }
     return pixmap;
   }

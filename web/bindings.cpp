@@ -23,6 +23,7 @@
 #include "core/equivalence_table.h"
 #include "core/grade_points.h"
 #include "core/import_texts.h"
+#include "core/picture_colours.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
@@ -120,6 +121,17 @@ val PictureObject(const PlacePicture& picture) {
   out.set("summaryText", Text(picture.summary_text));
   out.set("groupLine", Text(picture.group_line));
   out.set("foot", Text(picture.foot));
+  val colours = val::object();
+  for (const auto& [name, role] :
+       {std::pair{"thisYear", PictureColour::kThisYear},
+        std::pair{"lastYear", PictureColour::kLastYear}, std::pair{"band", PictureColour::kBand},
+        std::pair{"bandEdge", PictureColour::kBandEdge},
+        std::pair{"candidate", PictureColour::kCandidate}, std::pair{"axis", PictureColour::kAxis},
+        std::pair{"grid", PictureColour::kGrid}, std::pair{"muted", PictureColour::kMuted}}) {
+    colours.set(name, ColourText(role));
+  }
+  out.set("colours", colours);
+  out.set("bandOpacity", kBandOpacity);
   return out;
 }
 
@@ -142,8 +154,8 @@ class Page {
     if (DataFileNamed(name)) {
       return {};
     }
-    return IsolatedName(DisplayText(name)) +
-           "：檔名不是資料檔的檔名（資料檔的檔名如 114學年度原始成績(商管群).txt）";
+    return IsolatedName(DisplayText(name)) + "：檔名不是資料檔的檔名（資料檔的檔名如 " +
+           ExampleDistributionFileName() + "）";
   }
 
   // Puts a data file that came with the site (its name and bytes) into the
@@ -391,7 +403,7 @@ class Page {
     if (OverPageRows(counts)) {
       return TooLarge();
     }
-    const bool any = counts.converted + counts.reported > 0;
+    const bool any = HasCandidates(counts);
     run.ok = any && run.sinks.Commit();
     run.finished = true;
     val out = val::object();
@@ -478,9 +490,7 @@ class Page {
     if (!session_.Imported()) {
       return val::null();
     }
-    const EquivalenceTable table(session_.Tables(),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::LastYear),
-                                 TopScoreValues(session_.ImportedTopScores(), ExamYear::ThisYear));
+    const EquivalenceTable table(session_.Tables(), session_.ImportedTopScores());
     const EquivalenceRows rows = EquivalenceRowsOf(table);
     val out = val::object();
     out.set("title", Text(EquivalenceTitle(IsolatedName(DisplayText(session_.Group())),
@@ -503,8 +513,8 @@ class Page {
               return cells;
             }));
     out.set("csv", Bytes(EquivalenceCsv(rows)));
-    out.set("csvName", Text("分數對照表-" + session_.Group() + "-" + session_.ThisYearPart() + "-" +
-                            session_.LastYearPart() + ".csv"));
+    out.set("csvName", Text(EquivalenceCsvName(session_.Group(), session_.LastYearPart(),
+                                               session_.ThisYearPart())));
     return out;
   }
 
@@ -592,8 +602,7 @@ class Page {
     ClassListRun(std::string list_name, const PageSession& session)
         : name(std::move(list_name)),
           source(session.Source()),
-          table(session.Tables(), TopScoreValues(session.ImportedTopScores(), ExamYear::LastYear),
-                TopScoreValues(session.ImportedTopScores(), ExamYear::ThisYear)) {}
+          table(session.Tables(), session.ImportedTopScores()) {}
     std::string name;
     PageSession::ImportSource source;
     EquivalenceTable table;

@@ -68,8 +68,7 @@ val ClassListWorkbook(const val& source) {
   if (!imported.ok) {
     return fail(ImportFailureLine(imported.failure));
   }
-  const EquivalenceTable table(tables, TopScoreValues(imported.top_scores, ExamYear::LastYear),
-                               TopScoreValues(imported.top_scores, ExamYear::ThisYear));
+  const EquivalenceTable table(tables, imported.top_scores);
   const std::filesystem::path path = kWorkbookPath;
   std::filesystem::create_directories(path.parent_path(), error);
   const std::string list = BytesOf(source["classList"]);
@@ -84,7 +83,7 @@ val ClassListWorkbook(const val& source) {
     workbook.Discard();
     return fail(outcome.failure == ClassListFailure::kRefused ? outcome.refusal : workbook.Error());
   }
-  if (outcome.counts.converted + outcome.counts.reported == 0) {
+  if (!HasCandidates(outcome.counts)) {
     workbook.Discard();
     return fail(NoCandidatesText(DisplayText(source["name"].as<std::string>())));
   }

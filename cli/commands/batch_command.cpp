@@ -109,8 +109,7 @@ int RunBatch(const BatchOptions& options) {
   if (!sink) {
     return status;
   }
-  const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
-                               TopScoreValues(data->top_scores, ExamYear::ThisYear));
+  const EquivalenceTable table(data->tables, data->top_scores);
   const HeaderRule header_rule = options.header      ? HeaderRule::kHeader
                                  : options.no_header ? HeaderRule::kNoHeader
                                                      : HeaderRule::kByCaptions;
@@ -124,7 +123,7 @@ int RunBatch(const BatchOptions& options) {
     PrintFailure(outcome.failure == ClassListFailure::kInput ? input.Error() : sink->Error());
     return kExitFailure;
   }
-  if (outcome.counts.converted + outcome.counts.reported == 0) {
+  if (!HasCandidates(outcome.counts)) {
     sink->Discard();
     PrintError(NoCandidatesText(InputDisplayName(options.input)));
     return kExitFailure;
@@ -160,7 +159,8 @@ void AddBatchCommand(CLI::App& app, int& status) {
   command
       ->add_option("IN", options->input,
                    "輸入的 CSV 檔（- 為標準輸入）：UTF-8、UTF-16（有 BOM）或 Big5，以逗號或 Tab "
-                   "分隔；第一欄姓名或座號，其後國文、英文、數學、專一、專二的原始成績")
+                   "分隔；第一欄姓名或座號，其後" +
+                       SubjectCaptions("、") + "的原始成績")
       ->required();
   command->callback([options, &status] { status = RunBatch(*options); });
 }

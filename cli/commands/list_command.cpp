@@ -18,6 +18,7 @@
 #include "cli/text/diagnostics.h"
 #include "cli/text/json_output.h"
 #include "core/data_listing.h"
+#include "core/distribution_file.h"
 #include "core/score_tables.h"
 #include "runtime/paths.h"
 #include "runtime/text_encoding.h"
@@ -41,9 +42,9 @@ int List(const ListOptions& options) {
   const std::vector<DataFile>* files = &listing.files;
   const std::string& folder_text = listing.folder_text;
   if (files->empty() && !options.json && listing.failure.empty()) {
-    std::cout << "資料夾 " << folder_text
-              << " 中沒有資料檔（檔名如 114學年度原始成績(商管群).txt；tesselin-cli make "
-                 "可以從成績人數表做出資料檔）\n";
+    std::cout << "資料夾 " << folder_text << " 中沒有資料檔（檔名如 "
+              << ExampleDistributionFileName()
+              << "；tesselin-cli make 可以從成績人數表做出資料檔）\n";
   }
   for (const DataFile& file : *files) {
     const std::optional<std::string> problem = ImportProblem(file);

@@ -46,6 +46,18 @@ struct MakeOptions {
   std::vector<std::string> tables;
 };
 
+// The flags that declare what the count columns that do not say hold, and
+// how a refusal whose remedy is to declare them names them.
+constexpr const char* kCumulativeFlag = "--cumulative";
+constexpr const char* kPerScoreFlag = "--per-score";
+
+std::string RefusalText(const DataFileFromTables& built) {
+  if (built.remedy != TableRemedy::kDeclareCountKind) {
+    return built.problem;
+  }
+  return built.problem + "，或在命令列加上 " + kPerScoreFlag + " 或 " + kCumulativeFlag;
+}
+
 int Make(const MakeOptions& options) {
   const std::optional<std::string> name = DistributionFileName(options.year, options.group);
   if (!name) {
@@ -102,7 +114,7 @@ int Make(const MakeOptions& options) {
   const DataFileFromTables built = BuildDataFile(tables, declared);
   if (!built.ok) {
     PrintError(!built.problem.empty()
-                   ? built.problem
+                   ? RefusalText(built)
                    : "內部錯誤：做出的資料檔讀回來和表格不同，沒有寫入 " + target_text);
     return kExitFailure;
   }
@@ -133,10 +145,10 @@ void AddMakeCommand(CLI::App& app, int& status) {
       "--data-dir", options->data_dir,
       "寫入資料檔的資料夾（預設：本程式所在的資料夾，不能寫入時是使用者的資料夾）"));
   command->add_flag("--force", options->force, "資料檔已經存在時換掉它");
-  CLI::Option* cumulative = command->add_flag("--cumulative", options->cumulative,
+  CLI::Option* cumulative = command->add_flag(kCumulativeFlag, options->cumulative,
                                               "標題沒有說明的人數欄是累計人數（該分數以上的人數）");
   CLI::Option* per_score =
-      command->add_flag("--per-score", options->per_score, "標題沒有說明的人數欄是各分數的人數");
+      command->add_flag(kPerScoreFlag, options->per_score, "標題沒有說明的人數欄是各分數的人數");
   cumulative->excludes(per_score);
   command->add_option("TABLE", options->tables, "成績人數表的檔案（- 為標準輸入）")->required();
   command->callback([options, &status] { status = Make(*options); });

@@ -45,9 +45,9 @@ CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& 
         if (FiveNumberTexts(value)) {
           return {};
         }
-        return "需要五科的" + what +
-               "：依國文、英文、數學、專一、專二的順序，以逗號分隔的五個數字（例如 " + example +
-               "），而不是「" + DisplayText(value) + "」";
+        return "需要五科的" + what + "：依" + SubjectCaptions("、") +
+               "的順序，以逗號分隔的五個數字（例如 " + example + "），而不是「" +
+               DisplayText(value) + "」";
       },
       "N1,N2,N3,N4,N5");
 }
@@ -55,7 +55,7 @@ CLI::Validator FiveNumbersValidator(const std::string& what, const std::string& 
 void AddScoresOption(CLI::App& command, std::string& scores) {
   command
       .add_option("--scores", scores,
-                  "今年五科的原始成績，依國文、英文、數學、專一、專二的順序，以逗號分隔")
+                  "今年五科的原始成績，依" + SubjectCaptions("、") + "的順序，以逗號分隔")
       ->required()
       ->check(FiveNumbersValidator("成績", "87,92,100,5,70"));
 }

@@ -37,7 +37,7 @@ namespace {
 
 // The longest --name, in characters: any name up to it fits the page's
 // heading at a size that can be read.
-constexpr std::size_t kLongestName = 100;
+constexpr std::size_t kMaxNameCharacters = 100;
 
 // The characters of `utf8`: its bytes that do not continue a sequence.
 std::size_t CharacterCount(std::string_view utf8) {
@@ -222,15 +222,15 @@ void AddPlotCommand(CLI::App& app, int& status) {
   AddImportOptions(*command, *options);
   AddScoresOption(*command, options->scores);
   command
-      ->add_option(
-          "--name", options->name,
-          "考生姓名，印在圖的標題下（可省略；最多 " + std::to_string(kLongestName) + " 個字）")
+      ->add_option("--name", options->name,
+                   "考生姓名，印在圖的標題下（可省略；最多 " + std::to_string(kMaxNameCharacters) +
+                       " 個字）")
       ->check(CLI::Validator(
           [](std::string& value) -> std::string {
-            if (CharacterCount(value) <= kLongestName) {
+            if (CharacterCount(value) <= kMaxNameCharacters) {
               return {};
             }
-            return "姓名太長：最多 " + std::to_string(kLongestName) + " 個字，這裡有 " +
+            return "姓名太長：最多 " + std::to_string(kMaxNameCharacters) + " 個字，這裡有 " +
                    std::to_string(CharacterCount(value)) + " 個";
           },
           ""));

@@ -172,8 +172,7 @@ int RunTable(const TableOptions& options) {
   if (!data) {
     return status;
   }
-  const EquivalenceTable table(data->tables, TopScoreValues(data->top_scores, ExamYear::LastYear),
-                               TopScoreValues(data->top_scores, ExamYear::ThisYear));
+  const EquivalenceTable table(data->tables, data->top_scores);
   const EquivalenceRows rows = EquivalenceRowsOf(table);
   const std::string title =
       EquivalenceTitle(options.group, data->last_year_part, data->this_year_part);

@@ -264,11 +264,24 @@ std::string CommandExamples(const std::string& name) {
   return out;
 }
 
-std::string ParseErrorText(const CLI::ParseError& error) {
+std::string CommandChoiceText(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : Commands(app)) {
+    names.push_back(command->get_name());
+  }
+  if (names.size() < 2) {
+    return Join(names, "");
+  }
+  const std::string last = names.back();
+  names.pop_back();
+  return Join(names, "、") + " 或 " + last;
+}
+
+std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error) {
   const std::string_view message = error.what();
   if (Is<CLI::RequiredError>(error)) {
     if (message.starts_with("A subcommand") || message.starts_with("Requires at least")) {
-      return "需要一個命令：check、convert、table、batch、plot、make 或 list";
+      return "需要一個命令：" + CommandChoiceText(app);
     }
     if (const auto split = SplitAt(message, " is required")) {
       return (split->first.starts_with("-") ? "缺少必填的選項 " : "缺少必填的參數 ") + split->first;

@@ -24,9 +24,13 @@ void FinishChineseHelp(CLI::App& app);
 // quotes or wildcards. Empty for a command it does not know.
 std::string CommandExamples(const std::string& name);
 
-// The Traditional Chinese text of a failed parse of the command line: what
-// is wrong and with which option or argument, without CLI11's English. Never
-// empty.
-std::string ParseErrorText(const CLI::ParseError& error);
+// The commands of `app` as a choice, in the order they were added:
+// "check、convert、table、batch、plot、make 或 list".
+[[nodiscard]] std::string CommandChoiceText(const CLI::App& app);
+
+// The Traditional Chinese text of a failed parse of the command line of
+// `app`: what is wrong and with which option or argument (a missing command
+// names the commands), without CLI11's English. Never empty.
+[[nodiscard]] std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error);
 
 }  // namespace tesselin::cli

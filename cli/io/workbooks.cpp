@@ -3,15 +3,9 @@
 #include "runtime/loadable_module.h"
 
 namespace tesselin::cli {
-namespace {
 
-struct Loaded {
-  const WorkbookFunctions* functions = nullptr;
-  std::string failure;
-};
-
+const WorkbookFunctions* LoadWorkbooks(std::string& failure) {
 #ifdef TESSELIN_WORKBOOK_MODULE_NAME
-Loaded Load() {
   static constexpr LoadableModule kModule = {
       .file_name = TESSELIN_WORKBOOK_MODULE_NAME,
       .from_program = TESSELIN_WORKBOOK_MODULE_FROM_PROGRAM,
@@ -21,22 +15,11 @@ Loaded Load() {
       .program = "tesselin-cli",
       .cannot = "無法寫入 .xlsx 檔，請改用 .csv",
   };
-  Loaded loaded;
-  loaded.functions = static_cast<const WorkbookFunctions*>(LoadModule(kModule, loaded.failure));
-  return loaded;
-}
-#endif
-
-}  // namespace
-
-const WorkbookFunctions* LoadWorkbooks(std::string& failure) {
-#ifdef TESSELIN_WORKBOOK_MODULE_NAME
-  static const Loaded loaded = Load();
+  return LoadModuleOnce<WorkbookFunctions>(kModule, failure);
 #else
-  static const Loaded loaded = {nullptr, "這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv"};
+  failure = "這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv";
+  return nullptr;
 #endif
-  failure = loaded.failure;
-  return loaded.functions;
 }
 
 }  // namespace tesselin::cli

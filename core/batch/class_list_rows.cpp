@@ -280,7 +280,7 @@ void ClassListRows::Candidate(const CsvRecord& record) {
     bool quick = true;
     for (std::size_t k = 0; k < kSubjectCount && quick; ++k) {
       const std::optional<int> score = ScoreHundredths(fields[columns_[k]]);
-      quick = score && *score <= kMostValidHundredths;
+      quick = score && *score <= kMaxValidHundredths;
       hundredths[k] = score.value_or(0);
     }
     std::optional<RowResult> result = quick ? steps_.Convert(hundredths) : std::nullopt;

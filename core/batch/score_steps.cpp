@@ -69,7 +69,7 @@ std::int8_t Small(int value, bool& fits) {
 }  // namespace
 
 ScoreSteps::ScoreSteps(const EquivalenceTable& table)
-    : table_(table), entries_(static_cast<std::size_t>(kMostValidHundredths + 1) * kSubjectCount) {}
+    : table_(table), entries_(static_cast<std::size_t>(kMaxValidHundredths + 1) * kSubjectCount) {}
 
 ScoreSteps::Step ScoreSteps::Make(int hundredths) {
   // The same score in every subject: each subject's part of the result

@@ -14,7 +14,7 @@ namespace tesselin {
 
 // The largest raw score in hundredths that is valid (IsValidRawScore):
 // 100.49; 100.5 is not.
-inline constexpr int kMostValidHundredths = 10049;
+inline constexpr int kMaxValidHundredths = 10049;
 
 // A raw score written as one to three digits, optionally a point and one or
 // two digits ("87", "087", "87.5", "100.25"), in hundredths; nullopt for any
@@ -43,7 +43,7 @@ class ScoreSteps {
   explicit ScoreSteps(const EquivalenceTable& table);
 
   // The result of five valid raw scores (each from 0 to
-  // kMostValidHundredths hundredths) in subject order: what RowResultOf
+  // kMaxValidHundredths hundredths) in subject order: what RowResultOf
   // gives for table.Convert of the same scores; nullopt (never for a
   // published table) when a value of the table does not fit an entry, and
   // the caller converts with the table itself.

@@ -95,7 +95,7 @@ std::optional<std::string> ReadCount(std::string_view cell, const std::string& w
   std::uint64_t number = 0;
   if (!digits.empty()) {
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc() || end != digits.data() + digits.size() || number >= kLargestTotal) {
+    if (error != std::errc() || end != digits.data() + digits.size() || number >= kMaxTotal) {
       return what + quoted + "太大";
     }
   }

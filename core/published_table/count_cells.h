@@ -12,7 +12,7 @@ namespace tesselin::published_table {
 // "－" and blanks of any kind around it), as a person may have typed it.
 
 // Counts are exact in a double up to 2^53.
-inline constexpr std::uint64_t kLargestTotal = 9007199254740992ULL;
+inline constexpr std::uint64_t kMaxTotal = 9007199254740992ULL;
 
 // ScoreOf of a cell that is no score.
 inline constexpr int kNoScore = -1;

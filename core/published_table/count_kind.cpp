@@ -29,8 +29,7 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
     // with a slip in them: one that is largest at 0, or that falls at fewer
     // than kFewestFalls scores, is not taken for counts per score, since
     // that would be a guess.
-    const std::string say = "：請把標題寫成「" + caption + "人數」或「" + caption +
-                            "累計人數」，或在命令列加上 --per-score 或 --cumulative";
+    const std::string say = "：請把標題寫成「" + caption + "人數」或「" + caption + "累計人數」";
     const std::string unsaid = caption + "的人數欄（" + column.label +
                                "）沒有說是各分數的人數還是累計人數（該分數以上的人數），";
     int highest_fall = -1;  // the highest score below which the column falls
@@ -46,17 +45,23 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
       }
       largest_at_zero = largest_at_zero && column.values[0] >= column.values[at + 1];
     }
+    const auto undeclared = [](TableProblem problem) {
+      problem.remedy = TableRemedy::kDeclareCountKind;
+      return problem;
+    };
     if (falls == 0) {
-      return Problem(table, 0, unsaid + "而它從 100 分到 0 分都沒有減少，兩種讀法都有可能" + say);
+      return undeclared(
+          Problem(table, 0, unsaid + "而它從 100 分到 0 分都沒有減少，兩種讀法都有可能" + say));
     }
     if (largest_at_zero || falls < kFewestFalls) {
       const auto at = static_cast<std::size_t>(highest_fall);
       const std::string looks = largest_at_zero ? "而它在 0 分最大，像是累計人數"
                                                 : "而它從 100 分到 0 分只有 " + WholeToText(falls) +
                                                       " 處減少，像是累計人數";
-      return Problem(table, counts.lines[at],
-                     unsaid + looks + "，卻在 " + WholeToText(highest_fall) + " 分比 " +
-                         WholeToText(highest_fall + 1) + " 分少，不能確定是哪一種" + say);
+      return undeclared(Problem(table, counts.lines[at],
+                                unsaid + looks + "，卻在 " + WholeToText(highest_fall) + " 分比 " +
+                                    WholeToText(highest_fall + 1) + " 分少，不能確定是哪一種" +
+                                    say));
     }
     column.kind = CountKind::kPerScore;
   }
@@ -83,7 +88,7 @@ std::optional<TableProblem> ResolveKind(const PublishedTable& table, const Table
   for (const double value : column.values) {
     total += static_cast<std::uint64_t>(value);
   }
-  if (total > kLargestTotal) {
+  if (total > kMaxTotal) {
     return Problem(table, 0, caption + "的人數總和超過 9007199254740992");
   }
   return std::nullopt;

@@ -204,8 +204,9 @@ CountsResult CountsFromTables(const std::vector<PublishedTable>& tables, CountKi
         if (tables.size() != kSubjectCount) {
           result.problem =
               Problem(table, 0,
-                      "標題沒有寫出科目；每科一個表格時，要依國文、英文、數學、專一、"
-                      "專二的順序給五個表格，或在人數欄的標題寫出科目，例如「國文人數」");
+                      "標題沒有寫出科目；每科一個表格時，要依" + SubjectCaptions("、") +
+                          "的順序給五個表格，或在人數欄的標題寫出科目，例如「" +
+                          std::string(SubjectCaption(Subject::Chinese)) + "人數」");
           return result;
         }
         column.subject = kSubjects[t];

@@ -31,6 +31,7 @@ DataFileFromTables BuildDataFile(const std::vector<PublishedTable>& tables, Coun
   const CountsResult counts = CountsFromTables(tables, declared);
   if (!counts.ok) {
     out.problem = TableProblemText(counts.problem);
+    out.remedy = counts.problem.remedy;
     // Declaring the kind changes only how the columns that do not say are
     // read, so a refusal that declaring them as counts per score lifts was
     // about their kind.

@@ -9,10 +9,10 @@
 
 namespace tesselin {
 
-// A refusal of CountsFromTables as make says it: the table, its line, and
-// the sentence ("國文.csv 第 12 行：57 分出現了兩次…", "國文.csv：沒有 57 分的那一行…",
-// the sentence alone when it concerns no table), the table's name made safe
-// to show.
+// A refusal of CountsFromTables as make and the page say it: the table, its
+// line, and the sentence ("國文.csv 第 12 行：57 分出現了兩次…", "國文.csv：沒有
+// 57 分的那一行…", the sentence alone when it concerns no table), the table's
+// name made safe to show. The remedy is the caller's to word after it.
 [[nodiscard]] std::string TableProblemText(const TableProblem& problem);
 
 // Why `year_text` and `group_text` name no data file (DistributionFileName
@@ -31,6 +31,9 @@ struct DataFileFromTables {
   // Otherwise, the refusal of the tables (TableProblemText), or empty when
   // the file built did not read back to the tables it was built from.
   std::string problem;
+  // What else the refusal's reader may do (TableProblem's remedy), for the
+  // caller to word.
+  TableRemedy remedy = TableRemedy::kNone;
   // The refusal is that a count column neither says what it counts nor
   // shows it (only with `declared` kUnknown): declared as counts per score
   // the tables give a file, so the kind is to be asked for.

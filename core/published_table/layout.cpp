@@ -1,6 +1,7 @@
 #include "core/published_table/layout.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "core/published_table/count_cells.h"
@@ -11,6 +12,11 @@
 namespace tesselin::published_table {
 
 namespace {
+
+// The header line of a table of all five subjects: "分數,國文,英文,數學,專一,專二".
+std::string ExampleHeader() {
+  return "分數," + SubjectCaptions(",");
+}
 
 LayoutResult HeaderlessLayout(const PublishedTable& table, std::size_t first) {
   const TableRow& row = table.rows[first];
@@ -32,10 +38,9 @@ LayoutResult HeaderlessLayout(const PublishedTable& table, std::size_t first) {
   }
   return {std::nullopt,
           Problem(table, row.line,
-                  "沒有標題列的表格要有兩欄（分數、人數）或六欄（分數和國文、英文、數學、專一、專二"
-                  "的人數），這一行有 " +
-                      WholeToText(static_cast<std::int64_t>(width)) +
-                      " 欄；請在第一行加上標題，例如「分數,國文,英文,數學,專一,專二」")};
+                  "沒有標題列的表格要有兩欄（分數、人數）或六欄（分數和" + SubjectCaptions("、") +
+                      "的人數），這一行有 " + WholeToText(static_cast<std::int64_t>(width)) +
+                      " 欄；請在第一行加上標題，例如「" + ExampleHeader() + "」")};
 }
 
 }  // namespace
@@ -72,7 +77,8 @@ LayoutResult FindLayout(const PublishedTable& table) {
     }
     return {std::nullopt, Problem(table, 0,
                                   "找不到分數欄：標題列要有一欄「分數」（或 score），"
-                                  "其他欄以科目命名，例如「分數,國文,英文,數學,專一,專二」")};
+                                  "其他欄以科目命名，例如「" +
+                                      ExampleHeader() + "」")};
   }
   // Header lines above it that name subjects (a subject spanning its count
   // columns), and lines below it whose score cell is empty.
@@ -155,8 +161,8 @@ LayoutResult FindLayout(const PublishedTable& table) {
   }
   if (layout.columns.empty()) {
     return {std::nullopt, Problem(table, table.rows[*header].line,
-                                  "標題列中找不到人數欄：人數欄的標題要是科目名稱（國文、英文、"
-                                  "數學、專一、專二）或「人數」「累計人數」")};
+                                  "標題列中找不到人數欄：人數欄的標題要是科目名稱（" +
+                                      SubjectCaptions("、") + "）或「人數」「累計人數」")};
   }
   return {layout, {}};
 }

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands/import_options.h"
 #include "core/batch/class_list.h"
 #include "core/batch/csv_row_sink.h"
 #include "core/batch/score_steps.h"
@@ -27,6 +26,7 @@
 #include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "tests/support/data_groups.h"
+#include "tests/support/exact_text.h"
 #include "tests/support/one_candidate.h"
 
 namespace tesselin {
@@ -34,20 +34,21 @@ namespace {
 
 using GroupCase = testing::DataGroup;
 
+using testing::ExactText;
+using ImportedData = testing::ImportedGroup;
+
 // The data of a group, imported as every command imports it.
-const cli::ImportedData& Imported(const GroupCase& group_case) {
-  static std::map<std::string, cli::ImportedData> imported;
+const ImportedData& Imported(const GroupCase& group_case) {
+  static std::map<std::string, ImportedData> imported;
   auto found = imported.find(group_case.name);
   if (found == imported.end()) {
-    const std::optional<cli::ImportedData> data =
-        cli::ImportOrReport({group_case.folder}, group_case.group, group_case.last, group_case.now);
-    EXPECT_TRUE(data.has_value()) << group_case.name;
-    found = imported.emplace(group_case.name, data.value_or(cli::ImportedData{})).first;
+    found = imported.emplace(group_case.name, testing::ImportGroup(group_case)).first;
+    EXPECT_TRUE(found->second.ok) << group_case.name;
   }
   return found->second;
 }
 
-EquivalenceTable TableOf(const cli::ImportedData& data) {
+EquivalenceTable TableOf(const ImportedData& data) {
   return EquivalenceTable(data.tables, TopScoreValues(data.top_scores, ExamYear::LastYear),
                           TopScoreValues(data.top_scores, ExamYear::ThisYear));
 }
@@ -55,7 +56,7 @@ EquivalenceTable TableOf(const cli::ImportedData& data) {
 // What `convert` shows for five score texts, in the order of the batch's
 // result columns (without 備註): the rank conversion, then the grade points
 // from the boxes as the conversion leaves them.
-std::vector<std::string> ConvertCells(const cli::ImportedData& data,
+std::vector<std::string> ConvertCells(const ImportedData& data,
                                       const std::array<std::string, kSubjectCount>& scores) {
   const testing::OneCandidate press =
       testing::ConvertOneCandidate(data.tables, data.top_scores, scores);
@@ -78,7 +79,7 @@ std::vector<std::string> ConvertCells(const cli::ImportedData& data,
 
 // Converts the class list `list` whose candidates have the score texts
 // `rows`, and checks each converted row against ConvertCells.
-void ExpectRowsAreWhatConvertGives(const cli::ImportedData& data,
+void ExpectRowsAreWhatConvertGives(const ImportedData& data,
                                    const std::vector<std::array<std::string, kSubjectCount>>& rows,
                                    const std::string& list) {
   const EquivalenceTable table = TableOf(data);
@@ -112,7 +113,7 @@ class ClassListIdentity : public ::testing::TestWithParam<GroupCase> {};
 // subject meets every score, in the library's quick reading (0 and up) and
 // in the full rule's (-0.5, -0.25).
 TEST_P(ClassListIdentity, EveryQuarterScoreInEverySubjectIsWhatConvertGives) {
-  const cli::ImportedData& data = Imported(GetParam());
+  const ImportedData& data = Imported(GetParam());
   const std::vector<std::string> quarters = QuarterScores();
   std::vector<std::array<std::string, kSubjectCount>> rows;
   std::string list = "姓名,國文,英文,數學,專一,專二\n";
@@ -134,18 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(testing::CheckedGroups(TESSELIN_SAMPLES, TESSELIN_FIXTURES)),
     [](const ::testing::TestParamInfo<GroupCase>& param_info) { return param_info.param.name; });
 
-// A double written with all its digits, as std::to_chars writes it.
-std::string ExactText(double value) {
-  char buffer[40];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
-}
-
 // Random fractional scores written with all their digits, the scores next to
 // every half (where the two table indexes part) and next to this year's
 // grade-point edges of the sample's top scores: all read by the full rule.
 TEST(ClassListIdentityFractional, RandomAndBoundaryScoresAreWhatConvertGives) {
-  const cli::ImportedData& data =
+  const ImportedData& data =
       Imported(testing::CheckedGroups(TESSELIN_SAMPLES, TESSELIN_FIXTURES).front());
   std::mt19937_64 random(20260514);
   std::uniform_real_distribution<double> score(-0.5, 100.5);
@@ -240,7 +234,7 @@ TEST(HundredthsText, IsDoubleToTextOfTheNearestDouble) {
 
 // The rows a page shows and the CSV it offers come from one pass.
 TEST(ClassListOutputs, ThePageRowsAndTheCsvComeFromOnePass) {
-  const cli::ImportedData& data =
+  const ImportedData& data =
       Imported(testing::CheckedGroups(TESSELIN_SAMPLES, TESSELIN_FIXTURES).front());
   const EquivalenceTable table = TableOf(data);
   MemorySource source("01 王小明,72,65,58,81,77\n02,缺考,1,1,1,1\n");

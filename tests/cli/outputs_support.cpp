@@ -86,12 +86,6 @@ std::vector<std::string> SplitCommas(const std::string& line) {
   }
 }
 
-std::string ExactText(double value) {
-  char buffer[40];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
-}
-
 nlohmann::json ConvertJson(const std::vector<std::string>& group_args,
                            const std::vector<std::string>& scores) {
   std::string joined;

@@ -9,6 +9,7 @@
 
 #include "tests/support/cli_runner.h"
 #include "tests/support/encodings.h"
+#include "tests/support/exact_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_folder.h"
 
@@ -33,9 +34,6 @@ std::string AsCsvOutput(const std::string& text);
 
 // The comma-separated pieces of one line, unquoted CSV only.
 std::vector<std::string> SplitCommas(const std::string& line);
-
-// The text of a double that reads back as the same double.
-std::string ExactText(double value);
 
 // `tesselin-cli convert --json` for one group, two years and five score texts
 // (joined by commas); fails the test when it does not exit 0.

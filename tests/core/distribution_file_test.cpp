@@ -31,6 +31,11 @@ TEST(DistributionFileNameTest, YearPartAndGroupText) {
   EXPECT_EQ(DistributionFileName("一百", "商管群"), std::nullopt);
 }
 
+TEST(DistributionFileNameTest, TheExampleIsANameTheRuleWrites) {
+  EXPECT_EQ(ExampleDistributionFileName(), "114學年度原始成績(商管群).txt");
+  EXPECT_TRUE(DataFileNamed(ExampleDistributionFileName()).has_value());
+}
+
 TEST(DistributionFileNameTest, GroupTextNeverLeavesTheFolder) {
   for (const std::string& group :
        std::vector<std::string>{"../x", "a/b", "a\\b", "C:x", std::string("a\0b", 3), "a\nb"}) {

@@ -73,6 +73,27 @@ TEST(DistributionText, ReadsBackThroughTheImportToTheTablesItWasBuiltFrom) {
   EXPECT_EQ(DistributionText(largest).substr(0, 27), "0,0,0,0,9007199254740991\n0,");
 }
 
+// A column that does not say what it counts, and that could be either, is
+// refused with the remedy of declaring it, which the caller words: the
+// sentence names no option of any caller.
+TEST(CountsFromTables, LeavesTheDeclarationOfAnUnsaidColumnToTheCaller) {
+  const std::vector<std::string> header = {"分數", "國文", "英文", "數學", "專一", "專二"};
+  const PublishedTable flat = TableOf(header, [](int, std::size_t) { return "5"; });
+  const CountsResult unsaid = CountsFromTables({flat}, CountKind::kUnknown);
+  ASSERT_FALSE(unsaid.ok);
+  EXPECT_EQ(unsaid.problem.remedy, TableRemedy::kDeclareCountKind);
+  EXPECT_TRUE(unsaid.problem.message.ends_with("：請把標題寫成「國文人數」或「國文累計人數」"))
+      << unsaid.problem.message;
+  EXPECT_EQ(unsaid.problem.message.find("--"), std::string::npos);
+  EXPECT_TRUE(CountsFromTables({flat}, CountKind::kPerScore).ok);
+
+  const PublishedTable twice =
+      TableOf(header, [](int score, std::size_t) { return score == 57 ? "x" : "1"; });
+  const CountsResult refused = CountsFromTables({twice}, CountKind::kPerScore);
+  ASSERT_FALSE(refused.ok);
+  EXPECT_EQ(refused.problem.remedy, TableRemedy::kNone);
+}
+
 TEST(CountsFromTables, ReadsCellsAsUsersWriteThem) {
   struct Case {
     std::string cell;   // the 國文 count of score 57

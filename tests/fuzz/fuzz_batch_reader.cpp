@@ -255,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::optional<double> strict = StrictNumber(field);
       Check(strict && *strict == *h / 100.0 && std::signbit(*strict) == std::signbit(*h / 100.0),
             "a quickly read score is the double the full rule reads");
-      if (*h <= kMostValidHundredths && quick < kSubjectCount) {
+      if (*h <= kMaxValidHundredths && quick < kSubjectCount) {
         hundredths[quick++] = *h;
       }
     }

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/import.h"
+#include "core/score_tables.h"
+#include "runtime/paths.h"
+
 namespace tesselin::testing {
 
 // One group and two years of distribution files to convert with: a test
@@ -30,6 +34,23 @@ inline std::vector<DataGroup> CheckedGroups(const std::string& samples,
           {"rank_example", fixtures, "例題群", "1", "2"},
           {"import_example", fixtures, "匯入例題群", "1", "2"},
           {"grade_point_example", fixtures, "級分例題群", "1", "2"}};
+}
+
+// A group's tables and top scores, imported as every command imports them;
+// `ok` false (and every table 0) when the import failed.
+struct ImportedGroup {
+  bool ok = false;
+  ScoreTables tables;
+  TopScores top_scores{};
+};
+
+inline ImportedGroup ImportGroup(const DataGroup& data_group) {
+  ImportedGroup imported;
+  const ImportResult result = ImportTables(PathFromUtf8(data_group.folder), data_group.last,
+                                           data_group.now, data_group.group, imported.tables);
+  imported.ok = result.ok;
+  imported.top_scores = result.top_scores;
+  return imported;
 }
 
 }  // namespace tesselin::testing

@@ -115,10 +115,14 @@ test('a count kind that cannot be told is asked for, as make\'s --per-score and 
     }
     await page.close();
   }
-  // Not answered: make's refusal without either.
+  // Not answered: make's refusal without either, less the sentence that names
+  // make's flags, which the page has not (it asks instead).
+  const flags = '，或在命令列加上 --per-score 或 --cumulative';
+  assert.ok(unsaid.message.endsWith(flags), unsaid.message);
+  const refusal = unsaid.message.slice(0, -flags.length);
   const page = await web.openPage(session.browser, session.url);
-  assert.equal(await giveTables(page, [path.join(tablesDir(), 'cumulative_bare.csv')], 'cancel'), unsaid.message);
-  assert.equal(await page.$eval('#count-kind-reason', (reason) => reason.textContent), unsaid.message);
+  assert.equal(await giveTables(page, [path.join(tablesDir(), 'cumulative_bare.csv')], 'cancel'), refusal);
+  assert.equal(await page.$eval('#count-kind-reason', (reason) => reason.textContent), refusal);
   await page.close();
 });
 

@@ -1,7 +1,8 @@
 // Screenshots of the page after a conversion of the samples, at a phone's
 // size (412 x 915) and a desktop's (1280 x 800), for docs/, and of a site
 // that carries data files (TESSELIN_CARRIED_SITE) as it opens on a phone;
-// with --full, whole-page pictures too, for looking over every part. Run by
+// with --full, whole-page pictures too (and a 360 px phone at 200 % text),
+// for looking over every part. Run by
 // scripts/web-screenshot: node screenshots.js OUT_DIR [--full].
 'use strict';
 
@@ -44,6 +45,17 @@ async function converted(browser, url, viewport) {
       await phone.setViewport({ width: 794, height: 1123 });
       await phone.screenshot({ path: path.join(out, 'web-print.png'), fullPage: true });
       await phone.pdf({ path: path.join(out, 'web-print.pdf'), format: 'A4', printBackground: true });
+    }
+    if (full) {
+      // A small phone set to 200 % text: the whole page, and the results
+      // as a candidate sees them after 開始換算.
+      const large = await converted(browser.browser, served.url, { width: 360, height: 740 });
+      await web.setTextSize(large, 200);
+      await large.$eval('#bound-frame', (frame) => frame.scrollIntoView());
+      await large.screenshot({ path: path.join(out, 'web-phone-200.png') });
+      // A whole-page picture lays the page out again: the text size with it.
+      await web.setTextSize(large, 200);
+      await large.screenshot({ path: path.join(out, 'web-phone-200-full.png'), fullPage: true });
     }
     const desktop = await converted(browser.browser, served.url, { width: 1280, height: 800 });
     await desktop.evaluate(() => window.scrollTo(0, 0));

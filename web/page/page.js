@@ -618,6 +618,7 @@
     const plotHeight = s.height - s.top - s.bottom;
     const x = (score) => s.left + (plotWidth * score) / 100;
     const y = (share) => s.top + plotHeight * (1 - share);
+    const colours = picture.colours;
     const figure = document.createElement('figure');
     figure.className = 'panel';
     const caption = document.createElement('figcaption');
@@ -629,24 +630,24 @@
       role: 'img',
       'aria-label': panel.description,
     });
-    const axisText = { 'font-size': textSize, fill: '#555555' };
+    const axisText = { 'font-size': textSize, fill: colours.muted };
     for (const mark of picture.shareMarks) {
       svg.append(
         svgElement('line', {
           x1: s.left, y1: y(mark.at), x2: s.left + plotWidth, y2: y(mark.at),
-          stroke: mark.at === 0 ? '#444444' : '#dddddd', 'stroke-width': mark.at === 0 ? 1 : 0.6,
+          stroke: mark.at === 0 ? colours.axis : colours.grid, 'stroke-width': mark.at === 0 ? 1 : 0.6,
         }),
         svgElement('text', { ...axisText, x: s.left - 4, y: y(mark.at) + 5, 'text-anchor': 'end' }, mark.text),
       );
     }
     for (const mark of picture.scoreMarks) {
       svg.append(
-        svgElement('line', { x1: x(mark.at), y1: s.top + plotHeight, x2: x(mark.at), y2: s.top + plotHeight + 3, stroke: '#444444' }),
+        svgElement('line', { x1: x(mark.at), y1: s.top + plotHeight, x2: x(mark.at), y2: s.top + plotHeight + 3, stroke: colours.axis }),
         svgElement('text', { ...axisText, x: x(mark.at), y: s.top + plotHeight + 18, 'text-anchor': 'middle' }, mark.text),
       );
     }
     svg.append(
-      svgElement('line', { x1: s.left, y1: s.top, x2: s.left, y2: s.top + plotHeight, stroke: '#444444' }),
+      svgElement('line', { x1: s.left, y1: s.top, x2: s.left, y2: s.top + plotHeight, stroke: colours.axis }),
       svgElement('text', { ...axisText, x: s.left + plotWidth / 2, y: s.height - 6, 'text-anchor': 'middle' }, picture.scoreAxisCaption),
       svgElement('text', { ...axisText, x: 0, y: 0, 'text-anchor': 'middle', transform: `translate(13 ${s.top + plotHeight / 2}) rotate(-90)` }, picture.shareAxisCaption),
     );
@@ -654,16 +655,16 @@
       const from = x(panel.band[0]);
       const width = Math.max(x(panel.band[1]) - from, 3);
       svg.append(
-        svgElement('rect', { x: from, y: s.top, width, height: plotHeight, fill: '#f39c12', 'fill-opacity': 0.45 }),
-        svgElement('rect', { x: from, y: s.top + plotHeight + 0.5, width, height: 2.5, fill: '#b9770e' }),
+        svgElement('rect', { x: from, y: s.top, width, height: plotHeight, fill: colours.band, 'fill-opacity': picture.bandOpacity }),
+        svgElement('rect', { x: from, y: s.top + plotHeight + 0.5, width, height: 2.5, fill: colours.bandEdge }),
       );
     }
     for (const bound of panel.boundMarks) {
-      svg.append(svgElement('line', { x1: x(bound), y1: s.top, x2: x(bound), y2: s.top + plotHeight, stroke: '#b9770e', 'stroke-dasharray': '3 2' }));
+      svg.append(svgElement('line', { x1: x(bound), y1: s.top, x2: x(bound), y2: s.top + plotHeight, stroke: colours.bandEdge, 'stroke-dasharray': '3 2' }));
     }
     const curves = [
-      [panel.lastYearShares, '#1f5fa8'],
-      [panel.thisYearShares, '#c0392b'],
+      [panel.lastYearShares, colours.lastYear],
+      [panel.thisYearShares, colours.thisYear],
     ];
     for (const [shares, colour] of curves) {
       if (shares.length === 0) {
@@ -673,11 +674,11 @@
       const points = Array.from(shares, (share, score) => `${x(score).toFixed(2)},${y(share).toFixed(2)}`).join(' ');
       svg.append(svgElement('polyline', { points, fill: 'none', stroke: colour, 'stroke-width': 1.8, 'stroke-linejoin': 'round' }));
     }
-    svg.append(svgElement('line', { x1: x(panel.markerScore), y1: s.top - 4, x2: x(panel.markerScore), y2: s.top + plotHeight, stroke: '#222222', 'stroke-width': 1.3 }));
+    svg.append(svgElement('line', { x1: x(panel.markerScore), y1: s.top - 4, x2: x(panel.markerScore), y2: s.top + plotHeight, stroke: colours.candidate, 'stroke-width': 1.3 }));
     if (panel.candidateShare !== null) {
-      svg.append(svgElement('circle', { cx: x(panel.markerScore), cy: y(panel.candidateShare), r: 4, fill: '#c0392b', stroke: '#ffffff', 'stroke-width': 1 }));
+      svg.append(svgElement('circle', { cx: x(panel.markerScore), cy: y(panel.candidateShare), r: 4, fill: colours.thisYear, stroke: '#ffffff', 'stroke-width': 1 }));
       const labelX = Math.min(Math.max(x(panel.markerScore), s.left + 50), s.left + plotWidth - 50);
-      svg.append(svgElement('text', { x: labelX, y: s.top - 8, 'text-anchor': 'middle', 'font-size': textSize, fill: '#c0392b' }, panel.shareLabel));
+      svg.append(svgElement('text', { x: labelX, y: s.top - 8, 'text-anchor': 'middle', 'font-size': textSize, fill: colours.thisYear }, panel.shareLabel));
     }
     figure.append(caption, svg);
     return figure;
@@ -692,12 +693,15 @@
     caption.append(heading);
     const list = document.createElement('ul');
     list.className = 'legend';
-    const entry = (swatch, text) => {
+    const entry = (swatch, text, opacity = 1) => {
       const item = document.createElement('li');
       if (swatch) {
         const mark = document.createElement('span');
         mark.className = 'swatch';
         mark.style.background = swatch;
+        if (opacity !== 1) {
+          mark.style.opacity = String(opacity);
+        }
         mark.setAttribute('aria-hidden', 'true');
         item.append(mark);
       }
@@ -705,10 +709,10 @@
       list.append(item);
       return item;
     };
-    entry('#c0392b', picture.thisYearCaption);
-    entry('#1f5fa8', picture.lastYearCaption);
-    entry('#222222', picture.candidateCaption);
-    entry('rgba(243, 156, 18, 0.45)', picture.bandCaption);
+    entry(picture.colours.thisYear, picture.thisYearCaption);
+    entry(picture.colours.lastYear, picture.lastYearCaption);
+    entry(picture.colours.candidate, picture.candidateCaption);
+    entry(picture.colours.band, picture.bandCaption, picture.bandOpacity);
     entry(null, picture.weightedTotalText).className = 'result';
     entry(null, picture.summaryText).className = 'result';
     entry(null, picture.groupLine);

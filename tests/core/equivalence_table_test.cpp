@@ -16,8 +16,8 @@
 #include "core/result_texts.h"
 #include "runtime/numbers.h"
 #include "runtime/paths.h"
-#include "tests/cli/outputs_support.h"
 #include "tests/support/data_groups.h"
+#include "tests/support/exact_text.h"
 #include "tests/support/one_candidate.h"
 
 namespace tesselin::testing {
@@ -25,19 +25,7 @@ namespace {
 
 using Five = std::array<double, kSubjectCount>;
 
-struct Imported {
-  ScoreTables tables;
-  TopScores tops{};
-};
-
-Imported Import(const std::string& folder, const std::string& group, const std::string& last,
-                const std::string& now) {
-  Imported imported;
-  const ImportResult result = ImportTables(PathFromUtf8(folder), last, now, group, imported.tables);
-  EXPECT_TRUE(result.ok) << group;
-  imported.tops = result.top_scores;
-  return imported;
-}
+using Imported = ImportedGroup;
 
 using PressResult = OneCandidate;
 
@@ -46,7 +34,7 @@ PressResult ViaPresses(const Imported& imported, const Five& scores) {
   for (std::size_t k = 0; k < kSubjectCount; ++k) {
     texts[k] = ExactText(scores[k]);
   }
-  return ConvertOneCandidate(imported.tables, imported.tops, texts);
+  return ConvertOneCandidate(imported.tables, imported.top_scores, texts);
 }
 
 void ExpectSame(const EquivalenceTable& table, const Imported& imported, const Five& scores) {
@@ -89,9 +77,10 @@ using GroupCase = DataGroup;
 class EquivalenceTableAgainstPresses : public ::testing::TestWithParam<GroupCase> {
  protected:
   void SetUp() override {
-    imported_ = Import(GetParam().folder, GetParam().group, GetParam().last, GetParam().now);
-    table_.emplace(imported_.tables, TopScoreValues(imported_.tops, ExamYear::LastYear),
-                   TopScoreValues(imported_.tops, ExamYear::ThisYear));
+    imported_ = ImportGroup(GetParam());
+    EXPECT_TRUE(imported_.ok) << GetParam().group;
+    table_.emplace(imported_.tables, TopScoreValues(imported_.top_scores, ExamYear::LastYear),
+                   TopScoreValues(imported_.top_scores, ExamYear::ThisYear));
   }
   Imported imported_;
   std::optional<EquivalenceTable> table_;
@@ -161,7 +150,7 @@ TEST_P(EquivalenceTableAgainstPresses, OutOfRangeNamesTheFirstSubjectLikeTheRank
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, EquivalenceTableAgainstPresses,
-                         ::testing::ValuesIn(CheckedGroups(SampleDir(), FixturesDir())),
+                         ::testing::ValuesIn(CheckedGroups(TESSELIN_SAMPLES, TESSELIN_FIXTURES)),
                          [](const ::testing::TestParamInfo<GroupCase>& param_info) {
                            return param_info.param.name;
                          });
@@ -210,6 +199,12 @@ TEST(TopScoreValues, EmptyBoxesReadZero) {
   tops[Index(ExamYear::ThisYear)] = {std::nullopt, 1, 2, 3, 4};
   EXPECT_EQ(TopScoreValues(tops, ExamYear::LastYear), (Five{98, 100, 0, 0, 99}));
   EXPECT_EQ(TopScoreValues(tops, ExamYear::ThisYear), (Five{0, 1, 2, 3, 4}));
+}
+
+// The whole table's CSV is named for the group and the years, this year's
+// first, as its title names them.
+TEST(EquivalenceCsvNameTest, GroupThenThisYearThenLastYear) {
+  EXPECT_EQ(EquivalenceCsvName("範例群", "114", "115"), "分數對照表-範例群-115-114.csv");
 }
 
 }  // namespace
