@@ -111,7 +111,9 @@ std::unique_ptr<FieldReader> OpenForCheck(const std::string& file,
     return FieldReader::FromText(*input);
   }
   if (!IsStream(file)) {
-    return FieldReader::Open(PathFromUtf8(file), error);
+    FieldReader::Opened opened = FieldReader::OpenSayingWhy(PathFromUtf8(file));
+    error = opened.error;
+    return std::move(opened.reader);
   }
   input = ReadOnce(file, kMaxReadOnceBytes + 1, error);
   return input ? FieldReader::FromText(*input) : nullptr;
