@@ -24,6 +24,11 @@ bool OutputFile::Fail(std::string error, const std::filesystem::path& file) {
 bool OutputFile::CreateTemporary() {
   const bool ok = in_place_ ? temporary_.Create({}, "tesselin-output", /*unnamed=*/true)
                             : temporary_.Create(target_.parent_path(), target_.filename());
+  if (!ok && !straight_ && ownership_.mode >= 0 && error_.empty()) {
+    // A file that exists in a folder that takes no new file: the shell's `>`
+    // would write it, only its replacement is refused.
+    refusal_ = temporary_.Refusal();
+  }
   if (!ok) {
     Fail(temporary_.Error(), temporary_.Name());
   }
@@ -39,6 +44,8 @@ bool OutputFile::Open(const std::filesystem::path& target, bool hold) {
   failed_file_.clear();
   failed_ = false;
   pipe_closed_ = false;
+  refusal_ = ReplaceRefusal::kNone;
+  target_.clear();
   ownership_ = {};
   const OutputPlan plan = PlanOutput(target);
   if (!plan.error.empty()) {
@@ -144,6 +151,9 @@ bool OutputFile::ReplaceTarget(bool replace) {
   }
   if (!temporary_.MoveTo(target_, replace)) {
     target_exists_ = temporary_.TargetExisted();
+    if (error_.empty()) {
+      refusal_ = temporary_.Refusal();
+    }
     return Fail(temporary_.Error());
   }
   return true;

@@ -73,6 +73,12 @@ class OutputFile {
   // failure was a target that exists.
   [[nodiscard]] bool CommitWithoutReplacing();
   [[nodiscard]] bool TargetExists() const { return target_exists_; }
+  // After a failure: whether the folder, not the file, kept an existing
+  // target from being replaced (the user may write the file itself).
+  [[nodiscard]] ReplaceRefusal Refusal() const { return refusal_; }
+  // The file replaced (absolute, at the end of every link) once Open() has
+  // decided it; empty for a target written straight.
+  [[nodiscard]] const std::filesystem::path& Target() const { return target_; }
   // Removes the temporary file now and closes the target, leaving a
   // replaced target untouched. Safe to call at any time, also twice.
   void Discard();
@@ -121,6 +127,7 @@ class OutputFile {
   bool pipe_closed_ = false;
   bool target_exists_ = false;  // CommitWithoutReplacing() found the target there
   FileOwnership ownership_;     // of the file replaced: the empty one for a new file
+  ReplaceRefusal refusal_ = ReplaceRefusal::kNone;
   std::string error_;
   std::filesystem::path failed_file_;
 };

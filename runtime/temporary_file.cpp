@@ -45,6 +45,7 @@ bool TemporaryFile::Create(const std::filesystem::path& folder, const std::files
   path_.clear();
   name_.clear();
   target_existed_ = false;
+  refusal_ = ReplaceRefusal::kNone;
   std::error_code ec;
   std::filesystem::path where = folder;
   if (where.empty()) {

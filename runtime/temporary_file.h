@@ -9,16 +9,32 @@
 namespace tesselin {
 
 // What a file passes on to the file that replaces it: its permissions,
-// owner and group (POSIX). The empty one (mode -1) stands for a new file.
+// owner and group (POSIX), and from `file` its ACL and extended attributes.
+// The empty one (mode -1) stands for a new file.
 struct FileOwnership {
   int mode = -1;
   long long owner = -1;
   long long group = -1;
+  std::filesystem::path file;
 };
 
 // The ownership of the regular file at `path` (links followed); the empty
 // one when there is none or on Windows.
 [[nodiscard]] FileOwnership OwnershipOf(const std::filesystem::path& path);
+
+// Why a file could not be put in place where the folder, not the file, is
+// to blame: the user may write the file (as the shell's `>` does) but not
+// replace it.
+enum class ReplaceRefusal {
+  kNone,
+  // The folder takes no new file (no write permission): no temporary file
+  // can be made beside the target.
+  kClosedFolder,
+  // A sticky folder (/tmp) lets no one but a file's owner replace it.
+  kStickyFolder,
+  // The target is a mount point (a bind mount): it cannot be renamed over.
+  kMountPoint,
+};
 
 // A private scratch file: created with O_EXCL and mode 0600 (on Windows with
 // CREATE_NEW), named ".NAME.XXXXXXXXXXXX.tmp" in a folder (for a NAME too
@@ -47,11 +63,14 @@ class TemporaryFile {
   // Reads up to `size` bytes at `offset` into `into`. Returns the number
   // read, 0 at the end, -1 on an error (and sets Error()).
   [[nodiscard]] long long ReadAt(unsigned long long offset, char* into, std::size_t size);
-  // Gives the open file `ownership` (for the empty one: 0666 less the umask;
-  // where the system refuses the owner, the file stays ours, as any new
-  // file), flushes it to the disk and closes it; it keeps its name and is
-  // still removed as before. POSIX only gives ownership. Returns false (and
-  // sets Error()) when the mode cannot be set or the data not written out.
+  // Gives the open file `ownership` (where the system refuses the owner,
+  // the file stays ours, as any new file) and the ACL and extended
+  // attributes of the file replaced; for the empty one, what the folder's
+  // default ACL gives a new file, or else 0666 less the umask, as the
+  // shell's `>` would. Then flushes it to the disk and closes it; it keeps
+  // its name and is still removed as before. POSIX only gives ownership.
+  // Returns false (and sets Error()) when the mode or an ACL cannot be set
+  // or the data not written out.
   [[nodiscard]] bool Seal(const FileOwnership& ownership);
   // Renames the sealed file to `target`: over it (rename(2), MoveFileExW
   // with MOVEFILE_REPLACE_EXISTING), or with `replace` false only while
@@ -62,6 +81,8 @@ class TemporaryFile {
   // a target that was there) on any failure; the file stays to be removed.
   [[nodiscard]] bool MoveTo(const std::filesystem::path& target, bool replace);
   [[nodiscard]] bool TargetExisted() const { return target_existed_; }
+  // After a failed Create() or MoveTo(): whether the folder is to blame.
+  [[nodiscard]] ReplaceRefusal Refusal() const { return refusal_; }
   // Removes the file now. Safe at any time, also twice.
   void Discard();
 
@@ -88,6 +109,7 @@ class TemporaryFile {
   std::filesystem::path name_;
   std::string error_;
   bool target_existed_ = false;
+  ReplaceRefusal refusal_ = ReplaceRefusal::kNone;
 };
 
 }  // namespace tesselin

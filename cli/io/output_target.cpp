@@ -62,7 +62,7 @@ std::string OutputTarget::FailureText() const {
   if (standard_output_) {
     return "無法寫入標準輸出" + OutputFailureDetail(temporary, reason);
   }
-  return OutputFileText(DisplayText(name_), temporary, reason);
+  return OutputFileFailureText(file_, DisplayText(name_));
 }
 
 bool WriteAndCommit(OutputTarget& out, std::string_view bytes) {

@@ -278,7 +278,7 @@ struct WorkbookRowSink::State {
   // "無法寫入輸出檔：NAME（reason）", naming the temporary file when it is to
   // blame.
   std::string OutputFailure() const {
-    return OutputFileText(name, out.FailedFile(), out.Error());
+    return OutputFileFailureText(out, name);
   }
 
   std::string TooLarge() const {

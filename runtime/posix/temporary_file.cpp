@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "runtime/errno_text.h"
+#include "runtime/posix/permissions.h"
 #include "runtime/signal_cleanup.h"
 
 namespace tesselin {
@@ -40,6 +41,7 @@ FileOwnership OwnershipOf(const std::filesystem::path& path) {
     ownership.mode = static_cast<int>(file.st_mode & 07777);
     ownership.owner = static_cast<long long>(file.st_uid);
     ownership.group = static_cast<long long>(file.st_gid);
+    ownership.file = path;
   }
   return ownership;
 }
@@ -80,6 +82,8 @@ TemporaryFile::Attempt TemporaryFile::CreateNamed(const std::filesystem::path& c
   if (code == EEXIST) {
     return Attempt::kTaken;
   }
+  refusal_ =
+      code == EACCES || code == EPERM ? ReplaceRefusal::kClosedFolder : ReplaceRefusal::kNone;
   error_ = ErrnoText(code);
   return Attempt::kFailed;
 }
@@ -135,9 +139,20 @@ bool TemporaryFile::Seal(const FileOwnership& ownership) {
           fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(ownership.group));
     }
   }
-  const mode_t mode = ownership.mode >= 0 ? static_cast<mode_t>(ownership.mode) : NewFileMode();
   bool ok = true;
-  if (fchmod(fd, mode) != 0) {
+  if (ownership.mode >= 0) {
+    if (fchmod(fd, static_cast<mode_t>(ownership.mode)) != 0) {
+      error_ = ErrnoText(errno);
+      ok = false;
+    } else if (const int code = system::CopyAclAndAttributes(ownership.file, fd, path_);
+               code != 0) {
+      error_ = ErrnoText(code);
+      ok = false;
+    }
+  } else if (const int given = system::ApplyDefaultAcl(name_.parent_path(), fd); given < 0) {
+    error_ = ErrnoText(-given);
+    ok = false;
+  } else if (given == 0 && fchmod(fd, NewFileMode()) != 0) {
     error_ = ErrnoText(errno);
     ok = false;
   }
@@ -155,6 +170,7 @@ bool TemporaryFile::Seal(const FileOwnership& ownership) {
 
 bool TemporaryFile::MoveTo(const std::filesystem::path& target, bool replace) {
   target_existed_ = false;
+  refusal_ = ReplaceRefusal::kNone;
   if (!handle_) {
     error_ = ErrnoText(EBADF);
     return false;
@@ -182,6 +198,12 @@ bool TemporaryFile::MoveTo(const std::filesystem::path& target, bool replace) {
     target_existed_ = code == EEXIST;
   }
   if (code != 0) {
+    struct stat folder {};
+    const bool sticky =
+        stat(target.parent_path().c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
+    refusal_ = code == EBUSY                                 ? ReplaceRefusal::kMountPoint
+               : (code == EPERM || code == EACCES) && sticky ? ReplaceRefusal::kStickyFolder
+                                                             : ReplaceRefusal::kNone;
     error_ = ErrnoText(code);
     return false;
   }

@@ -7,16 +7,19 @@
 //
 // Devices, FIFOs and links are made in a scratch folder only, never in /dev.
 
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <minizip/unzip.h>
@@ -1286,6 +1289,147 @@ TEST(FewDescriptors, NeverCrashAndLeaveNothingBehind) {
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(Names(scratch.folder), expected) << what;
       EXPECT_TRUE(fs::is_empty(scratch.tmp)) << what;
+    }
+  }
+}
+
+// --- ACLs and extended attributes ------------------------------------------
+
+// The ACL of `path` of `type` as text (libacl's short form), or empty.
+std::string AclText(const fs::path& path, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t acl = acl_get_file(path.c_str(), type);
+  if (acl == nullptr) {
+    return {};
+  }
+  char* text = acl_to_any_text(acl, nullptr, ',', 0);
+  std::string result = text != nullptr ? text : "";
+  acl_free(text);
+  acl_free(acl);
+  return result;
+}
+
+bool SetAcl(const fs::path& path, const std::string& text, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t acl = acl_from_text(text.c_str());
+  const bool set = acl != nullptr && acl_set_file(path.c_str(), type, acl) == 0;
+  acl_free(acl);
+  return set;
+}
+
+// A replaced file keeps its ACL (a user named in it keeps the access it
+// gives, the group gains none) and its extended attributes, as sed -i and
+// cp -p keep them; a new file in a folder with a default ACL gets what the
+// shell's `>` gives it (mask::rw-, not the temporary file's).
+TEST(Permissions, AReplacedFileKeepsItsAclAndAttributesANewFileGetsTheFolders) {
+  const std::vector<std::pair<std::string, std::string>> commands = {
+      {"table", "out.txt"}, {"batch to CSV", "out.csv"}, {"batch to a workbook", "out.xlsx"}};
+  for (const auto& [command, target] : commands) {
+    const Scratch scratch("permissions");
+    const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+    const auto args = [&](const fs::path& out) {
+      return command == "table" ? Command("table", {"-o", out.string()})
+                                : Command("batch", {"-o", out.string(), in});
+    };
+    // A replaced file.
+    const fs::path out = WriteFile(scratch.folder / target, "earlier output\n");
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    const std::string acl = "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---";
+    if (!SetAcl(out, acl)) {
+      GTEST_SKIP() << "no ACLs on this file system";
+    }
+    const bool attributes = setxattr(out.c_str(), "user.note", "kept", 4, 0) == 0;
+    const std::string before = AclText(out);
+    Launch launch;
+    launch.args = args(out);
+    launch.env = scratch.Env();
+    const Outcome replaced = RunToEnd(launch);
+    EXPECT_EQ(replaced.exit_code, 0) << command << ": " << Describe(replaced);
+    EXPECT_FALSE(ReadBytes(out) == "earlier output\n") << command;
+    EXPECT_EQ(AclText(out), before) << command;
+    if (attributes) {
+      std::array<char, 16> value{};
+      const ssize_t size = getxattr(out.c_str(), "user.note", value.data(), value.size());
+      EXPECT_EQ(std::string(value.data(), size > 0 ? static_cast<std::size_t>(size) : 0), "kept")
+          << command;
+    }
+    // A new file in a folder with a default ACL, beside one the shell's
+    // `>` (open with O_CREAT and 0666) makes there.
+    const fs::path folder = scratch.folder / "shared";
+    fs::create_directories(folder);
+    ASSERT_TRUE(SetAcl(folder, "u::rwx,u:65534:rw-,g::r-x,m::rwx,o::r-x", ACL_TYPE_DEFAULT));
+    const int shell = open((folder / "by-the-shell").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(shell, 0);
+    close(shell);
+    launch.args = args(folder / target);
+    const Outcome created = RunToEnd(launch);
+    EXPECT_EQ(created.exit_code, 0) << command << ": " << Describe(created);
+    EXPECT_EQ(AclText(folder / target), AclText(folder / "by-the-shell")) << command;
+    EXPECT_EQ(fs::status(folder / target).permissions(),
+              fs::status(folder / "by-the-shell").permissions())
+        << command;
+  }
+}
+
+// --- Folders that keep a file from being replaced ----------------------------
+
+// A file the user may write, in a folder that does not let it be replaced
+// (one that takes no new file, or a sticky one where the file is another
+// user's), is refused with what is true: the folder's doing, and how to get
+// the result (standard output, then `>`); the file keeps every byte. Needs
+// root, to run as nobody beside root's files.
+TEST(FolderKeepsTheFile, IsBlamedOnTheFolderWithAWayOut) {
+  if (!IsRoot()) {
+    GTEST_SKIP() << "a file of another user needs root to make";
+  }
+  struct Folder {
+    std::string name;
+    fs::perms mode;
+    std::string why;
+  };
+  const std::vector<Folder> folders = {
+      {"a folder that takes no new file",
+       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_read | fs::perms::others_exec,
+       "不讓人在裡面建立檔案，這個檔無法整個換新"},
+      {"a sticky folder", fs::perms::all | fs::perms::sticky_bit,
+       "是共用的（sticky），只有檔案的主人能取代它"}};
+  const std::vector<std::pair<std::string, std::string>> commands = {
+      {"table", "out.txt"}, {"batch to CSV", "out.csv"}, {"batch to a workbook", "out.xlsx"}};
+  for (const Folder& f : folders) {
+    for (const auto& [command, target] : commands) {
+      const Scratch scratch("folder-keeps");
+      fs::permissions(scratch.folder, fs::perms::all);
+      fs::permissions(scratch.tmp, fs::perms::all);
+      fs::permissions(scratch.runtime, fs::perms::all);
+      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      fs::permissions(in, fs::perms::all);
+      const fs::path folder = scratch.folder / "kept";
+      fs::create_directories(folder);
+      const fs::path out = WriteFile(folder / target, "earlier output\n");
+      fs::permissions(out,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                          fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+                      fs::perm_options::replace);
+      fs::permissions(folder, f.mode, fs::perm_options::replace);
+      Launch launch;
+      launch.args = command == "table" ? Command("table", {"-o", out.string()})
+                                       : Command("batch", {"-o", out.string(), in});
+      launch.env = {{"TMPDIR", scratch.tmp.string()}};
+      launch.as_nobody = true;
+      const Outcome outcome = RunToEnd(launch);
+      if (outcome.exit_code == kCannotDropPrivileges) {
+        GTEST_SKIP() << "cannot run as nobody here";
+      }
+      const std::string what = f.name + ", " + command;
+      EXPECT_EQ(outcome.exit_code, 1) << what << ": " << Describe(outcome);
+      EXPECT_NE(
+          outcome.err.find("無法寫入輸出檔：" + out.string() + "（資料夾 " + folder.string() + " " +
+                           f.why + "；這個檔本身可以寫入：請寫到標準輸出，再用 > 存進這個檔）"),
+          std::string::npos)
+          << what << ": " << outcome.err;
+      EXPECT_TRUE(ReadBytes(out) == "earlier output\n") << what;
+      EXPECT_EQ(Names(folder), std::vector<std::string>{target}) << what;
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     }
   }
 }
