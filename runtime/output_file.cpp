@@ -24,7 +24,7 @@ bool OutputFile::Fail(std::string error, const std::filesystem::path& file) {
 bool OutputFile::CreateTemporary() {
   const bool ok = in_place_ ? temporary_.Create({}, "tesselin-output", /*unnamed=*/true)
                             : temporary_.Create(target_.parent_path(), target_.filename());
-  if (!ok && !straight_ && ownership_.mode >= 0 && error_.empty()) {
+  if (!ok && !in_place_ && ownership_.mode >= 0 && error_.empty()) {
     // A file that exists in a folder that takes no new file: the shell's `>`
     // would write it, only its replacement is refused.
     refusal_ = temporary_.Refusal();
