@@ -110,10 +110,31 @@ ClassListStep ClassListConversion::Feed(std::string_view bytes) {
     return ClassListStep::kFailed;
   }
   if (big5_) {
+    if (NotText(bytes)) {
+      return ClassListStep::kFailed;
+    }
     pass_->Feed(bytes);
     return Refused() ? ClassListStep::kFailed : ClassListStep::kGoOn;
   }
   return Take(decoder_.Feed(bytes));
+}
+
+// A text does not start with a NUL character among its first bytes, where
+// a workbook, a picture or UTF-16 without its byte-order mark has one (a
+// NUL further on is a character of a cell, kept as it is).
+bool ClassListConversion::NotText(std::string_view text) {
+  if (text_seen_ >= kTextStartBytes) {
+    return false;
+  }
+  const std::string_view start = text.substr(0, kTextStartBytes - text_seen_);
+  text_seen_ += text.size();
+  if (start.find('\0') == std::string_view::npos) {
+    return false;
+  }
+  outcome_.failure = ClassListFailure::kRefused;
+  outcome_.refusal = kNotTextRefusal;
+  failed_ = true;
+  return true;
 }
 
 // The decoder's text: to the pass in UTF-8 (the first one once the decoder
@@ -124,6 +145,9 @@ ClassListStep ClassListConversion::Take(std::string_view text) {
   }
   if (decoder_.Encoding() == InputEncoding::kBig5) {
     return SwitchToBig5();
+  }
+  if (NotText(text)) {
+    return ClassListStep::kFailed;
   }
   if (!pass_) {
     pass_ = std::make_unique<Pass>(table_, *steps_, sink_, header_rule_, TextEncoding::kUtf8,
@@ -150,6 +174,7 @@ bool ClassListConversion::Refused() {
 // The input is Big5: the output starts again, and so does the input.
 ClassListStep ClassListConversion::SwitchToBig5() {
   big5_ = true;
+  text_seen_ = 0;
   pass_.reset();
   if (!sink_.Restart(TextEncoding::kBig5)) {
     outcome_.failure = ClassListFailure::kOutput;

@@ -108,6 +108,8 @@ class ClassListConversion {
   class Pass;
   [[nodiscard]] ClassListStep Take(std::string_view text);
   [[nodiscard]] ClassListStep SwitchToBig5();
+  [[nodiscard]] bool NotText(std::string_view text);
+  std::size_t text_seen_ = 0;  // the bytes of text looked at for NUL so far
   // Whether the rows refuse the list; the outcome then says why.
   [[nodiscard]] bool Refused();
 
@@ -132,7 +134,8 @@ class ClassListConversion {
 // UTF-8; should a byte show that the input is not, the sink starts again
 // (Restart(kBig5)) and the input is read again from its first byte. The
 // sink is neither committed nor discarded here: that is the caller's, after
-// looking at the counts.
+// looking at the counts. An input whose text starts with a NUL character
+// (kTextStartBytes) is refused (kRefused, kNotTextRefusal).
 [[nodiscard]] ClassListOutcome ConvertClassList(ByteSource& input, const EquivalenceTable& table,
                                                 ClassListSink& sink, HeaderRule header_rule);
 
@@ -176,6 +179,16 @@ inline constexpr std::int64_t kPageClassListRows = 100'000;
 
 // What a page says of a class list it could not read: "讀不到 NAME：REASON".
 [[nodiscard]] std::string ClassListUnreadText(std::string_view name, std::string_view reason);
+
+// A class list whose text holds a NUL character (U+0000, or a zero byte of
+// an input that is not UTF-16) among its first kTextStartBytes bytes is
+// refused as a whole: it is no text (a workbook, a picture), or UTF-16
+// without its byte-order mark, whose encoding cannot be told.
+inline constexpr std::size_t kTextStartBytes = 32;
+inline constexpr char kNotTextRefusal[] =
+    "檔案開頭有 NUL 字元，不是文字檔（或是開頭沒有位元組順序記號的 UTF-16，無法判斷編碼）："
+    "班級名單要是 CSV 或 TSV 文字檔，UTF-8、Big5 或有位元組順序記號的 UTF-16；Excel "
+    "活頁簿請先另存成「CSV UTF-8」";
 
 // What the page says of a class list given before any import.
 inline constexpr char kClassListNeedsImport[] = "請先匯入資料，再換算班級名單";

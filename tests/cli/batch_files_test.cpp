@@ -731,6 +731,43 @@ TEST(BatchLimits, ALineOrACellBeyondItsLimitRefusesTheList) {
   EXPECT_EQ(within.exit_code, 0) << within.err;
 }
 
+// A list that is no text (a workbook, a picture given as a list, UTF-16
+// without its byte-order mark: a NUL among its first bytes) is refused, and
+// the earlier output keeps its bytes; UTF-16 with its mark converts.
+TEST(BatchInput, AListThatIsNoTextIsRefused) {
+  const std::string header = "座號,國文,英文,數學,專一,專二\n";
+  std::string rows;
+  for (int k = 0; k < 50000; ++k) {
+    rows += "01,72,65,58,81,77\n";
+  }
+  struct Case {
+    std::string name;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + rows},
+      {"a photo", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10) + rows},
+      {"a workbook", std::string("PK\x03\x04\x14\0\x06\0", 8) + rows},
+      {"an old workbook", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0", 10) + rows},
+      {"UTF-16 without its mark", testing::Utf8ToUtf16(header + rows, false).substr(2)},
+      {"UTF-16BE without its mark",
+       testing::Utf8ToUtf16("國文成績,英文成績\n" + rows, true).substr(2)},
+  };
+  const std::filesystem::path folder = TestFolder("batch-not-text");
+  for (const Case& c : cases) {
+    const std::string in = WriteFile(folder / "in.csv", c.input);
+    const std::string out = WriteFile(folder / "out.csv", "the teacher's own file");
+    const ProcessResult result = RunCli(Batch({"-o", out, in}));
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_NE(result.err.find("不是文字檔"), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(ReadAll(out), "the teacher's own file") << c.name;
+  }
+  // The same rows in UTF-16 with the mark convert.
+  const std::string in = WriteFile(folder / "in.csv", testing::Utf8ToUtf16(header + rows, false));
+  const ProcessResult marked = RunCli(Batch({"-o", (folder / "marked.csv").string(), in}));
+  EXPECT_EQ(marked.exit_code, 0) << marked.err;
+}
+
 // A FIFO that never ends a line is refused at the limit, with memory flat:
 // a run fed 256 MiB needs no more than one fed 32 MiB (which also holds with
 // a sanitizer's own memory), for the reading stops at the limit.

@@ -287,3 +287,33 @@ test('when the workbook part cannot be loaded, 下載 Excel says so in the messa
     await page.close();
   }
 });
+
+test('a list that is no text is refused with the reason batch gives, and both downloads go off', async () => {
+  const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
+  await importSamples(page);
+  const rows = '座號,國文,英文,數學,專一,專二\r\n01 王小明,72,65,58,81,77\r\n';
+  const cases = [
+    { name: '照片.csv', bytes: Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d]), Buffer.from(rows)]) },
+    { name: '沒有記號的UTF-16.csv', bytes: Buffer.from(rows, 'utf16le') },
+  ];
+  for (const list of cases) {
+    await giveList(page, lists[0]);
+    const file = path.join(web.scratchFolder(), list.name);
+    fs.writeFileSync(file, list.bytes);
+    const run = web.cli([...batchArgs, web.samplesDir(), file]);
+    assert.equal(run.status, 1, list.name);
+    await page.$eval('#class-summary', (summary) => { summary.textContent = ''; });
+    await (await page.$('#class-file')).uploadFile(file);
+    await page.waitForFunction(() => document.querySelector('#class-summary').textContent !== '');
+    const summary = await page.$eval('#class-summary', (element) => element.textContent);
+    assert.match(summary, /不是文字檔/, list.name);
+    assert.ok(run.stderr.includes(summary), `${list.name}: ${run.stderr}`);
+    assert.deepEqual(await page.evaluate(() => ({
+      rows: document.querySelectorAll('#class-results tbody tr').length,
+      csv: document.getElementById('download-class').disabled,
+      workbook: document.getElementById('download-workbook').disabled,
+    })), { rows: 0, csv: true, workbook: true }, list.name);
+  }
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
