@@ -101,14 +101,19 @@ class LibraryLinesAway {
     }
   }
 #else
+  // Nothing to turn away where the C library has no cookie streams; the
+  // destructor of its own keeps a holder from reading as unused.
   LibraryLinesAway() = default;
+  ~LibraryLinesAway() {}  // NOLINT(modernize-use-equals-default)
 #endif
   LibraryLinesAway(const LibraryLinesAway&) = delete;
   LibraryLinesAway& operator=(const LibraryLinesAway&) = delete;
 
+#if defined(__GLIBC__)
  private:
   std::FILE* away_ = nullptr;
   std::FILE* kept_ = nullptr;
+#endif
 };
 
 // What went wrong inside the library, in Chinese, with the system's cause
