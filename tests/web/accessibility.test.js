@@ -216,7 +216,8 @@ test('each result cell is read as its row, its column and its number', { skip: w
   await page.close();
 });
 
-test('no violation on a small phone at 200 % text, where the result tables scroll', async () => {
+test('no violation on a small phone at 200 % text, where the result tables scroll', { skip: web.lacks('textSize') },
+  async () => {
   const page = await web.openPage(browser.browser, served.url, { width: 360, height: 740 });
   await convertSample(page);
   await web.setTextSize(page, 200);
