@@ -149,7 +149,10 @@
       ...listing.files.map((file) => {
         const item = document.createElement('li');
         item.dataset.file = file.file;
-        setText(item, file.line);
+        const line = document.createElement('span');
+        line.className = 'line';
+        setText(line, file.line);
+        item.append(line);
         item.classList.toggle('bad', !file.ok);
         item.classList.toggle('carried', file.carried);
         // What check warns about it, and, for a file the user gave, 移除.
