@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/distribution_file.h"
 #include "core/import_texts.h"
@@ -56,13 +58,11 @@ FileWarning CountWarning(FileWarningKind kind, const OddCounts& odd) {
   return warning;
 }
 
-}  // namespace
-
-std::vector<FileWarning> FileWarnings(FieldReader& file, const YearTables* tables) {
-  std::vector<FileWarning> warnings;
+// What one reading of every field notes for the warnings.
+struct FieldScan {
   OddCounts not_whole;
   OddCounts negative;
-  // The lines that hold each stray character: how many, and the first.
+  // The lines that hold each stray character: how many, the first, the last.
   std::array<std::int64_t, kStrayForms.size()> stray_lines{};
   std::array<std::int64_t, kStrayForms.size()> stray_first{};
   std::array<std::int64_t, kStrayForms.size()> stray_last{};
@@ -72,92 +72,143 @@ std::vector<FileWarning> FileWarnings(FieldReader& file, const YearTables* table
   bool column_broken_up = false;
   bool read_to_end = false;
 
+  void Take(const Field& field);
+  void TakeScoreColumn(const Field& field, const std::optional<double>& number);
+  void TakeStray(const Field& field);
+};
+
+void FieldScan::Take(const Field& field) {
+  const std::optional<double> number =
+      field.IsEmpty() ? std::optional<double>(0.0) : StrictNumber(field.text);
+  if (field.number <= kFieldsPerFile && number) {
+    if (*number != std::floor(*number)) {
+      Note(not_whole, field);
+    }
+    if (*number < 0) {
+      Note(negative, field);
+    }
+  }
+  TakeScoreColumn(field, number);
+  if (!number) {
+    TakeStray(field);
+  }
+}
+
+// A field of the first column of the six-column shape: whether it goes on
+// 100, 99, … or 0, 1, ….
+void FieldScan::TakeScoreColumn(const Field& field, const std::optional<double>& number) {
+  if (field.number > kScoreColumnLast || (field.number - 1) % kScoreColumnStride != 0) {
+    return;
+  }
+  const auto k = static_cast<double>((field.number - 1) / kScoreColumnStride);
+  const bool down = number && *number == kTopPossibleScore - k;
+  const bool up = number && *number == k;
+  column_broken_down = column_broken_down || !down;
+  column_broken_up = column_broken_up || !up;
+  descending += column_broken_down ? 0 : 1;
+  ascending += column_broken_up ? 0 : 1;
+}
+
+void FieldScan::TakeStray(const Field& field) {
+  for (std::size_t c = 0; c < kStrayForms.size(); ++c) {
+    if (field.text.find(kStrayForms[c].bytes) == std::string::npos) {
+      continue;
+    }
+    if (stray_last[c] != field.line) {
+      ++stray_lines[c];
+      stray_last[c] = field.line;
+      if (stray_first[c] == 0) {
+        stray_first[c] = field.line;
+      }
+    }
+  }
+}
+
+FieldScan ScanFields(FieldReader& file) {
+  FieldScan scan;
   Field field;
   for (;;) {
     const FieldError error = file.Next(field);
     if (error != FieldError::kNone) {
-      read_to_end = error == FieldError::kEndOfFile;
-      break;
+      scan.read_to_end = error == FieldError::kEndOfFile;
+      return scan;
     }
-    const std::optional<double> number =
-        field.IsEmpty() ? std::optional<double>(0.0) : StrictNumber(field.text);
-    if (field.number <= kFieldsPerFile && number) {
-      if (*number != std::floor(*number)) {
-        Note(not_whole, field);
-      }
-      if (*number < 0) {
-        Note(negative, field);
-      }
-    }
-    if (field.number <= kScoreColumnLast && (field.number - 1) % kScoreColumnStride == 0) {
-      const auto k = static_cast<double>((field.number - 1) / kScoreColumnStride);
-      const bool down = number && *number == kTopPossibleScore - k;
-      const bool up = number && *number == k;
-      column_broken_down = column_broken_down || !down;
-      column_broken_up = column_broken_up || !up;
-      descending += column_broken_down ? 0 : 1;
-      ascending += column_broken_up ? 0 : 1;
-    }
-    if (!number) {
-      for (std::size_t c = 0; c < kStrayForms.size(); ++c) {
-        if (field.text.find(kStrayForms[c].bytes) == std::string::npos) {
-          continue;
-        }
-        if (stray_last[c] != field.line) {
-          ++stray_lines[c];
-          stray_last[c] = field.line;
-          if (stray_first[c] == 0) {
-            stray_first[c] = field.line;
-          }
-        }
-      }
-    }
+    scan.Take(field);
   }
+}
 
-  const std::int64_t fields = file.FieldsRead();
-  if (fields > kFieldsPerFile) {
-    FileWarning warning;
-    warning.kind = FileWarningKind::kExtraFields;
-    warning.count = fields;
-    warning.field = read_to_end ? 0 : fields;
-    warnings.push_back(warning);
+// More fields than a file has.
+std::optional<FileWarning> ExtraFieldsWarning(std::int64_t fields, bool read_to_end) {
+  if (fields <= kFieldsPerFile) {
+    return std::nullopt;
   }
-  if ((!column_broken_down && descending >= kScoreColumnLeast) ||
-      (!column_broken_up && ascending >= kScoreColumnLeast)) {
-    FileWarning warning;
-    warning.kind = FileWarningKind::kScoreColumn;
-    warning.descending = !column_broken_down;
-    warning.count = warning.descending ? descending : ascending;
-    warning.field = 1;
-    warning.line = 1;
-    warnings.push_back(warning);
+  FileWarning warning;
+  warning.kind = FileWarningKind::kExtraFields;
+  warning.count = fields;
+  warning.field = read_to_end ? 0 : fields;
+  return warning;
+}
+
+// A first field of every line that reads as a score column.
+std::optional<FileWarning> ScoreColumnWarning(const FieldScan& scan) {
+  if (!((!scan.column_broken_down && scan.descending >= kScoreColumnLeast) ||
+        (!scan.column_broken_up && scan.ascending >= kScoreColumnLeast))) {
+    return std::nullopt;
   }
-  if (not_whole.count > 0) {
-    warnings.push_back(CountWarning(FileWarningKind::kNotWhole, not_whole));
-  }
-  if (negative.count > 0) {
-    warnings.push_back(CountWarning(FileWarningKind::kNegative, negative));
-  }
-  if (tables != nullptr) {
-    for (const Subject subject : kSubjects) {
-      if (!TopScore((*tables)[Index(subject)])) {
-        FileWarning warning;
-        warning.kind = FileWarningKind::kNoExaminees;
-        warning.subject = subject;
-        warnings.push_back(warning);
-      }
-    }
-  }
-  for (std::size_t c = 0; c < kStrayForms.size(); ++c) {
-    if (stray_lines[c] > 0) {
+  FileWarning warning;
+  warning.kind = FileWarningKind::kScoreColumn;
+  warning.descending = !scan.column_broken_down;
+  warning.count = warning.descending ? scan.descending : scan.ascending;
+  warning.field = 1;
+  warning.line = 1;
+  return warning;
+}
+
+void AddNoExamineeWarnings(const YearTables& tables, std::vector<FileWarning>& warnings) {
+  for (const Subject subject : kSubjects) {
+    if (!TopScore(tables[Index(subject)])) {
       FileWarning warning;
-      warning.kind = FileWarningKind::kStrayCharacter;
-      warning.character = kStrayForms[c].character;
-      warning.count = stray_lines[c];
-      warning.line = stray_first[c];
+      warning.kind = FileWarningKind::kNoExaminees;
+      warning.subject = subject;
       warnings.push_back(warning);
     }
   }
+}
+
+void AddStrayWarnings(const FieldScan& scan, std::vector<FileWarning>& warnings) {
+  for (std::size_t c = 0; c < kStrayForms.size(); ++c) {
+    if (scan.stray_lines[c] > 0) {
+      FileWarning warning;
+      warning.kind = FileWarningKind::kStrayCharacter;
+      warning.character = kStrayForms[c].character;
+      warning.count = scan.stray_lines[c];
+      warning.line = scan.stray_first[c];
+      warnings.push_back(warning);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<FileWarning> FileWarnings(FieldReader& file, const YearTables* tables) {
+  const FieldScan scan = ScanFields(file);
+  std::vector<FileWarning> warnings;
+  if (std::optional<FileWarning> extra = ExtraFieldsWarning(file.FieldsRead(), scan.read_to_end)) {
+    warnings.push_back(*extra);
+  }
+  if (std::optional<FileWarning> column = ScoreColumnWarning(scan)) {
+    warnings.push_back(*column);
+  }
+  if (scan.not_whole.count > 0) {
+    warnings.push_back(CountWarning(FileWarningKind::kNotWhole, scan.not_whole));
+  }
+  if (scan.negative.count > 0) {
+    warnings.push_back(CountWarning(FileWarningKind::kNegative, scan.negative));
+  }
+  if (tables != nullptr) {
+    AddNoExamineeWarnings(*tables, warnings);
+  }
+  AddStrayWarnings(scan, warnings);
   return warnings;
 }
 

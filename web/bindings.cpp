@@ -252,9 +252,8 @@ class Page {
   // the first group, and its two latest years; with the note on the files
   // that came with the site (the empty text when none did).
   [[nodiscard]] val Files() const {
-    std::error_code error;  // the page's own folder in memory, which always reads
-    const std::vector<DataFile> files =
-        ListDataFiles(session_.DataFolder(), error).value_or(std::vector<DataFile>{});
+    // The page's own folder in memory, which always reads.
+    const std::vector<DataFile> files = ListDataFiles(session_.DataFolder()).files;
     val out = val::object();
     std::vector<std::string> carried_groups;
     std::size_t carried_count = 0;

@@ -91,7 +91,7 @@ std::optional<std::string> ReadOnce(const std::string& file, std::size_t limit,
 // Whether `file` names standard input or something that can be read only
 // once (a pipe, /dev/stdin, <(…), a device): it is then read into memory
 // once. A regular file, a folder and a name that is not there are not.
-bool ReadsOnce(const std::string& file) {
+bool IsStream(const std::string& file) {
   if (file == kStandardInput) {
     return true;
   }
@@ -110,8 +110,10 @@ std::unique_ptr<FieldReader> OpenForCheck(const std::string& file,
   if (input) {
     return FieldReader::FromText(*input);
   }
-  if (!ReadsOnce(file)) {
-    return FieldReader::Open(PathFromUtf8(file), error);
+  if (!IsStream(file)) {
+    FieldReader::Opened opened = FieldReader::OpenSayingWhy(PathFromUtf8(file));
+    error = opened.error;
+    return std::move(opened.reader);
   }
   input = ReadOnce(file, kMaxReadOnceBytes + 1, error);
   return input ? FieldReader::FromText(*input) : nullptr;

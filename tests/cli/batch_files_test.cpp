@@ -23,6 +23,7 @@
 #include "runtime/paths.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/encodings.h"
+#include "tests/support/sanitized.h"
 
 namespace tesselin::cli {
 namespace {
@@ -428,6 +429,8 @@ bool TemporaryFileAppears(const std::filesystem::path& folder) {
   return false;
 }
 
+using testing::kSanitized;
+
 // A run ended by a signal halfway leaves the target as it was: the earlier
 // file, or no file. Every signal that ends the process also removes the
 // temporary file first (the ones that dump core too); after SIGKILL nothing
@@ -443,6 +446,9 @@ TEST(BatchOutput, AKilledRunLeavesTheTargetAsItWas) {
       {SIGVTALRM, true}, {SIGPROF, true},  {SIGXCPU, true},   {SIGSEGV, true}, {SIGBUS, true},
       {SIGSYS, true},    {SIGRTMIN, true}, {SIGRTMAX, false}, {SIGKILL, true}, {SIGKILL, false}};
   for (const Case& c : cases) {
+    if (kSanitized && (c.signal_number == SIGSEGV || c.signal_number == SIGBUS)) {
+      continue;  // the sanitizer's own handler reports those, and the program leaves it be
+    }
     const std::filesystem::path folder = TestFolder("killed");
     const std::filesystem::path fifo = folder / "in.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -40,6 +40,7 @@
 
 #include "core/batch/workbook_check.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/sanitized.h"
 
 namespace tesselin::cli {
 namespace {
@@ -1171,6 +1172,25 @@ TEST(LongNames, AnyNameTheShellCanCreateIsWritten) {
       }
     }
   }
+  // make's data file of a group of 70 characters: a 240-byte name.
+  const Scratch scratch("long-names");
+  std::string group;
+  for (int i = 0; i < 70; ++i) {
+    group += "群";
+  }
+  Launch launch;
+  launch.args = {"make",
+                 "--group",
+                 group,
+                 "--year",
+                 "114",
+                 "--data-dir",
+                 scratch.folder.string(),
+                 std::string(TESSELIN_FIXTURES) + "/tables/five_subjects.csv"};
+  launch.env = scratch.Env();
+  const Outcome made = RunToEnd(launch);
+  EXPECT_EQ(made.exit_code, 0) << "make: " << Describe(made);
+  EXPECT_TRUE(fs::is_regular_file(scratch.folder / ("114學年度原始成績(" + group + ").txt")));
 }
 
 // --- Links in shared folders ----------------------------------------------
@@ -1229,17 +1249,7 @@ TEST(SharedFolderLinks, AreFollowedOnlyWhereTheKernelFollowsThem) {
 
 // --- Few descriptors ---------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing::kSanitized;
 
 // With few descriptors left (ulimit -n 4 to 16), a workbook, a picture and a
 // printed table either are written or fail with a message in Chinese: never

@@ -141,6 +141,27 @@
   enterPresses(controls.scores, controls.convert);
   enterPresses(controls.topsLast.concat(controls.topsThis), controls.convertPoints);
 
+  // A result table too wide for its box (large text on a phone) scrolls
+  // there: while it does, the box is a region that Tab reaches, named as the
+  // page names it (data-scroll-label), so that a keyboard can scroll it;
+  // otherwise it takes no focus.
+  for (const box of document.querySelectorAll('.grid-box[data-scroll-label]')) {
+    const title = box.dataset.scrollLabel;
+    const fit = () => {
+      if (box.scrollWidth > box.clientWidth) {
+        box.tabIndex = 0;
+        box.setAttribute('role', 'region');
+        box.setAttribute('aria-label', title);
+      } else {
+        box.removeAttribute('tabindex');
+        box.removeAttribute('role');
+        box.removeAttribute('aria-label');
+      }
+    };
+    new ResizeObserver(fit).observe(box);
+    new ResizeObserver(fit).observe(box.querySelector('table'));
+  }
+
   // The data files: the listing as list shows it, the groups and their years
   // for the boxes.
   function refreshFiles(propose) {
