@@ -206,6 +206,12 @@ TEST_F(OutputFileTest, PlanFollowsLinksAndWritesOnlyRegularFilesThroughARename) 
       {"a missing folder on the way", real / "none" / "x.csv", OutputWay::kReplace, "", -1, true},
       {"a file on the way", real / "file.csv" / "x.csv", OutputWay::kReplace, "", -1, true},
       {"a loop of links", real / "loop-a", OutputWay::kReplace, "", -1, true},
+      {"a file named with a slash", fs::path(real / "file.csv") += "/", OutputWay::kReplace, "", -1,
+       true},
+      {"a new name with a slash", fs::path(real / "new.csv") += "/", OutputWay::kReplace, "", -1,
+       true},
+      {"a link to a file named with a slash", fs::path(real / "to-file") += "/",
+       OutputWay::kReplace, "", -1, true},
   };
   for (const Case& c : cases) {
     const OutputPlan plan = PlanOutput(c.target);
@@ -274,6 +280,33 @@ TEST(OutputFileFolder, AFolderThatTakesNoNewFileFailsToOpen) {
   EXPECT_FALSE(out.Error().empty());
 }
 #endif
+
+// A name that ends in a separator, "." or ".." names a folder, whatever is
+// there; the empty name names nothing.
+TEST(OutputNames, AFolderIsNamedByHowTheNameEnds) {
+  struct Case {
+    std::string name;
+    std::filesystem::path path;
+    OutputNameKind kind;
+  };
+  std::vector<Case> cases = {
+      {"a file", "out.csv", OutputNameKind::kFile},
+      {"a file in a folder", "class/out.csv", OutputNameKind::kFile},
+      {"standard output's name", "-", OutputNameKind::kFile},
+      {"a hidden file", ".out", OutputNameKind::kFile},
+      {"a trailing slash", "keep/", OutputNameKind::kFolder},
+      {"a trailing dot", "keep/.", OutputNameKind::kFolder},
+      {"trailing dots", "keep/..", OutputNameKind::kFolder},
+      {"the root", "/", OutputNameKind::kFolder},
+      {"the empty name", "", OutputNameKind::kEmpty},
+  };
+#ifdef _WIN32
+  cases.push_back({"a trailing backslash", "keep\\", OutputNameKind::kFolder});
+#endif
+  for (const Case& c : cases) {
+    EXPECT_EQ(KindOfOutputName(c.path), c.kind) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace tesselin
