@@ -179,7 +179,7 @@ void PrintJson(const std::string& file, const FileCheck& check) {
   for (const FileWarning& warning : check.warnings) {
     warnings.push_back(
         {{"kind", WarningKindName(warning.kind)},
-         {"message", WarningText(warning)},
+         {"message", FileWarningText(warning)},
          {"field", warning.field > 0 ? nlohmann::ordered_json(warning.field) : nullptr},
          {"line", warning.line > 0 ? nlohmann::ordered_json(warning.line) : nullptr}});
   }
@@ -202,7 +202,7 @@ void PrintPlain(const std::string& file, const FileCheck& check) {
     std::cout << name << "：可以匯入\n" << SubjectLines(check.tables);
   }
   for (const FileWarning& warning : check.warnings) {
-    std::cout << "  注意：" << WarningText(warning) << '\n';
+    std::cout << "  注意：" << FileWarningText(warning) << '\n';
   }
 }
 
