@@ -586,18 +586,34 @@ function useSiteAndBrowser(before, after) {
 // The downloads that have arrived in `folder`, waiting up to ten seconds
 // for `count` of them: their paths, by name. A download is there when no
 // engine's part file (chromium's .crdownload, Firefox's .part) is beside it
-// and its size has stopped changing.
+// and the folder has stayed the same, names and sizes, for 150 ms (Firefox
+// writes a download under a name of its own first, then renames it).
 async function waitForFiles(folder, count) {
-  let sizes = '';
+  const look = () => {
+    const names = fs.readdirSync(folder).sort();
+    const sizes = [];
+    for (const name of names) {
+      try {
+        sizes.push([name, fs.statSync(path.join(folder, name)).size]);
+      } catch {
+        // Renamed meanwhile.
+        return null;
+      }
+    }
+    return JSON.stringify(sizes);
+  };
+  let last = null;
+  let same = 0;
   for (let i = 0; i < 200; i += 1) {
+    const now = look();
     const names = fs.readdirSync(folder).sort();
     const partial = names.some((name) => /\.(crdownload|part)$/.test(name));
     const done = names.filter((name) => !/\.(crdownload|part)$/.test(name));
-    const now = JSON.stringify(done.map((name) => [name, fs.statSync(path.join(folder, name)).size]));
-    if (!partial && done.length >= count && now === sizes) {
+    same = now !== null && now === last ? same + 1 : 0;
+    last = now;
+    if (!partial && done.length >= count && same >= 3) {
       return done.map((name) => path.join(folder, name));
     }
-    sizes = now;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   throw new Error(`${count} downloads did not arrive; there are ${fs.readdirSync(folder).join(', ')}`);
