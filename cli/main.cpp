@@ -17,51 +17,15 @@
 #include "cli/text/diagnostics.h"
 #include "runtime/version.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-// shellapi.h needs windows.h first.
-#include <shellapi.h>
-
-#include <cstdio>
-
 namespace {
 
-std::string WideToUtf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) {
-    return std::string();
-  }
-  std::string out(static_cast<std::size_t>(size - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  return out;
-}
+using namespace tesselin::cli;
 
-// The arguments as UTF-8, last first, as CLI11 takes a vector. The narrow
-// argv of Windows is in the system code page, which cannot hold every
-// file name; the wide command line can.
-std::vector<std::string> Utf8Arguments() {
-  std::vector<std::string> args;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) {
-    return args;
-  }
-  for (int i = count - 1; i >= 1; --i) {
-    args.push_back(WideToUtf8(wide[i]));
-  }
-  LocalFree(wide);
-  return args;
-}
-
-}  // namespace
-#endif
-
-int main(int argc, char** argv) {
-  using namespace tesselin::cli;
-  PrepareProcess();
-  CLI::App app{"Tesselin 命令列工具：檢查資料檔、換算成績、全班整批換算", "tesselin-cli"};
+// The tool's commands in the order the help lists them, and its hidden
+// options: the completion script and the manual page, made at build time from
+// the options of the commands. Each of those prints its text as --version
+// does.
+void DefineTool(CLI::App& app, int& status) {
   UseChineseHelp(app);
   app.require_subcommand(1);
   // A file name such as "/data/x.txt" is a file name on every platform, never
@@ -69,7 +33,6 @@ int main(int argc, char** argv) {
   app.allow_windows_style_options(false);
   app.set_version_flag(
       "--version", [] { return VersionText(); }, "顯示版本及使用的程式庫和授權後結束");
-  int status = kExitOk;
   AddCheckCommand(app, status);
   AddConvertCommand(app, status);
   AddTableCommand(app, status);
@@ -77,8 +40,6 @@ int main(int argc, char** argv) {
   AddPlotCommand(app, status);
   AddMakeCommand(app, status);
   AddListCommand(app, status);
-  // Hidden: the completion script and the manual page, made at build time
-  // from the options above. Each prints its text as --version does.
   app.add_option_function<std::string>("--generate-completion",
                                        [&app](const std::string& shell) {
                                          if (shell != "bash") {
@@ -93,23 +54,36 @@ int main(int argc, char** argv) {
          [&app] { throw CLI::CallForVersion(ManPage(app, tesselin::ProgramVersion()), 0); })
       ->group("");
   FinishChineseHelp(app);
+}
 
-#ifdef _WIN32
-  // Every text the commands print is UTF-8, with the same line ends as on
-  // every other system: output redirected to a file or read by a program
-  // holds the same bytes.
-  SetConsoleOutputCP(CP_UTF8);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  (void)argc;
-  (void)argv;
-  std::vector<std::string> args = Utf8Arguments();
-#else
-  std::vector<std::string> args;
-  for (int i = argc - 1; i >= 1; --i) {
-    args.emplace_back(argv[i]);
+// The exit of a parse that did not run a command: --help, or a parse error
+// said in Chinese (as JSON with --json; else with where to read the help of
+// the command that was named).
+int ParseFailureExit(const CLI::App& app, const CLI::ParseError& error, bool json) {
+  if (error.get_exit_code() == 0) {
+    // --help of the tool or of a command.
+    return FinishStandardOutput(app.exit(error) == 0 ? kExitOk : kExitUsage);
   }
-#endif
+  std::string text = ParseErrorText(app, error);
+  if (!json) {
+    std::string help = "tesselin-cli";
+    for (const CLI::App* command : app.get_subcommands()) {
+      help += " " + command->get_name();
+    }
+    text += "\n執行 " + help + " --help 看說明";
+  }
+  PrintError(text);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareProcess();
+  CLI::App app{"Tesselin 命令列工具：檢查資料檔、換算成績、全班整批換算", "tesselin-cli"};
+  int status = kExitOk;
+  DefineTool(app, status);
+  std::vector<std::string> args = CommandLineArguments(argc, argv);
   // With --json anywhere on the command line, every failure is one JSON
   // object on standard output, parse errors included.
   const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
@@ -122,20 +96,7 @@ int main(int argc, char** argv) {
     std::cout << e.what();
     return FinishStandardOutput(kExitOk);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) {
-      // --help of the tool or of a command.
-      return FinishStandardOutput(app.exit(e) == 0 ? kExitOk : kExitUsage);
-    }
-    std::string text = ParseErrorText(app, e);
-    if (!json) {
-      std::string help = "tesselin-cli";
-      for (const CLI::App* command : app.get_subcommands()) {
-        help += " " + command->get_name();
-      }
-      text += "\n執行 " + help + " --help 看說明";
-    }
-    PrintError(text);
-    return kExitUsage;
+    return ParseFailureExit(app, e, json);
   } catch (const std::bad_alloc&) {
     // Caught, so that the command's temporary files are removed on the way.
     PrintError("記憶體不足，沒有完成");

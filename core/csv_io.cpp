@@ -21,12 +21,12 @@ bool IsFormulaStart(char c) {
 // one of = + - @, a blank or a line break. Most cells begin with a letter or a
 // digit, and are told apart here at one test.
 bool MayBeginFormula(char c) {
-  constexpr std::uint64_t kBelowAt = std::uint64_t{1} << '\t' | std::uint64_t{1} << '\n' |
-                                     std::uint64_t{1} << '\r' | std::uint64_t{1} << ' ' |
-                                     std::uint64_t{1} << '+' | std::uint64_t{1} << '-' |
-                                     std::uint64_t{1} << '=';
+  constexpr std::uint64_t kFormulaStartsBelow64 =
+      std::uint64_t{1} << '\t' | std::uint64_t{1} << '\n' | std::uint64_t{1} << '\r' |
+      std::uint64_t{1} << ' ' | std::uint64_t{1} << '+' | std::uint64_t{1} << '-' |
+      std::uint64_t{1} << '=';
   const auto byte = static_cast<unsigned char>(c);
-  return byte < 64 ? ((kBelowAt >> byte) & 1) != 0 : byte == '@';
+  return byte < 64 ? ((kFormulaStartsBelow64 >> byte) & 1) != 0 : byte == '@';
 }
 
 // The bytes that a field cannot hold unquoted: the comma, the quote, the
@@ -170,7 +170,7 @@ CsvReader::CsvReader(RecordHandler on_record)
         if (overflow_.line != 0) {
           return;
         }
-        if (pending_.size() + text.size() > kLongestClassListLine) {
+        if (pending_.size() + text.size() > kMaxClassListLine) {
           overflow_.line = line_ + 1;
           std::string().swap(pending_);
           return;
@@ -178,10 +178,10 @@ CsvReader::CsvReader(RecordHandler on_record)
         if (line_end.empty()) {
           pending_.append(text);
         } else if (pending_.empty()) {
-          Line(text, line_end);
+          SplitLine(text, line_end);
         } else {
           pending_.append(text);
-          Line(pending_, line_end);
+          SplitLine(pending_, line_end);
           pending_.clear();
         }
       }) {}
@@ -193,12 +193,12 @@ void CsvReader::Feed(std::string_view bytes) {
 void CsvReader::Finish() {
   lines_.Finish();
   if (!pending_.empty() && overflow_.line == 0) {
-    Line(pending_, {});
+    SplitLine(pending_, {});
   }
   pending_.clear();
 }
 
-void CsvReader::Line(std::string_view text, std::string_view line_end) {
+void CsvReader::SplitLine(std::string_view text, std::string_view line_end) {
   ++line_;
   if (text.empty()) {
     return;
@@ -240,7 +240,7 @@ void CsvReader::Line(std::string_view text, std::string_view line_end) {
     }
   }
   for (std::size_t i = 0; i < views_.size(); ++i) {
-    if (views_[i].size() > kLongestClassListCell) {
+    if (views_[i].size() > kMaxClassListCell) {
       overflow_ = CsvOverflow{.line = line_, .column = i + 1};
       std::string().swap(pending_);
       return;
@@ -306,7 +306,7 @@ CsvWriter::~CsvWriter() {
   (void)Flush();
 }
 
-char* CsvWriter::Room(std::size_t size) {
+char* CsvWriter::SpaceFor(std::size_t size) {
   if (used_ + size > buffer_.size()) {
     buffer_.resize(std::max(buffer_.size() * 2, used_ + size));
   }
@@ -327,7 +327,7 @@ void CsvWriter::QuotedIfNeeded(std::string_view text) {
     return;
   }
   // A separator, every quote doubled and the two quotes around the field.
-  char* at = Room(2 * text.size() + 3);
+  char* at = SpaceFor(2 * text.size() + 3);
   if (record_started_) {
     *at++ = ',';
     ++used_;
@@ -337,7 +337,7 @@ void CsvWriter::QuotedIfNeeded(std::string_view text) {
 }
 
 void CsvWriter::PlainField(std::string_view text) {
-  char* at = Room(text.size() + 1);
+  char* at = SpaceFor(text.size() + 1);
   if (record_started_) {
     *at++ = ',';
     ++used_;
@@ -353,7 +353,7 @@ void CsvWriter::EmptyFields(std::size_t count) {
   if (count == 0) {
     return;
   }
-  char* at = Room(count);
+  char* at = SpaceFor(count);
   std::size_t commas = record_started_ ? count : count - 1;
   std::memset(at, ',', commas);
   used_ += commas;
@@ -366,7 +366,7 @@ void CsvWriter::Number(long long value) {
 
 void CsvWriter::Numbers(std::span<const long long> values) {
   constexpr std::size_t kMaxDigits = 21;  // a separator, a sign and 19 digits
-  char* const start = Room(kMaxDigits * values.size());
+  char* const start = SpaceFor(kMaxDigits * values.size());
   char* at = start;
   for (const long long value : values) {
     if (record_started_) {
@@ -380,7 +380,7 @@ void CsvWriter::Numbers(std::span<const long long> values) {
 
 void CsvWriter::Numbers(std::span<const int> values) {
   constexpr std::size_t kMaxDigits = 12;  // a separator, a sign and 10 digits
-  char* const start = Room(kMaxDigits * values.size());
+  char* const start = SpaceFor(kMaxDigits * values.size());
   char* at = start;
   for (const int value : values) {
     if (record_started_) {
@@ -402,12 +402,12 @@ void CsvWriter::Raw(std::string_view bytes) {
   if (bytes.empty()) {
     return;
   }
-  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  std::memcpy(SpaceFor(bytes.size()), bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
 void CsvWriter::EndRecord() {
-  std::memcpy(Room(line_end_.size()), line_end_.data(), line_end_.size());
+  std::memcpy(SpaceFor(line_end_.size()), line_end_.data(), line_end_.size());
   used_ += line_end_.size();
   record_started_ = false;
   if (used_ >= kFlushSize) {

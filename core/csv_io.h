@@ -63,11 +63,11 @@ class LineSplitter {
 // The longest line and the longest cell of a class list, in bytes (of the
 // list's UTF-8, or of its Big5 as it is): a list with a longer one is no
 // class list, and reading it would hold all of it.
-inline constexpr std::size_t kLongestClassListLine = std::size_t{16} << 20;
-inline constexpr std::size_t kLongestClassListCell = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxClassListLine = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxClassListCell = std::size_t{1} << 20;
 
-// Where a class list first went beyond kLongestClassListLine or
-// kLongestClassListCell: its line (1-based; 0 when it never did) and, for a
+// Where a class list first went beyond kMaxClassListLine or
+// kMaxClassListCell: its line (1-based; 0 when it never did) and, for a
 // cell, its column (1-based; 0 for a line).
 struct CsvOverflow {
   std::int64_t line = 0;
@@ -85,8 +85,8 @@ struct CsvOverflow {
 // be followed by the separator or the end of the line, and a doubled quote
 // inside it stands for one quote. Lines with nothing on them are not
 // records, but they count in the line numbers. A line longer than
-// kLongestClassListLine, or a record with a field longer than
-// kLongestClassListCell (a line with a problem is one field), ends the
+// kMaxClassListLine, or a record with a field longer than
+// kMaxClassListCell (a line with a problem is one field), ends the
 // reading: Overflow() says where, no record is taken after it, and the text
 // held is let go, so that memory stays bounded whatever the input.
 //
@@ -117,7 +117,9 @@ class CsvReader {
   // The fuzz target's look at the bytes held for lines not yet ended.
   friend class CsvReaderProbe;
 
-  void Line(std::string_view text, std::string_view line_end);
+  // Takes one ended line: counts it, decides the separator on the first
+  // that is not empty, and hands its record (its fields) to the handler.
+  void SplitLine(std::string_view text, std::string_view line_end);
   // Splits a line that holds a quote; returns its problem.
   CsvProblem SplitQuoted(std::string_view text);
 
@@ -201,8 +203,8 @@ class CsvWriter {
   void Drop();
 
  private:
-  // Room for `size` more bytes at the end of the buffer.
-  char* Room(std::size_t size);
+  // Space for `size` more bytes at the end of the buffer, made when it lacks it.
+  char* SpaceFor(std::size_t size);
   // Appends `text` as one field, quoted when it needs quotes.
   void QuotedIfNeeded(std::string_view text);
 

@@ -25,17 +25,18 @@ std::optional<DataFile> AsDataFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& folder,
-                                                   std::error_code& error) {
-  error.clear();
+FolderFiles ListDataFiles(const std::filesystem::path& folder) {
+  FolderFiles found;
+  std::error_code& error = found.error;
   std::filesystem::directory_iterator it(folder, error);
   if (error) {
-    return std::nullopt;
+    return found;
   }
-  std::vector<DataFile> files;
+  std::vector<DataFile>& files = found.files;
   for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (error) {
-      return std::nullopt;
+      files.clear();
+      return found;
     }
     std::error_code status_error;
     if (!it->is_regular_file(status_error)) {
@@ -46,7 +47,8 @@ std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& 
     }
   }
   if (error) {
-    return std::nullopt;
+    files.clear();
+    return found;
   }
   std::sort(files.begin(), files.end(), [](const DataFile& a, const DataFile& b) {
     if (a.group != b.group) {
@@ -56,12 +58,15 @@ std::optional<std::vector<DataFile>> ListDataFiles(const std::filesystem::path& 
     const double year_b = StrictNumber(b.year_part).value_or(0);
     return year_a != year_b ? year_a < year_b : a.year_part < b.year_part;
   });
-  return files;
+  found.ok = true;
+  return found;
 }
 
 std::optional<std::string> ImportProblem(const DataFile& file) {
   ImportFailure cannot_open;
-  const std::unique_ptr<FieldReader> reader = FieldReader::Open(file.path, cannot_open.error);
+  FieldReader::Opened opened = FieldReader::OpenSayingWhy(file.path);
+  cannot_open.error = opened.error;
+  const std::unique_ptr<FieldReader> reader = std::move(opened.reader);
   if (!reader) {
     return ImportFailureText(cannot_open);
   }

@@ -15,10 +15,13 @@ namespace tesselin {
 // year and group, so that an import of that group and year opens them
 // ("0114學年度原始成績(x).txt" is not one: no year text gives that name).
 // Sorted by group (byte order of its UTF-8), then by year as a number.
-// Returns nullopt when the folder cannot be read, with `error` set to the
-// system's error.
-[[nodiscard]] std::optional<std::vector<DataFile>> ListDataFiles(
-    const std::filesystem::path& folder, std::error_code& error);
+// When the folder cannot be read: ok false and the system's error.
+struct FolderFiles {
+  bool ok = false;
+  std::vector<DataFile> files;
+  std::error_code error;
+};
+[[nodiscard]] FolderFiles ListDataFiles(const std::filesystem::path& folder);
 
 // Why `file` would not import, read exactly as the import reads each of its
 // files (ImportFailureText), or nullopt when it would import.

@@ -29,7 +29,9 @@ std::unique_ptr<FieldReader> OpenFromFolders(const std::vector<std::filesystem::
   }
   failure.kind = ImportErrorKind::kCannotOpen;
   failure.folder = search.found->parent_path();
-  return FieldReader::Open(*search.found, failure.error);
+  FieldReader::Opened opened = FieldReader::OpenSayingWhy(*search.found);
+  failure.error = opened.error;
+  return std::move(opened.reader);
 }
 
 }  // namespace

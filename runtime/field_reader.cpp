@@ -22,12 +22,17 @@ bool IsLineEnd(int c) {
 }  // namespace
 
 std::unique_ptr<FieldReader> FieldReader::Open(const std::filesystem::path& path) {
-  std::error_code error;
-  return Open(path, error);
+  return OpenSayingWhy(path).reader;
 }
 
-std::unique_ptr<FieldReader> FieldReader::Open(const std::filesystem::path& path,
-                                               std::error_code& error) {
+FieldReader::Opened FieldReader::OpenSayingWhy(const std::filesystem::path& path) {
+  Opened opened;
+  opened.reader = OpenFile(path, opened.error);
+  return opened;
+}
+
+std::unique_ptr<FieldReader> FieldReader::OpenFile(const std::filesystem::path& path,
+                                                   std::error_code& error) {
   error.clear();
   const auto status = std::filesystem::status(path, error);
   if (error) {

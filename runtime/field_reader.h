@@ -60,12 +60,15 @@ class FieldReader {
   // Opens `path` for reading. Returns nullptr when it cannot be opened: it is
   // missing, unreadable, or not a regular file (a folder, say).
   [[nodiscard]] static std::unique_ptr<FieldReader> Open(const std::filesystem::path& path);
-  // The same, setting `error` to why it cannot be opened: the system's error
-  // (a folder gives "Is a directory"), or no error at all for an entry that
-  // is neither a folder nor a regular file (a FIFO or a device, which the
-  // import does not read, since reading one may never end).
-  [[nodiscard]] static std::unique_ptr<FieldReader> Open(const std::filesystem::path& path,
-                                                         std::error_code& error);
+  // The same, with why it cannot be opened: the system's error (a folder
+  // gives "Is a directory"), or no error at all for an entry that is neither
+  // a folder nor a regular file (a FIFO or a device, which the import does
+  // not read, since reading one may never end).
+  struct Opened {
+    std::unique_ptr<FieldReader> reader;  // nullptr when it cannot be opened
+    std::error_code error;
+  };
+  [[nodiscard]] static Opened OpenSayingWhy(const std::filesystem::path& path);
 
   // Reads from an in-memory text (for tests and for text from elsewhere).
   [[nodiscard]] static std::unique_ptr<FieldReader> FromText(std::string text);
@@ -84,6 +87,8 @@ class FieldReader {
   [[nodiscard]] std::int64_t FieldsRead() const { return fields_read_; }
 
  private:
+  static std::unique_ptr<FieldReader> OpenFile(const std::filesystem::path& path,
+                                               std::error_code& error);
   // Reads the open file `file`, or (null) `text`. C's streams rather than
   // C++'s, which would bring their locales into every program that reads a
   // file (the page's first module among them).

@@ -22,9 +22,9 @@ bool OutputFile::Fail(std::string error, const std::filesystem::path& file) {
 }
 
 bool OutputFile::CreateTemporary() {
-  const bool ok = straight_ ? temporary_.Create({}, "tesselin-output", /*unnamed=*/true)
+  const bool ok = in_place_ ? temporary_.Create({}, "tesselin-output", /*unnamed=*/true)
                             : temporary_.Create(target_.parent_path(), target_.filename());
-  if (!ok && !straight_ && ownership_.mode >= 0 && error_.empty()) {
+  if (!ok && !in_place_ && ownership_.mode >= 0 && error_.empty()) {
     // A file that exists in a folder that takes no new file: the shell's `>`
     // would write it, only its replacement is refused.
     refusal_ = temporary_.Refusal();
@@ -51,9 +51,9 @@ bool OutputFile::Open(const std::filesystem::path& target, bool hold) {
   if (!plan.error.empty()) {
     return Fail(plan.error);
   }
-  straight_ = plan.way == OutputWay::kStraight;
+  in_place_ = plan.way == OutputWay::kInPlace;
   hold_ = hold;
-  if (!straight_) {
+  if (!in_place_) {
     target_ = plan.file;
     // The new file gets the permissions, owner and group of the file it
     // replaces (a private file stays private); a file that is new gets
@@ -85,7 +85,7 @@ bool OutputFile::OpenStandardOutput(bool hold) {
   failed_file_.clear();
   failed_ = false;
   pipe_closed_ = false;
-  straight_ = true;
+  in_place_ = true;
   hold_ = hold;
   target_fd_ = DuplicateStandardOutput();
   if (target_fd_ < 0) {
@@ -106,7 +106,7 @@ bool OutputFile::Write(std::string_view bytes) {
     }
     return false;
   }
-  if (straight_ && !hold_) {
+  if (in_place_ && !hold_) {
     return WriteStraight(bytes);
   }
   if (!temporary_.Write(bytes)) {
@@ -116,7 +116,7 @@ bool OutputFile::Write(std::string_view bytes) {
 }
 
 bool OutputFile::Restart() {
-  if (!open_ || (straight_ && !hold_)) {
+  if (!open_ || (in_place_ && !hold_)) {
     return false;
   }
   temporary_.Discard();
@@ -161,7 +161,7 @@ bool OutputFile::ReplaceTarget(bool replace) {
 
 bool OutputFile::CommitWithoutReplacing() {
   target_exists_ = false;
-  if (open_ && !failed_ && straight_) {
+  if (open_ && !failed_ && in_place_) {
     // A device or a FIFO is a target that is there.
     target_exists_ = true;
     Fail(ErrnoText(EEXIST));
@@ -187,7 +187,7 @@ bool OutputFile::Commit() {
     return false;
   }
   bool ok = true;
-  if (!straight_) {
+  if (!in_place_) {
     ok = ReplaceTarget();
   } else {
     if (hold_) {

@@ -23,7 +23,7 @@ namespace tesselin {
 // keeps every byte it had. Two writers of one target each rename a whole
 // file: the target ends as one of them.
 //
-// A target written straight (kStraight, standard output included): Write()
+// A target written straight (kInPlace, standard output included): Write()
 // writes through to it, unless Open() is asked to `hold` the output: then
 // the bytes wait in a private, unnamed temporary file of the system's
 // temporary folder and reach the target only at Commit(), so that a run
@@ -89,7 +89,7 @@ class OutputFile {
   // target written straight and not held.
   [[nodiscard]] const std::filesystem::path& TemporaryPath() const { return temporary_.Path(); }
   // True while the open target is written straight.
-  [[nodiscard]] bool Straight() const { return straight_; }
+  [[nodiscard]] bool WritesInPlace() const { return in_place_; }
   // True when the open target is written straight to a terminal.
   [[nodiscard]] bool IsTerminal() const;
   // True when the last failure was a pipe or FIFO whose reader had gone.
@@ -120,7 +120,7 @@ class OutputFile {
   TemporaryFile temporary_;
   std::filesystem::path target_;  // a replaced target
   int target_fd_ = -1;            // a target written straight
-  bool straight_ = false;
+  bool in_place_ = false;
   bool hold_ = false;
   bool open_ = false;
   bool failed_ = false;

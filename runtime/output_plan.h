@@ -20,7 +20,7 @@ enum class OutputWay {
   // descriptor of this process is written through that very descriptor, so
   // that one opened for appending (`>> log.txt`) appends, and a regular file
   // behind one is neither truncated nor replaced.
-  kStraight,
+  kInPlace,
 };
 
 // What PlanOutput() decided for one target.

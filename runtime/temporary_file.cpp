@@ -12,9 +12,9 @@ namespace {
 
 // The longest name a folder holds on the systems the programs run on (255
 // bytes on Linux's file systems, 255 UTF-16 units on Windows).
-constexpr std::size_t kLongestFileName = 255;
+constexpr std::size_t kMaxFileName = 255;
 // The longest path the system takes whole (PATH_MAX on Linux).
-constexpr std::size_t kLongestPath = 4096;
+constexpr std::size_t kMaxPath = 4096;
 
 // A hidden name in `folder`, unique enough that O_EXCL / CREATE_NEW rarely
 // has to try again: ".NAME.XXXXXXXXXXXX.tmp", or ".tesselin.XXXXXXXXXXXX.tmp"
@@ -29,7 +29,7 @@ std::filesystem::path TemporaryName(const std::filesystem::path& folder,
   }
   const std::filesystem::path ending("." + tag + ".tmp");
   std::filesystem::path file = std::filesystem::path(".") += name;
-  if (file.native().size() + ending.native().size() > kLongestFileName) {
+  if (file.native().size() + ending.native().size() > kMaxFileName) {
     file = ".tesselin";
   }
   file += ending;
@@ -57,7 +57,7 @@ bool TemporaryFile::Create(const std::filesystem::path& folder, const std::files
   // Absolute, unless that is longer than the system takes (a relative folder
   // under a deep working folder).
   std::filesystem::path absolute = std::filesystem::absolute(where, ec);
-  if (!ec && (where.is_absolute() || absolute.native().size() < kLongestPath)) {
+  if (!ec && (where.is_absolute() || absolute.native().size() < kMaxPath)) {
     where = std::move(absolute);
   }
   std::random_device seed;

@@ -274,8 +274,8 @@ void MainWindow::FitToFaces() {
     SetFittedText(*caption, caption->text());
   }
   // Where the gap of the notice begins, measured in the face actually used,
-  // against where Label43 begins: the text of one of the two labels moves
-  // right by a left margin so that both meet.
+  // against where the notice's word (kNoticeWord) begins: the text of one of
+  // the two labels moves right by a left margin so that both meet.
   const QFontMetricsF metrics(notice_->font());
   const double gap_start = metrics.horizontalAdvance(QStringLiteral("各分數請輸入 "));
   const int offset = static_cast<int>(

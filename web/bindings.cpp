@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "core/batch/shown_rows.h"
 #include "core/data_listing.h"
 #include "core/equivalence_table.h"
+#include "core/file_warnings.h"
 #include "core/grade_points.h"
 #include "core/import_texts.h"
 #include "core/picture_colours.h"
@@ -36,11 +38,16 @@
 #include "web/isolated_name.h"
 #include "web/js_values.h"
 #include "web/page_session.h"
+#include "web/samples.h"
 
 namespace tesselin::web {
 namespace {
 
 using emscripten::val;
+
+// The longest file name the page keeps, in bytes of UTF-8, as most file
+// systems allow.
+constexpr std::size_t kLongestFileName = 255;
 
 // The folder of the in-memory file system that holds the data files.
 constexpr char kDataFolder[] = "/data";
@@ -151,6 +158,11 @@ class Page {
   // Why a file named `name` cannot be a data file, or the empty text when it
   // can.
   [[nodiscard]] std::string FileNameProblem(const std::string& name) const {
+    if (name.size() > kLongestFileName) {
+      return IsolatedName(DisplayText(name)) + "：檔名有 " +
+             WholeToText(static_cast<std::int64_t>(name.size())) + " 個位元組（UTF-8），超過 " +
+             WholeToText(static_cast<std::int64_t>(kLongestFileName)) + " 個位元組，存不進來";
+    }
     if (DataFileNamed(name)) {
       return {};
     }
@@ -185,6 +197,48 @@ class Page {
     return {};
   }
 
+  // Puts a data file the user gave (its name and bytes) into the data
+  // folder: {problem} when it cannot take it (FileNameProblem, or it could
+  // not be written), else {notice}: what it replaced, or the empty text.
+  [[nodiscard]] val AddDataFile(const std::string& name, const val& bytes) {
+    val out = val::object();
+    std::string problem = FileNameProblem(name);
+    std::string notice;
+    if (problem.empty()) {
+      std::error_code error;
+      if (std::filesystem::exists(session_.DataFolder() / PathFromUtf8(name), error)) {
+        notice = IsolatedName(DisplayText(name)) + "：取代了原有的同名資料檔";
+      }
+      carried_.erase(name);
+      if (!session_.WriteDataFile(name, BytesOf(bytes))) {
+        problem = "無法寫入 " + IsolatedName(DisplayText(name));
+        notice.clear();
+      }
+    }
+    out.set("problem", Text(problem));
+    out.set("notice", Text(notice));
+    return out;
+  }
+
+  // What the page says of a file it could not read (`reason` as the
+  // browser says it).
+  [[nodiscard]] static std::string FileUnread(const std::string& name, const std::string& reason) {
+    return IsolatedName(DisplayText(name)) + "：讀不到（" + DisplayText(reason) + "）";
+  }
+
+  // Takes the data file `name` the user gave out of the data folder; a
+  // sample it had replaced comes back. Returns what the page says of it.
+  [[nodiscard]] std::string RemoveDataFile(const std::string& name) {
+    std::error_code error;
+    std::filesystem::remove(session_.DataFolder() / PathFromUtf8(name), error);
+    for (const SampleFile& sample : SampleFiles()) {
+      if (sample.name == name && session_.WriteDataFile(name, sample.bytes)) {
+        return IsolatedName(DisplayText(name)) + "：已移除，換回範例資料檔";
+      }
+    }
+    return IsolatedName(DisplayText(name)) + "：已移除";
+  }
+
   // What the page says of a data file that came with the site but could not
   // be read (the site's copy missing, offline before it was kept).
   [[nodiscard]] static std::string CarriedFileMissing(const std::string& name) {
@@ -198,9 +252,8 @@ class Page {
   // the first group, and its two latest years; with the note on the files
   // that came with the site (the empty text when none did).
   [[nodiscard]] val Files() const {
-    std::error_code error;  // the page's own folder in memory, which always reads
-    const std::vector<DataFile> files =
-        ListDataFiles(session_.DataFolder(), error).value_or(std::vector<DataFile>{});
+    // The page's own folder in memory, which always reads.
+    const std::vector<DataFile> files = ListDataFiles(session_.DataFolder()).files;
     val out = val::object();
     std::vector<std::string> carried_groups;
     std::size_t carried_count = 0;
@@ -220,6 +273,10 @@ class Page {
               item.set("ok", !problem.has_value());
               item.set("carried", carried);
               item.set("error", problem ? Text(*problem) : val::null());
+              // What check warns about the file, beside it.
+              item.set("warnings", ArrayOf(DataFileWarnings(file.path), [](const FileWarning& w) {
+                         return Text(FileWarningText(w));
+                       }));
               item.set("line",
                        Text(IsolatedAtStart(DataFileLine(file, problem), DisplayText(file.group)) +
                             (carried ? kCarriedMark : "")));
@@ -639,6 +696,9 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("fileNameProblem", &Page::FileNameProblem)
       .function("addCarriedFile", &Page::AddCarriedFile)
       .function("addMadeFile", &Page::AddMadeFile)
+      .function("addDataFile", &Page::AddDataFile)
+      .function("removeDataFile", &Page::RemoveDataFile)
+      .class_function("fileUnread", &Page::FileUnread)
       .class_function("carriedFileMissing", &Page::CarriedFileMissing)
       .function("files", &Page::Files)
       .function("importData", &Page::Import)

@@ -91,7 +91,7 @@ std::optional<std::string> ReadOnce(const std::string& file, std::size_t limit,
 // Whether `file` names standard input or something that can be read only
 // once (a pipe, /dev/stdin, <(…), a device): it is then read into memory
 // once. A regular file, a folder and a name that is not there are not.
-bool ReadsOnce(const std::string& file) {
+bool IsStream(const std::string& file) {
   if (file == kStandardInput) {
     return true;
   }
@@ -110,8 +110,10 @@ std::unique_ptr<FieldReader> OpenForCheck(const std::string& file,
   if (input) {
     return FieldReader::FromText(*input);
   }
-  if (!ReadsOnce(file)) {
-    return FieldReader::Open(PathFromUtf8(file), error);
+  if (!IsStream(file)) {
+    FieldReader::Opened opened = FieldReader::OpenSayingWhy(PathFromUtf8(file));
+    error = opened.error;
+    return std::move(opened.reader);
   }
   input = ReadOnce(file, kMaxReadOnceBytes + 1, error);
   return input ? FieldReader::FromText(*input) : nullptr;
@@ -177,7 +179,7 @@ void PrintJson(const std::string& file, const FileCheck& check) {
   for (const FileWarning& warning : check.warnings) {
     warnings.push_back(
         {{"kind", WarningKindName(warning.kind)},
-         {"message", WarningText(warning)},
+         {"message", FileWarningText(warning)},
          {"field", warning.field > 0 ? nlohmann::ordered_json(warning.field) : nullptr},
          {"line", warning.line > 0 ? nlohmann::ordered_json(warning.line) : nullptr}});
   }
@@ -200,7 +202,7 @@ void PrintPlain(const std::string& file, const FileCheck& check) {
     std::cout << name << "：可以匯入\n" << SubjectLines(check.tables);
   }
   for (const FileWarning& warning : check.warnings) {
-    std::cout << "  注意：" << WarningText(warning) << '\n';
+    std::cout << "  注意：" << FileWarningText(warning) << '\n';
   }
 }
 

@@ -17,7 +17,8 @@ constexpr std::string_view kOptionsGroup = "選項";
 constexpr std::string_view kCommandsGroup = "命令";
 
 // The columns `text` takes on a terminal: two for each character from
-// U+1100 up (CJK and full-width forms), one for every other character.
+// U+1000 up (a lead byte of E1 or more: CJK and full-width forms among
+// them), one for every other character.
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t width = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -182,7 +183,7 @@ void Walk(CLI::App& app, std::vector<CLI::App*>& all) {
 
 // What follows `prefix` in `text`, or nullopt when `text` does not start
 // with it.
-std::optional<std::string> After(std::string_view text, std::string_view prefix) {
+std::optional<std::string> AfterPrefix(std::string_view text, std::string_view prefix) {
   if (!text.starts_with(prefix)) {
     return std::nullopt;
   }
@@ -204,7 +205,7 @@ std::optional<std::pair<std::string, std::string>> SplitAt(std::string_view text
 // Whether `error` is of the kind `Kind`. CLI11 names some errors after the
 // command that raised them, so the name alone does not tell the kind.
 template <typename Kind>
-bool Is(const CLI::ParseError& error) {
+bool IsKind(const CLI::ParseError& error) {
   return dynamic_cast<const Kind*>(&error) != nullptr;
 }
 
@@ -279,7 +280,7 @@ std::string CommandChoiceText(const CLI::App& app) {
 
 std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error) {
   const std::string_view message = error.what();
-  if (Is<CLI::RequiredError>(error)) {
+  if (IsKind<CLI::RequiredError>(error)) {
     if (message.starts_with("A subcommand") || message.starts_with("Requires at least")) {
       return "需要一個命令：" + CommandChoiceText(app);
     }
@@ -288,32 +289,32 @@ std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error) {
     }
     return "缺少必填的選項";
   }
-  if (Is<CLI::ExtrasError>(error)) {
+  if (IsKind<CLI::ExtrasError>(error)) {
     if (const auto split = SplitAt(message, " expected: ")) {
       return "無法辨識的參數：" + split->second;
     }
     return "有無法辨識的參數";
   }
-  if (Is<CLI::ExcludesError>(error)) {
+  if (IsKind<CLI::ExcludesError>(error)) {
     if (const auto split = SplitAt(message, " excludes ")) {
       return split->first + " 與 " + split->second + " 不可同時使用";
     }
     return "有兩個選項不可同時使用";
   }
-  if (Is<CLI::RequiresError>(error)) {
+  if (IsKind<CLI::RequiresError>(error)) {
     if (const auto split = SplitAt(message, " requires ")) {
       return split->first + " 需要同時給 " + split->second;
     }
     return "有選項需要另一個選項";
   }
-  if (Is<CLI::ValidationError>(error)) {
+  if (IsKind<CLI::ValidationError>(error)) {
     if (const auto split = SplitAt(message, ": ")) {
       return split->first + "：" + split->second;
     }
     return "選項的值不對";
   }
-  if (Is<CLI::ConversionError>(error)) {
-    if (const auto rest = After(message, "Could not convert: ")) {
+  if (IsKind<CLI::ConversionError>(error)) {
+    if (const auto rest = AfterPrefix(message, "Could not convert: ")) {
       if (const auto split = SplitAt(*rest, " = ")) {
         return split->first + " 的值「" + split->second + "」不對";
       }
@@ -323,7 +324,7 @@ std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error) {
     }
     return "選項的值不對";
   }
-  if (Is<CLI::ArgumentMismatch>(error)) {
+  if (IsKind<CLI::ArgumentMismatch>(error)) {
     if (const auto split = SplitAt(message, ": ")) {
       if (split->second.find("missing") != std::string::npos) {
         return split->first + " 後面少了值";

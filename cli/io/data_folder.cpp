@@ -81,13 +81,13 @@ FolderListing ListDataFolders(const std::vector<std::filesystem::path>& folders)
         std::filesystem::status(folder, error).type() == std::filesystem::file_type::not_found) {
       continue;
     }
-    const std::optional<std::vector<DataFile>> found = ListDataFiles(folder, error);
-    if (!found) {
+    const FolderFiles found = ListDataFiles(folder);
+    if (!found.ok) {
       listing.failure =
-          "無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" + error.message() + "）";
+          "無法讀取資料夾 " + DisplayText(PathToUtf8(folder)) + "（" + found.error.message() + "）";
       return listing;
     }
-    for (const DataFile& file : *found) {
+    for (const DataFile& file : found.files) {
       if (seen.insert(file.path.filename()).second) {
         listing.files.push_back(file);
       }

@@ -18,10 +18,6 @@ namespace tesselin::cli {
 // "topScore": 98}, ...], topScore null for a subject without one.
 [[nodiscard]] nlohmann::ordered_json SubjectsJson(const YearTables& tables);
 
-// A warning as one sentence in Traditional Chinese, naming characters
-// plainly ("定位字元（Tab）") and fields by number, line, score and subject.
-[[nodiscard]] std::string WarningText(const FileWarning& warning);
-
 // The short English name of a warning's kind for JSON: "extraFields",
 // "scoreColumn", "notWhole", "negative", "noExaminees", "strayCharacter".
 [[nodiscard]] std::string WarningKindName(FileWarningKind kind);

@@ -47,11 +47,11 @@ std::string OverflowText(const CsvOverflow& overflow) {
   }
   const std::string line = "第 " + WholeToText(overflow.line) + " 行";
   if (overflow.column == 0) {
-    return line + "超過 " + SizeText(kLongestClassListLine) + "（一行最多 " +
-           SizeText(kLongestClassListLine) + "），不像是班級名單（是不是沒有換行？）";
+    return line + "超過 " + SizeText(kMaxClassListLine) + "（一行最多 " +
+           SizeText(kMaxClassListLine) + "），不像是班級名單（是不是沒有換行？）";
   }
   return line + "第 " + WholeToText(static_cast<std::int64_t>(overflow.column)) + " 欄超過 " +
-         SizeText(kLongestClassListCell) + "（一格最多 " + SizeText(kLongestClassListCell) +
+         SizeText(kMaxClassListCell) + "（一格最多 " + SizeText(kMaxClassListCell) +
          "），不像是班級名單（是不是少了結尾的引號？）";
 }
 

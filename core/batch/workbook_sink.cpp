@@ -101,14 +101,19 @@ class LibraryLinesAway {
     }
   }
 #else
+  // Nothing to turn away where the C library has no cookie streams; the
+  // destructor of its own keeps a holder from reading as unused.
   LibraryLinesAway() = default;
+  ~LibraryLinesAway() {}  // NOLINT(modernize-use-equals-default)
 #endif
   LibraryLinesAway(const LibraryLinesAway&) = delete;
   LibraryLinesAway& operator=(const LibraryLinesAway&) = delete;
 
+#if defined(__GLIBC__)
  private:
   std::FILE* away_ = nullptr;
   std::FILE* kept_ = nullptr;
+#endif
 };
 
 // What went wrong inside the library, in Chinese, with the system's cause
@@ -155,7 +160,7 @@ std::string ColumnName(std::size_t column) {
 }
 
 // The most characters Excel holds in one cell.
-constexpr std::size_t kMostCellCharacters = 32767;
+constexpr std::size_t kMaxCellCharacters = 32767;
 
 // `number` with a comma between each three digits ("32,767").
 std::string GroupedNumber(std::size_t number) {
@@ -268,7 +273,7 @@ struct WorkbookRowSink::State {
       Fail("無法寫入活頁簿：" + name + "（儲存格 " + at + "，第 " + std::to_string(row + 1) +
            " 列第 " + std::to_string(column + 1) + " 欄的文字有 " +
            GroupedNumber(CharacterCount(text)) + " 個字，超過 Excel 一格能放的 " +
-           GroupedNumber(kMostCellCharacters) + " 個字）");
+           GroupedNumber(kMaxCellCharacters) + " 個字）");
     } else {
       Fail("無法寫入活頁簿：" + name + "（" + LibraryFailureText(written, 0) + "）");
     }
@@ -285,8 +290,9 @@ struct WorkbookRowSink::State {
     return "列數或欄數超過 Excel 工作表的上限（1,048,576 列、16,384 欄）：" + name;
   }
 
-  // True when there is a place for cell `column` of the current row.
-  bool Fits(std::size_t column) {
+  // True when there is a place for cell `column` of the current row; else
+  // the workbook fails (too large) and false.
+  bool RequireColumn(std::size_t column) {
     if (column > std::numeric_limits<lxw_col_t>::max()) {
       Fail(TooLarge());
       return false;
@@ -295,7 +301,7 @@ struct WorkbookRowSink::State {
   }
 
   bool Text(std::size_t column, const std::string& utf8, lxw_format* format) {
-    if (!Fits(column)) {
+    if (!RequireColumn(column)) {
       return false;
     }
     const auto col = static_cast<lxw_col_t>(column);
@@ -307,9 +313,10 @@ struct WorkbookRowSink::State {
   }
 
   bool Number(std::size_t column, double value) {
-    return Fits(column) && Written(worksheet_write_number(
-                                       sheet, row, static_cast<lxw_col_t>(column), value, nullptr),
-                                   column);
+    return RequireColumn(column) &&
+           Written(
+               worksheet_write_number(sheet, row, static_cast<lxw_col_t>(column), value, nullptr),
+               column);
   }
 
   // Ends the current row; the sheet holds an element for each row with a

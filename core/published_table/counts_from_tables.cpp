@@ -60,15 +60,8 @@ std::optional<std::string> WidthProblem(const PublishedTable& table, const Layou
                             : missing->label + "（" + ColumnName(missing->column) + "）");
 }
 
-TableCountsResult ReadTable(const PublishedTable& table) {
-  LayoutResult found = FindLayout(table);
-  if (!found.layout) {
-    return {std::nullopt, found.problem};
-  }
-  const Layout& layout = *found.layout;
-  // Which column each subject of the table is read from: counts per score
-  // before cumulative counts before columns that do not say.
-  std::vector<const CountColumn*> chosen;
+// The distinct subjects of the count columns, in the order of the columns.
+std::vector<std::optional<Subject>> SubjectsOf(const Layout& layout) {
   std::vector<std::optional<Subject>> subjects;
   for (const CountColumn& column : layout.columns) {
     bool seen = false;
@@ -79,7 +72,15 @@ TableCountsResult ReadTable(const PublishedTable& table) {
       subjects.push_back(column.subject);
     }
   }
-  for (const std::optional<Subject>& subject : subjects) {
+  return subjects;
+}
+
+// Which column each subject of the table is read from: counts per score
+// before cumulative counts before columns that do not say. Fills `chosen`, or
+// returns the problem of two columns of one subject and kind.
+std::optional<TableProblem> ChooseColumns(const PublishedTable& table, const Layout& layout,
+                                          std::vector<const CountColumn*>& chosen) {
+  for (const std::optional<Subject>& subject : SubjectsOf(layout)) {
     for (const CountKind kind :
          {CountKind::kPerScore, CountKind::kCumulative, CountKind::kUnknown}) {
       const CountColumn* pick = nullptr;
@@ -88,11 +89,10 @@ TableCountsResult ReadTable(const PublishedTable& table) {
           continue;
         }
         if (pick != nullptr) {
-          return {std::nullopt,
-                  Problem(table, 0,
-                          "有兩個" + SubjectText(subject) + "人數欄，" + pick->label + "（" +
-                              ColumnName(pick->column) + "）和" + column.label + "（" +
-                              ColumnName(column.column) + "），不知道要用哪一個")};
+          return Problem(table, 0,
+                         "有兩個" + SubjectText(subject) + "人數欄，" + pick->label + "（" +
+                             ColumnName(pick->column) + "）和" + column.label + "（" +
+                             ColumnName(column.column) + "），不知道要用哪一個");
         }
         pick = &column;
       }
@@ -102,66 +102,100 @@ TableCountsResult ReadTable(const PublishedTable& table) {
       }
     }
   }
+  return std::nullopt;
+}
 
+// Whether a row without a score is passed over: a note (its count cells are
+// empty) or a row of totals (its first cell that holds text names one).
+bool IsNoteOrTotal(const TableRow& row, const std::vector<const CountColumn*>& chosen) {
+  bool counts_empty = true;
+  for (const CountColumn* column : chosen) {
+    counts_empty = counts_empty && CellOf(row, column->column).empty();
+  }
+  bool total = false;
+  for (const TableCell& cell : row.cells) {
+    total = total || IsTotalLabel(Normalised(Trimmed(cell.text)));
+    if (!Trimmed(cell.text).empty()) {
+      break;  // only the first cell that holds text names a row of totals
+    }
+  }
+  return counts_empty || total;
+}
+
+// Reads one data row that is not empty into `counts`; returns its problem.
+std::optional<TableProblem> ReadDataRow(const PublishedTable& table, const Layout& layout,
+                                        const std::vector<const CountColumn*>& chosen,
+                                        const TableRow& row, TableCounts& counts) {
+  const std::string_view score_cell = CellOf(row, layout.score_column);
+  const int score = ScoreOf(score_cell);
+  if (score == kNoScore) {
+    if (IsNoteOrTotal(row, chosen)) {
+      return std::nullopt;
+    }
+    return Problem(table, row.line,
+                   "分數「" + std::string(score_cell) + "」不是 0 到 100 的整數（分數欄是" +
+                       ColumnName(layout.score_column) + "）");
+  }
+  if (std::optional<std::string> problem = WidthProblem(table, layout, chosen, row)) {
+    return Problem(table, row.line, *problem);
+  }
+  const std::size_t at = static_cast<std::size_t>(score);
+  if (counts.seen[at]) {
+    return Problem(table, row.line,
+                   WholeToText(score) + " 分出現了兩次（第一次在第 " +
+                       WholeToText(counts.lines[at]) + " 行）；每個分數只能有一行");
+  }
+  counts.seen[at] = true;
+  counts.lines[at] = row.line;
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    const std::string what = WholeToText(score) + " 分的" + SubjectText(chosen[k]->subject) +
+                             (chosen[k]->kind == CountKind::kCumulative ? "累計人數" : "人數");
+    if (std::optional<std::string> problem =
+            ReadCount(CellOf(row, chosen[k]->column), what, counts.subjects[k].values[at])) {
+      return Problem(table, row.line, *problem);
+    }
+  }
+  return std::nullopt;
+}
+
+// The problem of the highest score that no row gave, if any.
+std::optional<TableProblem> MissingScore(const PublishedTable& table, const TableCounts& counts) {
+  for (int score = kTopPossibleScore; score >= 0; --score) {
+    if (!counts.seen[static_cast<std::size_t>(score)]) {
+      return Problem(table, 0,
+                     "沒有 " + WholeToText(score) +
+                         " 分的那一行；表格要有 0 到 100 分的每一個分數，"
+                         "沒有考生的分數也要有一行，人數填 0");
+    }
+  }
+  return std::nullopt;
+}
+
+TableCountsResult ReadTable(const PublishedTable& table) {
+  LayoutResult found = FindLayout(table);
+  if (!found.layout) {
+    return {std::nullopt, found.problem};
+  }
+  const Layout& layout = *found.layout;
+  std::vector<const CountColumn*> chosen;
+  if (std::optional<TableProblem> problem = ChooseColumns(table, layout, chosen)) {
+    return {std::nullopt, *problem};
+  }
   TableCounts counts;
   for (const CountColumn* column : chosen) {
     counts.subjects.push_back({column->subject, {}, column->kind, column->label});
   }
   for (std::size_t r = layout.first_data_row; r < table.rows.size(); ++r) {
-    const TableRow& row = table.rows[r];
-    if (RowIsEmpty(row)) {
+    if (RowIsEmpty(table.rows[r])) {
       continue;
     }
-    const std::string_view score_cell = CellOf(row, layout.score_column);
-    const int score = ScoreOf(score_cell);
-    if (score == kNoScore) {
-      bool counts_empty = true;
-      for (const CountColumn* column : chosen) {
-        counts_empty = counts_empty && CellOf(row, column->column).empty();
-      }
-      bool total = false;
-      for (const TableCell& cell : row.cells) {
-        total = total || IsTotalLabel(Normalised(Trimmed(cell.text)));
-        if (!Trimmed(cell.text).empty()) {
-          break;  // only the first cell that holds text names a row of totals
-        }
-      }
-      if (counts_empty || total) {
-        continue;  // a note or a row of totals
-      }
-      return {std::nullopt,
-              Problem(table, row.line,
-                      "分數「" + std::string(score_cell) + "」不是 0 到 100 的整數（分數欄是" +
-                          ColumnName(layout.score_column) + "）")};
-    }
-    if (std::optional<std::string> problem = WidthProblem(table, layout, chosen, row)) {
-      return {std::nullopt, Problem(table, row.line, *problem)};
-    }
-    const std::size_t at = static_cast<std::size_t>(score);
-    if (counts.seen[at]) {
-      return {std::nullopt,
-              Problem(table, row.line,
-                      WholeToText(score) + " 分出現了兩次（第一次在第 " +
-                          WholeToText(counts.lines[at]) + " 行）；每個分數只能有一行")};
-    }
-    counts.seen[at] = true;
-    counts.lines[at] = row.line;
-    for (std::size_t k = 0; k < chosen.size(); ++k) {
-      const std::string what = WholeToText(score) + " 分的" + SubjectText(chosen[k]->subject) +
-                               (chosen[k]->kind == CountKind::kCumulative ? "累計人數" : "人數");
-      if (std::optional<std::string> problem =
-              ReadCount(CellOf(row, chosen[k]->column), what, counts.subjects[k].values[at])) {
-        return {std::nullopt, Problem(table, row.line, *problem)};
-      }
+    if (std::optional<TableProblem> problem =
+            ReadDataRow(table, layout, chosen, table.rows[r], counts)) {
+      return {std::nullopt, *problem};
     }
   }
-  for (int score = kTopPossibleScore; score >= 0; --score) {
-    if (!counts.seen[static_cast<std::size_t>(score)]) {
-      return {std::nullopt, Problem(table, 0,
-                                    "沒有 " + WholeToText(score) +
-                                        " 分的那一行；表格要有 0 到 100 分的每一個分數，"
-                                        "沒有考生的分數也要有一行，人數填 0")};
-    }
+  if (std::optional<TableProblem> problem = MissingScore(table, counts)) {
+    return {std::nullopt, *problem};
   }
   return {counts, {}};
 }

@@ -31,7 +31,7 @@ OutputPlan PlanOutput(const std::filesystem::path& target) {
     return plan;
   }
   if (resolved.entry) {
-    plan.way = OutputWay::kStraight;
+    plan.way = OutputWay::kInPlace;
     if (resolved.entry->process == static_cast<long long>(getpid())) {
       // Our own descriptor: written through it, with its own offset and
       // flags, exactly as a write to it from this program.
@@ -69,7 +69,7 @@ OutputPlan PlanOutput(const std::filesystem::path& target) {
       plan.error = ErrnoText(errno);
     }
   } else {
-    plan.way = OutputWay::kStraight;
+    plan.way = OutputWay::kInPlace;
   }
   return plan;
 }

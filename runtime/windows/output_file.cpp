@@ -24,7 +24,7 @@ int OutputFile::DuplicateStandardOutput() {
 }
 
 bool OutputFile::IsTerminal() const {
-  return straight_ && target_fd_ >= 0 && _isatty(target_fd_) != 0;
+  return in_place_ && target_fd_ >= 0 && _isatty(target_fd_) != 0;
 }
 
 bool OutputFile::WriteStraight(std::string_view bytes) {

@@ -38,8 +38,8 @@ const std::string kImportExampleReport =
 
 TEST(CheckCommand, ReportsExamineesAndTopScoresOfEachSubject) {
   // The same 505 numbers, five to a line and one to a line.
-  const std::string five_per_line = Fixture("1學年度原始成績(匯入例題群).txt");
-  const std::string one_per_line = Fixture("2學年度原始成績(匯入例題群).txt");
+  const std::string five_per_line = FixtureFile("1學年度原始成績(匯入例題群).txt");
+  const std::string one_per_line = FixtureFile("2學年度原始成績(匯入例題群).txt");
   const auto result = RunCli({"check", five_per_line, one_per_line});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, five_per_line + kImportExampleReport + one_per_line + kImportExampleReport);
@@ -47,8 +47,8 @@ TEST(CheckCommand, ReportsExamineesAndTopScoresOfEachSubject) {
 }
 
 TEST(CheckCommand, JsonGivesOneObjectPerFileWithSubjectsInOrder) {
-  const std::string example = Fixture("1學年度原始成績(匯入例題群).txt");
-  const std::string rank_example = Fixture("2學年度原始成績(例題群).txt");
+  const std::string example = FixtureFile("1學年度原始成績(匯入例題群).txt");
+  const std::string rank_example = FixtureFile("2學年度原始成績(例題群).txt");
   const auto result = RunCli({"check", "--json", example, rank_example});
   EXPECT_EQ(result.exit_code, 0);
   const std::vector<json> lines = JsonLines(result.out);
@@ -136,15 +136,15 @@ std::vector<BrokenFile> BrokenFiles() {
     blank_lines_crlf += record == 10 ? "0,0,abc,0,0\r\n\r\n" : "0,0,0,0,0\r\n  \r\n";
   }
   return {
-      {"NotANumber", "", Fixture("not_a_number_at_field_137_line_28.txt"),
+      {"NotANumber", "", FixtureFile("not_a_number_at_field_137_line_28.txt"),
        "第 137 個欄位（第 28 行），即 73 分的英文人數，「十二」不是數字", 137, 28},
-      {"EndsEarly", "", Fixture("short_504_fields.txt"),
+      {"EndsEarly", "", FixtureFile("short_504_fields.txt"),
        "檔案在第 504 個欄位之後就結束了，資料檔需要 505 個欄位（100 分到 0 分，每個分數 5 科）",
        nullptr, nullptr},
-      {"Empty", "", Fixture("empty.txt"),
+      {"Empty", "", FixtureFile("empty.txt"),
        "檔案中沒有任何欄位，資料檔需要 505 個欄位（100 分到 0 分，每個分數 5 科）", nullptr,
        nullptr},
-      {"Missing", "", Fixture("no_such_file.txt"), "無法開啟檔案（No such file or directory）",
+      {"Missing", "", FixtureFile("no_such_file.txt"), "無法開啟檔案（No such file or directory）",
        nullptr, nullptr},
       {"Folder", "", FixturesDir(), "無法開啟檔案（Is a directory）", nullptr, nullptr},
       {"OnePerLine", one_per_line, "",
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CheckBrokenFile, ::testing::ValuesIn(BrokenFiles
                          [](const auto& param_info) { return param_info.param.name; });
 
 TEST(CheckCommand, OneBadFileAmongGoodOnesFailsTheWholeCheck) {
-  const std::string good = Fixture("1學年度原始成績(例題群).txt");
-  const std::string bad = Fixture("short_504_fields.txt");
+  const std::string good = FixtureFile("1學年度原始成績(例題群).txt");
+  const std::string bad = FixtureFile("short_504_fields.txt");
   const auto result = RunCli({"check", "--json", good, bad, good});
   EXPECT_EQ(result.exit_code, 1);
   const std::vector<json> lines = JsonLines(result.out);
@@ -238,7 +238,7 @@ TEST(CheckCommand, NamesWithBlanksAndChineseOpen) {
 TEST(CheckCommand, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"check"},
-      {"check", "--no-such-option", Fixture("empty.txt")},
+      {"check", "--no-such-option", FixtureFile("empty.txt")},
       {},
       {"no-such-command"},
   };
@@ -252,7 +252,7 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
 
 // The hand-made file of 成績表群: whole counts, every subject with examinees.
 std::string HandMadeText() {
-  std::ifstream in(PathFromUtf8(Fixture("1學年度原始成績(成績表群).txt")), std::ios::binary);
+  std::ifstream in(PathFromUtf8(FixtureFile("1學年度原始成績(成績表群).txt")), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -311,7 +311,7 @@ std::vector<Warned> WarnedFiles() {
   return {
       {"ScoreColumnSixNumbersALine",
        "",
-       Fixture("tables/six_columns.txt"),
+       FixtureFile("tables/six_columns.txt"),
        true,
        {{"extraFields",
          "檔案有 606 個欄位，只有前 505 個會被讀取（100 分到 0 分，每個分數 5 科），後面的 101 "
@@ -355,7 +355,7 @@ std::vector<Warned> WarnedFiles() {
          11, 3}}},
       {"NoExaminees",
        "",
-       Fixture("1學年度原始成績(匯入例題群).txt"),
+       FixtureFile("1學年度原始成績(匯入例題群).txt"),
        true,
        {{"noExaminees", "專一沒有考生：每個分數的人數都是 0", nullptr, nullptr}}},
       {"TabSeparated",
@@ -442,7 +442,7 @@ TEST(CheckCommand, FilesWithoutSurprisesHaveNoWarnings) {
   const std::vector<std::string> files = {
       std::string(TESSELIN_SAMPLES) + "/114學年度原始成績(範例群).txt",
       std::string(TESSELIN_SAMPLES) + "/115學年度原始成績(範例群).txt",
-      Fixture("1學年度原始成績(成績表群).txt"), spaced, one_per_line};
+      FixtureFile("1學年度原始成績(成績表群).txt"), spaced, one_per_line};
   for (const std::string& file : files) {
     const auto result = RunCli({"check", "--strict", file});
     EXPECT_EQ(result.exit_code, 0) << file;

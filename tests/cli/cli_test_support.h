@@ -20,11 +20,7 @@ namespace tesselin::cli {
 
 using testing::RunCli;
 
-// The path of a file of tests/fixtures.
-inline std::string Fixture(const std::string& name) {
-  return std::string(TESSELIN_FIXTURES) + "/" + name;
-}
-
+using testing::FixtureFile;
 using testing::FixturesDir;
 
 // Each line of `text` parsed as one JSON value; a line that is not JSON fails

@@ -62,8 +62,9 @@ TEST(Version, NamesTheToolTheLibrariesAndTheirLicences) {
 // names it 標準輸入 (plain) or "-" (JSON).
 TEST(StandardInput, CheckReadsItAsAFile) {
   const std::string sample = std::string(TESSELIN_SAMPLES) + "/115學年度原始成績(範例群).txt";
-  for (const std::string& file : {sample, Fixture("empty.txt"), Fixture("short_504_fields.txt"),
-                                  Fixture("not_a_number_at_field_137_line_28.txt")}) {
+  for (const std::string& file :
+       {sample, FixtureFile("empty.txt"), FixtureFile("short_504_fields.txt"),
+        FixtureFile("not_a_number_at_field_137_line_28.txt")}) {
     if (!std::filesystem::exists(PathFromUtf8(file))) {
       ADD_FAILURE() << "missing fixture " << file;
       continue;
@@ -203,14 +204,14 @@ TEST(ChineseHelp, ParseErrorsAreChinese) {
       {},
       {"no-such-command"},
       {"check"},
-      {"check", "--no-such-option", Fixture("empty.txt")},
+      {"check", "--no-such-option", FixtureFile("empty.txt")},
       {"convert", "--group"},
       With(SampleArgs("convert"), {"--scores", "1,2,3"}),
       With(SampleArgs("convert"), {"--scores", "1,2,3,4,5", "--last", "1"}),
       With(SampleArgs("table"), {"--csv", "--csv-too"}),
       With(SampleArgs("convert"), {"--scores", "1,2,3,4,5", "extra"}),
       {"batch", "--group", "g", "--last", "1", "--this", "2"},
-      {"check", "--json=maybe", Fixture("empty.txt")},
+      {"check", "--json=maybe", FixtureFile("empty.txt")},
   };
   for (const auto& args : cases) {
     const auto result = RunCli(args);
@@ -282,7 +283,7 @@ TEST(ChineseHelp, EveryExampleRuns) {
     std::filesystem::copy_file(std::filesystem::path(TESSELIN_SAMPLES) / name, folder / name);
   }
   WriteFile(folder / "全班.csv", "姓名,國文,英文,數學,專一,專二\n王小明,72,65,58,81,77\n");
-  std::filesystem::copy_file(Fixture("tables/five_subjects.csv"), folder / "成績人數表.csv");
+  std::filesystem::copy_file(FixtureFile("tables/five_subjects.csv"), folder / "成績人數表.csv");
   ASSERT_EQ(chdir(folder.c_str()), 0);
   std::vector<std::string> helps = {""};
   helps.insert(helps.end(), kCommands.begin(), kCommands.end());

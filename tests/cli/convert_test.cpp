@@ -45,7 +45,7 @@ TEST(ConvertCommand, SamplesGiveTheSameBytesEverywhere) {
   };
   for (const Case& c :
        std::vector<Case>{{"convert_samples.json", {"--json"}}, {"convert_samples.txt", {}}}) {
-    std::ifstream in(Fixture(c.fixture), std::ios::binary);
+    std::ifstream in(FixtureFile(c.fixture), std::ios::binary);
     ASSERT_TRUE(in) << c.fixture;
     const std::string expected((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());

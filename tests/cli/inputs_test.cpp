@@ -64,7 +64,7 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 std::string Table(const std::string& name) {
-  return Fixture("tables/" + name);
+  return FixtureFile("tables/" + name);
 }
 
 std::vector<std::string> Make(const fs::path& folder, const std::vector<std::string>& rest) {
@@ -116,7 +116,8 @@ TEST(InputsReadOnce, MakeAndCheckTakeEveryKindOfInput) {
     EXPECT_EQ(made.exit_code, 0) << c.name << ": " << made.err;
     EXPECT_TRUE(made.out.starts_with(PathToUtf8(data / PathFromUtf8(kBuiltName)) + "：已寫入\n"))
         << c.name << ": " << made.out;
-    EXPECT_EQ(ReadAll(data / PathFromUtf8(kBuiltName)), ReadAll(PathFromUtf8(Fixture(kBuiltName))))
+    EXPECT_EQ(ReadAll(data / PathFromUtf8(kBuiltName)),
+              ReadAll(PathFromUtf8(FixtureFile(kBuiltName))))
         << c.name;
     EXPECT_EQ(Names(data), std::vector<std::string>{kBuiltName}) << c.name;
 
@@ -172,7 +173,8 @@ TEST(MakeOutput, WithoutForceNeverReplacesAFileEvenWhenRunsRace) {
   EXPECT_EQ(written, 1);
   EXPECT_EQ(refused, kRuns - 1);
   EXPECT_EQ(Names(data), std::vector<std::string>{kBuiltName});
-  EXPECT_EQ(ReadAll(data / PathFromUtf8(kBuiltName)), ReadAll(PathFromUtf8(Fixture(kBuiltName))));
+  EXPECT_EQ(ReadAll(data / PathFromUtf8(kBuiltName)),
+            ReadAll(PathFromUtf8(FixtureFile(kBuiltName))));
 }
 
 // With --force, make still never writes over one of its own tables, by any
@@ -391,7 +393,7 @@ TEST(DataFolders, AUserFolderThatCannotBeSearchedIsNeverPassedOver) {
   // A data file beside the program, in the folder looked in first: list
   // shows it before the error.
   const fs::path own = installed.bin.parent_path() / PathFromUtf8("1學年度原始成績(例題群).txt");
-  fs::copy_file(PathFromUtf8(Fixture("1學年度原始成績(例題群).txt")), own);
+  fs::copy_file(PathFromUtf8(FixtureFile("1學年度原始成績(例題群).txt")), own);
   fs::permissions(own, fs::perms::others_read, fs::perm_options::add);
   struct Case {
     std::string name;
@@ -404,7 +406,7 @@ TEST(DataFolders, AUserFolderThatCannotBeSearchedIsNeverPassedOver) {
          const fs::path user = xdg / "tesselin";
          fs::create_directories(user);
          WriteFile(user / PathFromUtf8("114學年度原始成績(範例群).txt"),
-                   ReadAll(PathFromUtf8(Fixture("1學年度原始成績(例題群).txt"))));
+                   ReadAll(PathFromUtf8(FixtureFile("1學年度原始成績(例題群).txt"))));
          return Unsearchable(user);
        },
        "Permission denied"},

@@ -29,12 +29,12 @@ std::string ReadBytes(const std::string& utf8_path) {
 }
 
 std::string Table(const std::string& name) {
-  return Fixture("tables/" + name);
+  return FixtureFile("tables/" + name);
 }
 
 // The hand-made file every shape must build, byte for byte.
 std::string HandMade() {
-  return ReadBytes(Fixture(kBuiltName));
+  return ReadBytes(FixtureFile(kBuiltName));
 }
 
 const std::string kReport =
@@ -238,7 +238,7 @@ TEST(MakeCommand, TheBuiltFileImportsToTheTablesOfTheHandMadeOne) {
   const fs::path folder = TestFolder("make_import");
   ASSERT_EQ(RunCli(MakeArgs(folder, {Table("cumulative_big5.csv")})).exit_code, 0);
   const auto built = RunCli({"check", "--json", PathToUtf8(folder / PathFromUtf8(kBuiltName))});
-  const auto hand_made = RunCli({"check", "--json", Fixture(kBuiltName)});
+  const auto hand_made = RunCli({"check", "--json", FixtureFile(kBuiltName)});
   ASSERT_EQ(built.exit_code, 0);
   const std::vector<nlohmann::json> a = JsonLines(built.out);
   const std::vector<nlohmann::json> b = JsonLines(hand_made.out);

@@ -191,13 +191,15 @@ TEST_F(FieldReaderFileTest, MissingFileAndFolderCannotBeOpened) {
   std::filesystem::create_directory(dir_ / "folder.txt");
   EXPECT_EQ(FieldReader::Open(dir_ / "folder.txt"), nullptr);
   // And each says why, as the system does.
-  std::error_code error;
-  EXPECT_EQ(FieldReader::Open(dir_ / "missing.txt", error), nullptr);
-  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
-  EXPECT_EQ(FieldReader::Open(dir_ / "folder.txt", error), nullptr);
-  EXPECT_EQ(error, std::errc::is_a_directory);
-  EXPECT_NE(FieldReader::Open(Write("there.txt", "1"), error), nullptr);
-  EXPECT_FALSE(error);
+  const FieldReader::Opened missing = FieldReader::OpenSayingWhy(dir_ / "missing.txt");
+  EXPECT_EQ(missing.reader, nullptr);
+  EXPECT_EQ(missing.error, std::errc::no_such_file_or_directory);
+  const FieldReader::Opened folder = FieldReader::OpenSayingWhy(dir_ / "folder.txt");
+  EXPECT_EQ(folder.reader, nullptr);
+  EXPECT_EQ(folder.error, std::errc::is_a_directory);
+  const FieldReader::Opened there = FieldReader::OpenSayingWhy(Write("there.txt", "1"));
+  EXPECT_NE(there.reader, nullptr);
+  EXPECT_FALSE(there.error);
 }
 
 TEST_F(FieldReaderFileTest, TwoReadersOfOneFileHaveTheirOwnPositions) {

@@ -182,7 +182,7 @@ TEST_F(OutputFileTest, PlanFollowsLinksAndWritesOnlyRegularFilesThroughARename) 
     std::string name;
     fs::path target;
     OutputWay way;
-    fs::path file;   // expected, for kReplace and a named kStraight
+    fs::path file;   // expected, for kReplace and a named kInPlace
     int descriptor;  // expected
     bool refused;
   };
@@ -193,19 +193,25 @@ TEST_F(OutputFileTest, PlanFollowsLinksAndWritesOnlyRegularFilesThroughARename) 
       {"a link to a new name", real / "to-new", OutputWay::kReplace, real / "new.csv", -1, false},
       {"a relative path with ..", real / "sub" / ".." / "file.csv", OutputWay::kReplace,
        real / "file.csv", -1, false},
-      {"a FIFO", real / "pipe", OutputWay::kStraight, real / "pipe", -1, false},
-      {"a link to a FIFO", real / "to-pipe", OutputWay::kStraight, real / "pipe", -1, false},
-      {"a link to a link to a FIFO", real / "to-link", OutputWay::kStraight, real / "pipe", -1,
+      {"a FIFO", real / "pipe", OutputWay::kInPlace, real / "pipe", -1, false},
+      {"a link to a FIFO", real / "to-pipe", OutputWay::kInPlace, real / "pipe", -1, false},
+      {"a link to a link to a FIFO", real / "to-link", OutputWay::kInPlace, real / "pipe", -1,
        false},
-      {"a link to a descriptor", real / "to-descriptor", OutputWay::kStraight, "", fds[1], false},
-      {"a descriptor by its own name", write_end, OutputWay::kStraight, "", fds[1], false},
-      {"a descriptor open for reading only", real / "to-read-end", OutputWay::kStraight, "", -1,
+      {"a link to a descriptor", real / "to-descriptor", OutputWay::kInPlace, "", fds[1], false},
+      {"a descriptor by its own name", write_end, OutputWay::kInPlace, "", fds[1], false},
+      {"a descriptor open for reading only", real / "to-read-end", OutputWay::kInPlace, "", -1,
        true},
-      {"a descriptor that is not open", real / "to-closed", OutputWay::kStraight, "", -1, true},
+      {"a descriptor that is not open", real / "to-closed", OutputWay::kInPlace, "", -1, true},
       {"a folder", real / "sub", OutputWay::kReplace, "", -1, true},
       {"a missing folder on the way", real / "none" / "x.csv", OutputWay::kReplace, "", -1, true},
       {"a file on the way", real / "file.csv" / "x.csv", OutputWay::kReplace, "", -1, true},
       {"a loop of links", real / "loop-a", OutputWay::kReplace, "", -1, true},
+      {"a file named with a slash", fs::path(real / "file.csv") += "/", OutputWay::kReplace, "", -1,
+       true},
+      {"a new name with a slash", fs::path(real / "new.csv") += "/", OutputWay::kReplace, "", -1,
+       true},
+      {"a link to a file named with a slash", fs::path(real / "to-file") += "/",
+       OutputWay::kReplace, "", -1, true},
   };
   for (const Case& c : cases) {
     const OutputPlan plan = PlanOutput(c.target);
@@ -232,7 +238,7 @@ TEST_F(OutputFileTest, ADescriptorIsWrittenThroughItself) {
   for (const bool hold : {false, true}) {
     OutputFile out;
     ASSERT_TRUE(out.Open(link, hold)) << out.Error();
-    EXPECT_TRUE(out.Straight());
+    EXPECT_TRUE(out.WritesInPlace());
     EXPECT_EQ(out.TemporaryPath().empty(), !hold);
     ASSERT_TRUE(out.Write(hold ? "held\n" : "new\n"));
     ASSERT_TRUE(out.Commit()) << out.Error();
@@ -274,6 +280,33 @@ TEST(OutputFileFolder, AFolderThatTakesNoNewFileFailsToOpen) {
   EXPECT_FALSE(out.Error().empty());
 }
 #endif
+
+// A name that ends in a separator, "." or ".." names a folder, whatever is
+// there; the empty name names nothing.
+TEST(OutputNames, AFolderIsNamedByHowTheNameEnds) {
+  struct Case {
+    std::string name;
+    std::filesystem::path path;
+    OutputNameKind kind;
+  };
+  std::vector<Case> cases = {
+      {"a file", "out.csv", OutputNameKind::kFile},
+      {"a file in a folder", "class/out.csv", OutputNameKind::kFile},
+      {"standard output's name", "-", OutputNameKind::kFile},
+      {"a hidden file", ".out", OutputNameKind::kFile},
+      {"a trailing slash", "keep/", OutputNameKind::kFolder},
+      {"a trailing dot", "keep/.", OutputNameKind::kFolder},
+      {"trailing dots", "keep/..", OutputNameKind::kFolder},
+      {"the root", "/", OutputNameKind::kFolder},
+      {"the empty name", "", OutputNameKind::kEmpty},
+  };
+#ifdef _WIN32
+  cases.push_back({"a trailing backslash", "keep\\", OutputNameKind::kFolder});
+#endif
+  for (const Case& c : cases) {
+    EXPECT_EQ(KindOfOutputName(c.path), c.kind) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace tesselin

@@ -10,4 +10,9 @@ inline std::string FixturesDir() {
   return TESSELIN_FIXTURES;
 }
 
+// The path of the file `name` of that folder.
+inline std::string FixtureFile(const std::string& name) {
+  return FixturesDir() + "/" + name;
+}
+
 }  // namespace tesselin::testing

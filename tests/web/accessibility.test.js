@@ -215,3 +215,14 @@ test('each result cell is read as its row, its column and its number', async () 
   }
   await page.close();
 });
+
+test('no violation on a small phone at 200 % text, where the result tables scroll', async () => {
+  const page = await web.openPage(browser.browser, served.url, { width: 360, height: 740 });
+  await convertSample(page);
+  await web.setTextSize(page, 200);
+  assert.deepEqual(await violations(page), []);
+  // Tab reaches each table that scrolls, named as a table that scrolls.
+  const regions = await page.$$eval('.grid-box[tabindex="0"]', (boxes) => boxes.map((box) => box.getAttribute('aria-label')));
+  assert.deepEqual(regions, ['成績換算結果表，可以左右捲動', '級分換算結果表，可以左右捲動']);
+  await page.close();
+});

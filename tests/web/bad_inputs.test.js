@@ -53,7 +53,7 @@ function dataFiles() {
 }
 
 async function listing(page) {
-  return page.$$eval('#file-list li', (items) => items.map((item) => item.textContent));
+  return page.$$eval('#file-list > li > .line', (items) => items.map((item) => item.textContent));
 }
 
 test('the listing says what list says of every file', async () => {

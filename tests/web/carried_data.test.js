@@ -33,7 +33,7 @@ after(async () => {
   await browser.close();
 });
 
-const listing = (page) => page.$$eval('#file-list li', (items) => items.map((item) => item.textContent));
+const listing = (page) => page.$$eval('#file-list > li > .line', (items) => items.map((item) => item.textContent));
 const groupOptions = (page) => page.$$eval('#group-list option', (options) => options.map((option) => option.value));
 const note = (page) => page.$eval('#carried-note', (element) => (element.hidden ? null : element.textContent));
 

@@ -230,3 +230,31 @@ test('停止換算 stops a list; the next one converts', async () => {
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });
+
+test('the single file, opened from file://, converts a long list a slice at a time too', async () => {
+  const folder = web.scratchFolder();
+  const single = path.join(folder, path.basename(web.singleFile()));
+  fs.copyFileSync(web.singleFile(), single);
+  const page = await session.browser.newPage();
+  page.pageErrors = [];
+  page.on('pageerror', (error) => page.pageErrors.push(error.message));
+  await page.setViewport({ width: 360, height: 740 });
+  await page.goto(require('node:url').pathToFileURL(single).href);
+  await page.waitForSelector('html[data-ready="true"]');
+  await web.press(page, '匯入資料');
+  assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功');
+  const file = listFile('六萬列.csv', candidates(60000));
+  assert.ok(fs.statSync(file).size > 2 * 512 * 1024, 'more than two slices');
+  await (await page.$('#class-file')).uploadFile(file);
+  await page.waitForFunction(() => document.getElementById('class-summary').textContent.startsWith('已換算'),
+    { timeout: 120000 });
+  const downloads = await web.downloadsFolder(page);
+  await web.press(page, '下載 CSV');
+  const downloaded = await web.waitForFile(downloads);
+  const expected = path.join(web.scratchFolder(), 'batch.csv');
+  const run = web.cli([...batchArgs, web.samplesDir(), '-o', expected, file]);
+  assert.ok(fs.existsSync(expected), run.stderr);
+  assert.ok(fs.readFileSync(downloaded).equals(fs.readFileSync(expected)), 'the download is what batch writes');
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});

@@ -29,7 +29,7 @@ async function visit(page) {
   await page.waitForSelector('html[data-restored="true"]');
   page.tesselinNames = null;
   return {
-    files: await page.$$eval('#file-list li', (items) => items.map((item) => item.textContent)),
+    files: await page.$$eval('#file-list > li > .line', (items) => items.map((item) => item.textContent)),
     ticked: await page.$eval('#keep-files', (box) => box.checked),
     stored: await page.evaluate(async () => (await indexedDB.databases()).map((database) => database.name)),
   };
@@ -44,7 +44,7 @@ test('a data file is kept across visits only while the box is ticked', async () 
   assert.deepEqual(first.stored, []);
   await web.addDataFiles(page, [path.join(upload, added)]);
   const line = '範例群 113 學年度：可以匯入';
-  assert.ok((await page.$$eval('#file-list li', (items) => items.map((item) => item.textContent))).includes(line));
+  assert.ok((await page.$$eval('#file-list > li > .line', (items) => items.map((item) => item.textContent))).includes(line));
 
   // Not ticked: nothing is stored, and the file is gone at the next visit.
   const untouched = await visit(page);

@@ -98,6 +98,10 @@ function faults() {
     if (!shown(box) || box.scrollWidth <= box.clientWidth) {
       continue;
     }
+    // A keyboard scrolls it: it takes the focus, or a control inside does.
+    if (box.tabIndex < 0 && !box.querySelector('input, button, a[href]')) {
+      found.push(`${name(box.closest('section'))} scrolls its table but Tab cannot reach it`);
+    }
     for (const row of box.querySelectorAll('tr')) {
       const first = row.cells[0];
       if (!first || !shown(first)) {

@@ -49,7 +49,7 @@ test('tables make gives the same file, listed, downloaded and converting as make
     const page = await web.openPage(session.browser, session.url);
     const status = await giveTables(page, tables.map((name) => path.join(tablesDir(), name)));
     assert.equal(status, '1學年度原始成績(成績表群).txt：已做出', String(tables));
-    const lines = await page.$$eval('#file-list li', (items) => items.map((item) => item.textContent));
+    const lines = await page.$$eval('#file-list > li > .line', (items) => items.map((item) => item.textContent));
     assert.ok(lines.includes('成績表群 1 學年度：可以匯入'), lines.join('\n'));
     const downloads = await web.downloadsFolder(page);
     await web.press(page, '下載做出的資料檔');
@@ -92,7 +92,7 @@ test('a bad table gives make\'s message, and no file', async () => {
     assert.equal(await giveTables(page, [path.join(folder, name)]), refused.message);
     assert.equal(await page.$eval('#make-status', (status) => status.className), 'reason failed');
     assert.equal(await web.control(page, '下載做出的資料檔').then((button) => button.evaluate((node) => node.disabled)), true);
-    const listed = await page.$$eval('#file-list li', (items) => items.map((item) => item.textContent));
+    const listed = await page.$$eval('#file-list > li > .line', (items) => items.map((item) => item.textContent));
     assert.ok(!listed.some((line) => line.startsWith('成績表群')), listed.join('\n'));
     await page.close();
   }

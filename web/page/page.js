@@ -141,6 +141,27 @@
   enterPresses(controls.scores, controls.convert);
   enterPresses(controls.topsLast.concat(controls.topsThis), controls.convertPoints);
 
+  // A result table too wide for its box (large text on a phone) scrolls
+  // there: while it does, the box is a region that Tab reaches, named as the
+  // page names it (data-scroll-label), so that a keyboard can scroll it;
+  // otherwise it takes no focus.
+  for (const box of document.querySelectorAll('.grid-box[data-scroll-label]')) {
+    const title = box.dataset.scrollLabel;
+    const fit = () => {
+      if (box.scrollWidth > box.clientWidth) {
+        box.tabIndex = 0;
+        box.setAttribute('role', 'region');
+        box.setAttribute('aria-label', title);
+      } else {
+        box.removeAttribute('tabindex');
+        box.removeAttribute('role');
+        box.removeAttribute('aria-label');
+      }
+    };
+    new ResizeObserver(fit).observe(box);
+    new ResizeObserver(fit).observe(box.querySelector('table'));
+  }
+
   // The data files: the listing as list shows it, the groups and their years
   // for the boxes.
   function refreshFiles(propose) {
@@ -148,9 +169,33 @@
     controls.fileList.replaceChildren(
       ...listing.files.map((file) => {
         const item = document.createElement('li');
-        setText(item, file.line);
+        item.dataset.file = file.file;
+        const line = document.createElement('span');
+        line.className = 'line';
+        setText(line, file.line);
+        item.append(line);
         item.classList.toggle('bad', !file.ok);
         item.classList.toggle('carried', file.carried);
+        // What check warns about it, and, for a file the user gave, 移除.
+        if (file.warnings.length > 0) {
+          const warnings = document.createElement('ul');
+          warnings.className = 'warnings';
+          for (const warning of file.warnings) {
+            const line = document.createElement('li');
+            setText(line, warning);
+            warnings.append(line);
+          }
+          item.append(warnings);
+        }
+        if (added.has(file.file)) {
+          const remove = document.createElement('button');
+          remove.type = 'button';
+          remove.className = 'remove';
+          remove.textContent = '移除';
+          remove.setAttribute('aria-label', `移除 ${file.file}`);
+          remove.addEventListener('click', () => removeFile(file.file));
+          item.append(remove);
+        }
         return item;
       }),
     );
@@ -226,6 +271,8 @@
     );
   }
 
+  // Every file given is named: what it replaced, or why it cannot be
+  // taken; the core says which.
   async function addFiles(files) {
     const problems = [];
     for (const file of files) {
@@ -234,8 +281,21 @@
         problems.push(problem);
         continue;
       }
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      core.FS.writeFile(page.dataPath(file.name), bytes);
+      let bytes = null;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (error) {
+        problems.push(core.Page.fileUnread(file.name, error && error.message ? error.message : String(error)));
+        continue;
+      }
+      const outcome = page.addDataFile(file.name, bytes);
+      if (outcome.problem) {
+        problems.push(outcome.problem);
+        continue;
+      }
+      if (outcome.notice) {
+        problems.push(outcome.notice);
+      }
       added.set(file.name, bytes);
     }
     showFileProblems(problems);
@@ -244,6 +304,29 @@
       await keepAddedFiles();
     }
     // How many times files were added, for whoever waits for them.
+    controls.fileList.dataset.added = String(Number(controls.fileList.dataset.added || 0) + 1);
+  }
+
+  // 移除: the file leaves the page, and the browser's storage when kept.
+  async function removeFile(name) {
+    const said = page.removeDataFile(name);
+    added.delete(name);
+    showFileProblems([said]);
+    refreshFiles(false);
+    if (controls.keepFiles.checked) {
+      try {
+        const database = await openStore();
+        await new Promise((resolve, reject) => {
+          const transaction = database.transaction('files', 'readwrite');
+          transaction.objectStore('files').delete(name);
+          transaction.oncomplete = resolve;
+          transaction.onerror = () => reject(transaction.error);
+        });
+        database.close();
+      } catch {
+        // The file is gone from the page all the same.
+      }
+    }
     controls.fileList.dataset.added = String(Number(controls.fileList.dataset.added || 0) + 1);
   }
 
