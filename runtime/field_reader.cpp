@@ -102,15 +102,6 @@ bool FieldReader::Fill() {
   if (got < kBlockBytes) {
     eof_ = true;
   }
-  if (!encoding_known_) {
-    // The byte-order mark: UTF-8 or UTF-16 after it, UTF-8 without one.
-    const MarkFound mark = FindInputMark(std::string_view(raw_.data(), raw_.size()));
-    encoding_known_ = true;
-    raw_pos_ = mark.size;
-    if (mark.mark == InputMark::kUtf16Le || mark.mark == InputMark::kUtf16Be) {
-      utf16_.emplace(mark.mark == InputMark::kUtf16Be);
-    }
-  }
   decoded_.clear();
   decoded_pos_ = 0;
   Decode();
@@ -120,21 +111,26 @@ bool FieldReader::Fill() {
 void FieldReader::Decode() {
   const std::string_view bytes(raw_.data() + raw_pos_, raw_.size() - raw_pos_);
   raw_pos_ = raw_.size();
-  if (!utf16_) {
-    decoded_.assign(bytes);
-    return;
+  decoded_.assign(decoder_.Feed(bytes));
+  if (!RefusedBroken(0) && eof_) {
+    const std::size_t before = decoded_.size();
+    decoded_.append(decoder_.Finish());
+    RefusedBroken(before);
   }
-  utf16_->Feed(bytes, decoded_);
-  if (eof_) {
-    utf16_->Finish(decoded_);
+}
+
+bool FieldReader::RefusedBroken(std::size_t text_at) {
+  // Only UTF-16 can break: the text of a file that is not UTF-16 goes to the
+  // fields as its bytes are, whose numbers then say what is wrong.
+  if (decoder_.Encoding() != InputEncoding::kUtf16 || !decoder_.Malformed()) {
+    return false;
   }
-  if (utf16_->Malformed()) {
-    // The file is refused at its first broken character: the text before it
-    // is read, nothing after it.
-    decoded_.resize(utf16_->FirstBrokenAt());
-    sticky_ = FieldError::kBadEncoding;
-    eof_ = true;
-  }
+  // The file is refused at its first broken character: the text before it
+  // is read, nothing after it.
+  decoded_.resize(text_at + decoder_.FirstBrokenAt());
+  sticky_ = FieldError::kBadEncoding;
+  eof_ = true;
+  return true;
 }
 
 int FieldReader::Peek() {

@@ -103,6 +103,9 @@ class FieldReader {
   bool Fill();
   // Decodes the bytes read so far (those after the byte-order mark).
   void Decode();
+  // Refuses the file once its UTF-16 broke, in the text decoded from
+  // `text_at` of decoded_ on; returns whether it did.
+  bool RefusedBroken(std::size_t text_at);
   void ConsumeLineEnd();
 
   struct FileCloser {
@@ -111,9 +114,8 @@ class FieldReader {
   std::unique_ptr<std::FILE, FileCloser> file_;  // null: reading text_
   std::string text_;
   std::size_t text_pos_ = 0;
-  bool encoding_known_ = false;
-  std::optional<Utf16Decoder> utf16_;  // for a UTF-16 file
-  std::vector<char> raw_;              // bytes read from the file, not yet decoded
+  InputDecoder decoder_;   // the byte-order mark, and UTF-16 decoded
+  std::vector<char> raw_;  // bytes read from the file, not yet decoded
   std::size_t raw_pos_ = 0;
   std::string decoded_;  // UTF-8 bytes ready to be taken
   std::size_t decoded_pos_ = 0;

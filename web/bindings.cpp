@@ -47,7 +47,7 @@ using emscripten::val;
 
 // The longest file name the page keeps, in bytes of UTF-8, as most file
 // systems allow.
-constexpr std::size_t kLongestFileName = 255;
+constexpr std::size_t kMaxFileName = 255;
 
 // The folder of the in-memory file system that holds the data files.
 constexpr char kDataFolder[] = "/data";
@@ -158,10 +158,10 @@ class Page {
   // Why a file named `name` cannot be a data file, or the empty text when it
   // can.
   [[nodiscard]] std::string FileNameProblem(const std::string& name) const {
-    if (name.size() > kLongestFileName) {
+    if (name.size() > kMaxFileName) {
       return IsolatedName(DisplayText(name)) + "：檔名有 " +
              WholeToText(static_cast<std::int64_t>(name.size())) + " 個位元組（UTF-8），超過 " +
-             WholeToText(static_cast<std::int64_t>(kLongestFileName)) + " 個位元組，存不進來";
+             WholeToText(static_cast<std::int64_t>(kMaxFileName)) + " 個位元組，存不進來";
     }
     if (DataFileNamed(name)) {
       return {};

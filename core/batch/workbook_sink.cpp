@@ -287,7 +287,8 @@ struct WorkbookRowSink::State {
   }
 
   std::string TooLarge() const {
-    return "列數或欄數超過 Excel 工作表的上限（1,048,576 列、16,384 欄）：" + name;
+    return "列數或欄數超過 Excel 工作表的上限（" + GroupedNumber(LXW_ROW_MAX) + " 列、" +
+           GroupedNumber(LXW_COL_MAX) + " 欄）：" + name;
   }
 
   // True when there is a place for cell `column` of the current row; else
