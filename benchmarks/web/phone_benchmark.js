@@ -11,6 +11,9 @@
 //   sends every file as it is (as python's http.server does);
 // - the repeat visit: the same, in a context whose service worker keeps the
 //   site;
+// - where each kind of visit's time goes, step by step (medians): when the
+//   page and each file had come, when the page was parsed, the core's
+//   compilation, and when the core was ready;
 // - the bytes of the first visit, file by file: on disk, and as each server
 //   sent them.
 // Run by scripts/web-benchmark, or: NODE_PATH=build-web/node/node_modules
@@ -81,22 +84,44 @@ async function serve(root, compress) {
 // 匯入資料, five scores and 開始換算, then the time since the navigation
 // began.
 const firstConversion = `
+  for (const name of ['instantiateStreaming', 'instantiate', 'compileStreaming', 'compile']) {
+    const original = WebAssembly[name];
+    WebAssembly[name] = function (...args) {
+      const start = performance.now();
+      return original.apply(WebAssembly, args).then((result) => {
+        (window.wasmSteps = window.wasmSteps || []).push(['WebAssembly.' + name, start, performance.now()]);
+        return result;
+      });
+    };
+  }
   new MutationObserver((changes, observer) => {
     if (!document.documentElement || document.documentElement.dataset.ready !== 'true') {
       return;
     }
     observer.disconnect();
+    const ready = performance.now();
     document.getElementById('import').click();
     ['72', '65', '58', '81', '77'].forEach((score, k) => {
       document.getElementById('score-' + k).value = score;
     });
     document.getElementById('convert').click();
     window.firstConversion = {
+      ready,
       done: performance.now(),
       summary: document.getElementById('rank-summary').textContent,
       // What was asked for until then (later requests, the service
       // worker's among them, are not the first conversion's).
       asked: [location.pathname, ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)],
+      // Where the time went: the page itself, then each file (when it was
+      // asked for and when it had come), the page's script run, and the
+      // core's compilation.
+      steps: [
+        ['index.html', 0, performance.getEntriesByType('navigation')[0].responseEnd],
+        ['parsed', 0, performance.getEntriesByType('navigation')[0].domInteractive],
+        ...performance.getEntriesByType('resource').map((entry) => [new URL(entry.name).pathname.slice(1), entry.startTime, entry.responseEnd]),
+        ...(window.wasmSteps || []),
+        ['core ready', 0, ready],
+      ],
     };
   }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
 `;
@@ -133,6 +158,21 @@ const median = (values) => {
 const figure = (values) =>
   `median ${median(values).toFixed(0)} ms (best ${Math.min(...values).toFixed(0)}, worst ${Math.max(...values).toFixed(0)})`;
 
+// The steps of a kind of visit, each its median start and end in ms since
+// the navigation began, in the order of their ends.
+function printSteps(kind, runs) {
+  const names = [...new Set(runs.flatMap((steps) => steps.map(([name]) => name)))];
+  const rows = names.map((name) => {
+    const found = runs.map((steps) => steps.find(([step]) => step === name)).filter(Boolean);
+    return [name, median(found.map(([, start]) => start)), median(found.map(([, , end]) => end))];
+  });
+  rows.sort((a, b) => a[2] - b[2]);
+  console.log(`  the ${kind}, step by step (median start → end, ms):`);
+  for (const [name, start, end] of rows) {
+    console.log(`    ${start.toFixed(0).padStart(6)} → ${end.toFixed(0).padStart(6)}  ${name}`);
+  }
+}
+
 (async () => {
   const runs = Number(process.argv[2] || 10);
   const root = web.siteDir();
@@ -143,6 +183,8 @@ const figure = (values) =>
       const served = await serve(root, compress);
       const first = [];
       const repeat = [];
+      const firstSteps = [];
+      const repeatSteps = [];
       const sent = new Map();
       for (let run = 0; run < runs; run += 1) {
         const context = await browser.browser.createBrowserContext();
@@ -155,6 +197,7 @@ const figure = (values) =>
         const result = await visit(page);
         served.sent = null;
         first.push(result.done);
+        firstSteps.push(result.steps);
         if (run === 0) {
           for (const asked of result.asked) {
             if (all.has(asked)) {
@@ -172,13 +215,17 @@ const figure = (values) =>
           return registration.active.state;
         });
         await page.goto('about:blank');
-        repeat.push((await visit(page)).done);
+        const again = await visit(page);
+        repeat.push(again.done);
+        repeatSteps.push(again.steps);
         await context.close();
       }
       wire[name] = sent;
       console.log(`${name}, ${runs} runs on a slow phone (CPU 4×, 150 ms, 1.6 Mbit/s):`);
       console.log(`  first visit to the first conversion: ${figure(first)}`);
       console.log(`  repeat visit (service worker):       ${figure(repeat)}`);
+      printSteps('first visit', firstSteps);
+      printSteps('repeat visit', repeatSteps);
       await served.stop();
     }
     console.log('the first visit to its first conversion, file by file: bytes on disk, then as each server sent them');

@@ -43,7 +43,10 @@
   const pagingStatus = byId('class-paging-status');
   const previousButton = byId('class-previous');
   const nextButton = byId('class-next');
-  const count = new Intl.NumberFormat('zh-TW');
+  // Made when a long list is first paged (making it costs the page's start
+  // a noticeable moment on a slow phone).
+  let count = null;
+  const counted = (number) => (count ??= new Intl.NumberFormat('zh-TW')).format(number);
   let rowCount = 0;
   let first = 0;
   let body = null;
@@ -69,7 +72,7 @@
     previousButton.disabled = from === 0;
     nextButton.disabled = last >= rowCount;
     pagingStatus.textContent = paging.hidden ? ''
-      : `第 ${count.format(from + 1)}–${count.format(last)} 列，共 ${count.format(rowCount)} 列`;
+      : `第 ${counted(from + 1)}–${counted(last)} 列，共 ${counted(rowCount)} 列`;
   }
   function turn(by, button, other) {
     showPage(first + by);
