@@ -59,10 +59,29 @@ function freePort() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Every process started here (Xvfb, the drivers) ends with the test's
+// process at the latest, by its pid, even when a test failed before its
+// browser was closed.
+const started = new Set();
+function track(child) {
+  started.add(child);
+  child.once('exit', () => started.delete(child));
+  return child;
+}
+process.on('exit', () => {
+  for (const child of started) {
+    try {
+      process.kill(child.pid, 'SIGKILL');
+    } catch {
+      // Already gone.
+    }
+  }
+});
+
 // An Xvfb of our own: its display number comes back on fd 3.
 async function startDisplay() {
-  const xvfb = childProcess.spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1400x24', '-nolisten', 'tcp'],
-    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const xvfb = track(childProcess.spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1400x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] }));
   const display = await new Promise((resolve, reject) => {
     let text = '';
     xvfb.once('error', reject);
@@ -110,7 +129,7 @@ class Session {
     const linked = path.join(folder, 'downloads');
     fs.mkdirSync(path.join(folder, 'no-downloads'));
     fs.symlinkSync(path.join(folder, 'no-downloads'), linked);
-    const driver = childProcess.spawn(process.env.TESSELIN_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], {
+    const driver = track(childProcess.spawn(process.env.TESSELIN_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], {
       env: {
         ...process.env,
         DISPLAY: display,
@@ -121,7 +140,7 @@ class Session {
         GSETTINGS_BACKEND: 'memory',
       },
       stdio: ['ignore', 'ignore', 'pipe'],
-    });
+    }));
     let driverLog = '';
     driver.stderr.on('data', (chunk) => {
       driverLog = (driverLog + chunk).slice(-4000);
@@ -608,8 +627,11 @@ async function launchWebKit(scratchFolder) {
     browser,
     pids: () => [xvfb.pid, ...owned.sessions.map((s) => s.driver.pid)],
     async close() {
-      await browser.close();
-      xvfb.kill('SIGKILL');
+      try {
+        await browser.close();
+      } finally {
+        xvfb.kill('SIGKILL');
+      }
     },
   };
 }
