@@ -137,7 +137,7 @@ async function elementIds(page, nodes) {
   return ids;
 }
 
-test('the live regions are in the accessibility tree while still empty', async () => {
+test('the live regions are in the accessibility tree while still empty', { skip: web.lacks('accessibilityTree') }, async () => {
   const page = await web.openPage(browser.browser, served.url, { width: 412, height: 915 });
   const { nodes } = await accessibilityTree(page);
   const ids = await elementIds(page, nodes);
@@ -152,7 +152,7 @@ test('the live regions are in the accessibility tree while still empty', async (
   await page.close();
 });
 
-test('the controls stand in the accessibility tree in the order Tab reaches them', async () => {
+test('the controls stand in the accessibility tree in the order Tab reaches them', { skip: web.lacks('accessibilityTree') }, async () => {
   for (const [width, height] of [[360, 740], [1280, 800]]) {
     const page = await web.openPage(browser.browser, served.url, { width, height });
     await convertSample(page);
@@ -189,7 +189,7 @@ test('the controls stand in the accessibility tree in the order Tab reaches them
   }
 });
 
-test('each result cell is read as its row, its column and its number', async () => {
+test('each result cell is read as its row, its column and its number', { skip: web.lacks('accessibilityTree') }, async () => {
   const page = await web.openPage(browser.browser, served.url, { width: 412, height: 915 });
   await convertSample(page);
   const read = [];
@@ -218,7 +218,8 @@ test('each result cell is read as its row, its column and its number', async () 
   await page.close();
 });
 
-test('no violation on a small phone at 200 % text, where the result tables scroll', async () => {
+test('no violation on a small phone at 200 % text, where the result tables scroll', { skip: web.lacks('textSize') },
+  async () => {
   const page = await web.openPage(browser.browser, served.url, { width: 360, height: 740 });
   await convertSample(page);
   await web.setTextSize(page, 200);

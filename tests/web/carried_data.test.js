@@ -101,21 +101,25 @@ test('the site offers its data from the start, and converts it with the server s
   }
 });
 
-test('the single file carries the data too, from file:// alone', async () => {
+test('the single file carries the data too, from file:// alone', async (t) => {
   const folder = web.scratchFolder();
   const file = path.join(folder, path.basename(web.carriedSingleFile()));
   fs.copyFileSync(web.carriedSingleFile(), file);
   const url = pathToFileURL(file).href;
   const page = await browser.browser.newPage();
   const seen = [];
-  page.on('request', (request) => seen.push(request.url()));
+  if (!web.lacks('requests')) {
+    page.on('request', (request) => seen.push(request.url()));
+  }
   await page.setViewport({ width: 412, height: 915 });
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
   assert.deepEqual(await groupOptions(page), ['商業與管理群', '範例群', '電機與電子群電機類', '餐旅群']);
   assert.equal((await listing(page)).filter((line) => line.endsWith('（隨網站附上）')).length, 6);
   await convertsAsCli(page, '商業與管理群', '113', '115', ['88', '47.5', '100', '0', '63']);
-  assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
+  await t.test('nothing but the file itself was asked for', { skip: web.lacks('requests') }, () => {
+    assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
+  });
   await page.close();
 });
 

@@ -145,7 +145,6 @@ async function importSamples(page) {
 test('the class list shows its rows and downloads what batch writes', async () => {
   const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
   await importSamples(page);
-  const cdp = await page.createCDPSession();
   for (const list of lists) {
     const file = await giveList(page, list);
     const rows = await everyRow(page);
@@ -154,8 +153,7 @@ test('the class list shows its rows and downloads what batch writes', async () =
       assert.equal(rows.filter((row) => row.noted).length, list.noted, list.name);
       assert.deepEqual(rows[0].cells.slice(0, 7), ['01 王小明', '72', '65', '58', '81', '77', '511']);
     }
-    const downloads = web.scratchFolder();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const downloads = await web.downloadsFolder(page);
     await web.press(page, '下載 CSV');
     const downloaded = await web.waitForFile(downloads);
     const expected = web.cliBytes([...batchArgs, web.samplesDir(), file]);
@@ -182,10 +180,10 @@ test('a header the columns cannot be taken from is refused with its line and cap
   await page.close();
 });
 
-test('下載 Excel gives the workbook batch writes, with the cells of the list first converted', async (t) => {
+test('下載 Excel gives the workbook batch writes, with the cells of the list first converted',
+  { skip: web.lacks('repeatedWorkbook') }, async (t) => {
   const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
   await importSamples(page);
-  const cdp = await page.createCDPSession();
   for (const list of lists) {
     const file = await giveList(page, list);
     // An import of other years after the list: the workbook is still the
@@ -193,8 +191,7 @@ test('下載 Excel gives the workbook batch writes, with the cells of the list f
     await web.fill(page, '去年：', '115');
     await web.fill(page, '今年：', '114');
     await web.press(page, '匯入資料');
-    const downloads = web.scratchFolder();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const downloads = await web.downloadsFolder(page);
     await web.press(page, '下載 Excel');
     const downloaded = await web.waitForFile(downloads);
     assert.equal(path.basename(downloaded), `${path.basename(list.name, '.csv')}-換算結果.xlsx`);
@@ -263,7 +260,8 @@ test('a long list is shown 100 rows at a time, 上一頁 and 下一頁 turn the 
   await page.close();
 });
 
-test('when the workbook part cannot be loaded, 下載 Excel says so in the message box', async () => {
+test('when the workbook part cannot be loaded, 下載 Excel says so in the message box',
+  { skip: web.lacks('requests', 'bypassServiceWorker') }, async () => {
   for (const blocked of ['tesselin-workbook.js', 'tesselin-workbook.wasm']) {
     const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
     await page.setBypassServiceWorker(true);

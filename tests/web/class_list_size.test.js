@@ -135,7 +135,8 @@ const lists = [
   },
 ];
 
-test('a long list converts a slice at a time, shows its progress, and downloads what batch writes', async () => {
+test('a long list converts a slice at a time, shows its progress, and downloads what batch writes',
+  { skip: web.lacks('cpuThrottling', 'metrics') }, async () => {
   const page = await importedPage();
   const cdp = await page.createCDPSession();
   // A slower phone, so that the progress has time to show.
@@ -189,7 +190,8 @@ const refused = [
   },
 ];
 
-test('a list over the page\'s limits is refused with the limits named, and nothing of the list before stays', async () => {
+test('a list over the page\'s limits is refused with the limits named, and nothing of the list before stays',
+  { skip: web.lacks('metrics') }, async () => {
   const page = await importedPage();
   for (const list of refused) {
     const file = list.file();
@@ -206,7 +208,8 @@ test('a list over the page\'s limits is refused with the limits named, and nothi
   await page.close();
 });
 
-test('停止換算 stops a list; the next one converts', async () => {
+test('停止換算 stops a list; the next one converts', { skip: web.lacks('newDocumentScripts'),
+  todo: web.faultIn('firefox', 'puppeteer finds 停止換算 not clickable in Firefox; not yet known whether the page or the driver is at fault') }, async () => {
   const page = await importedPage({ width: 360, height: 740 });
   await giveAndWait(page, web.classListFile());
   // A slow disk: each slice of the file arrives a moment later.
@@ -231,7 +234,8 @@ test('停止換算 stops a list; the next one converts', async () => {
   await page.close();
 });
 
-test('the single file, opened from file://, converts a long list a slice at a time too', async () => {
+test('the single file, opened from file://, converts a long list a slice at a time too',
+  { skip: web.lacks('newDocumentScripts') }, async () => {
   const folder = web.scratchFolder();
   const single = path.join(folder, path.basename(web.singleFile()));
   fs.copyFileSync(web.singleFile(), single);

@@ -32,7 +32,6 @@ test('the table and its CSV are what table gives', async () => {
   const page = await web.openPage(browser.browser, served.url, { width: 1280, height: 800 });
   const fixtures = fs.readdirSync(web.fixturesDir()).filter((name) => name.includes('學年度原始成績('));
   await web.addDataFiles(page, fixtures.map((name) => path.join(web.fixturesDir(), name)));
-  const cdp = await page.createCDPSession();
   for (const data of imports) {
     const args = ['table', '--group', data.group, '--last', data.last, '--this', data.now, '--data-dir', data.folder()];
     await web.fill(page, '學群', data.group);
@@ -57,8 +56,7 @@ test('the table and its CSV are what table gives', async () => {
       return cells;
     });
     assert.deepEqual(rows, expected, data.group);
-    const downloads = web.scratchFolder();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const downloads = await web.downloadsFolder(page);
     await web.press(page, '下載對照表 CSV');
     const file = await web.waitForFile(downloads);
     assert.ok(fs.readFileSync(file).equals(web.cliBytes([...args, '--csv'])), `${data.group} CSV`);

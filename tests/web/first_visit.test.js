@@ -72,7 +72,8 @@ function layout(element) {
   return { leftToRight, names: [...element.querySelectorAll('bdi')].map((name) => name.textContent) };
 }
 
-test('a name with a direction mark does not turn the page\'s text around it', async () => {
+test('a name with a direction mark does not turn the page\'s text around it',
+  { todo: web.faultIn('webkit', 'WebKitGTK lays the line of a file problem out right to left around the mark') }, async () => {
   const mark = '\u202E';
   const group = `${mark}甲群`;
   const upload = web.scratchFolder();

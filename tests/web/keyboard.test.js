@@ -6,7 +6,6 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const path = require('node:path');
 const { test, before, after } = require('node:test');
 const web = require('./support');
@@ -164,7 +163,8 @@ test('Enter in a score box converts, and in a top-score box converts the grade p
   await page.close();
 });
 
-test('the class list by keyboard alone: the file picked, both downloads, the table reached', async () => {
+test('the class list by keyboard alone: the file picked, both downloads, the table reached',
+  { skip: web.lacks('fileChooser') }, async () => {
   const page = await web.openPage(browser.browser, served.url);
   await tabThrough(page, 4);
   await page.keyboard.press('Enter');
@@ -174,15 +174,11 @@ test('the class list by keyboard alone: the file picked, both downloads, the tab
     passed.push(...(await tabThrough(page, 1)));
   }
   assert.equal(await web.focusedName(page), '班級名單', `Tab went through ${passed.join(', ')}`);
-  // The file chooser that Space opens, caught (interception made sure of
-  // before the key is pressed) and given the list.
-  const cdp = await page.createCDPSession();
-  await cdp.send('Page.enable');
-  await cdp.send('Page.setInterceptFileChooserDialog', { enabled: true });
-  const opened = new Promise((resolve) => cdp.once('Page.fileChooserOpened', resolve));
+  // The file chooser that Space opens, caught (waited for before the key is
+  // pressed) and given the list.
+  const opened = page.waitForFileChooser();
   await page.keyboard.press('Space');
-  const { backendNodeId } = await opened;
-  await cdp.send('DOM.setFileInputFiles', { files: [web.classListFile()], backendNodeId });
+  await (await opened).accept([web.classListFile()]);
   await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
   const downloads = await web.downloadsFolder(page);
   assert.deepEqual(await tabThrough(page, 1), ['下載 CSV']);
@@ -191,11 +187,8 @@ test('the class list by keyboard alone: the file picked, both downloads, the tab
   assert.deepEqual(await tabThrough(page, 1), ['下載 Excel']);
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => !document.getElementById('download-workbook').hasAttribute('aria-busy'));
-  const names = () => fs.readdirSync(downloads).filter((name) => !name.endsWith('.crdownload')).sort();
-  for (let i = 0; i < 100 && names().length < 2; i += 1) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  assert.deepEqual(names(), ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
+  assert.deepEqual((await web.waitForFiles(downloads, 2)).map((file) => path.basename(file)),
+    ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
   // The table scrolls by the arrow keys once reached.
   assert.deepEqual(await tabThrough(page, 1), ['班級換算結果']);
   await page.keyboard.press('ArrowRight');

@@ -120,7 +120,7 @@ function faults() {
 const sizes = [100, 125, 150, 200];
 const widths = [320, 360];
 for (const width of widths) {
-  test(`at ${width} px every text size fits`, async () => {
+  test(`at ${width} px every text size fits`, { skip: web.lacks('textSize') }, async () => {
     const page = await web.openPage(session.browser, session.url, { width, height: 740 });
     await everythingShown(page);
     const all = {};

@@ -126,7 +126,7 @@ test('a count kind that cannot be told is asked for, as make\'s --per-score and 
   await page.close();
 });
 
-test('tables dropped on the single file\'s zone, from file:// alone, give make\'s file', async () => {
+test('tables dropped on the single file\'s zone, from file:// alone, give make\'s file', async (t) => {
   const made = make(['five_subjects.csv']);
   const folder = web.scratchFolder();
   const file = path.join(folder, path.basename(web.singleFile()));
@@ -134,7 +134,9 @@ test('tables dropped on the single file\'s zone, from file:// alone, give make\'
   const url = require('node:url').pathToFileURL(file).href;
   const page = await web.openPage(session.browser, url);
   const seen = [];
-  page.on('request', (request) => seen.push(request.url()));
+  if (!web.lacks('requests')) {
+    page.on('request', (request) => seen.push(request.url()));
+  }
   await web.fill(page, '資料檔的學群', '成績表群');
   await web.fill(page, '資料檔的學年度', '1');
   const bytes = [...fs.readFileSync(path.join(tablesDir(), 'five_subjects.csv'))];
@@ -150,7 +152,9 @@ test('tables dropped on the single file\'s zone, from file:// alone, give make\'
   const downloads = await web.downloadsFolder(page);
   await web.press(page, '下載做出的資料檔');
   assert.ok(fs.readFileSync(await web.waitForFile(downloads)).equals(made.bytes));
-  assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
+  await t.test('nothing but the file itself was asked for', { skip: web.lacks('requests') }, () => {
+    assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
+  });
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });

@@ -35,7 +35,7 @@ async function printed(page) {
   });
 }
 
-test('the print of the result, the table and the class list', async () => {
+test('the print of the result, the table and the class list', async (t) => {
   const page = await web.openPage(session.browser, session.url, { width: 412, height: 915 });
   await web.press(page, '匯入資料');
   for (const [k, score] of ['72', '65', '58', '81', '77'].entries()) {
@@ -68,7 +68,9 @@ test('the print of the result, the table and the class list', async () => {
   assert.equal(seen.notedMark, 'solid', 'the row with a 備註 is marked by a border');
   assert.equal(seen.buttons, false);
   assert.equal(seen.last, 'foot');
-  const pdf = await page.pdf({ format: 'A4', margin: { left: '10mm', right: '10mm', top: '10mm', bottom: '10mm' } });
-  assert.ok(pdf.length > 0);
+  await t.test('it prints to a PDF', { skip: web.lacks('pdf') }, async () => {
+    const pdf = await page.pdf({ format: 'A4', margin: { left: '10mm', right: '10mm', top: '10mm', bottom: '10mm' } });
+    assert.ok(pdf.length > 0);
+  });
   await page.close();
 });

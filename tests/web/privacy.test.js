@@ -23,7 +23,7 @@ after(async () => {
   await served.stop();
 });
 
-test('every request of a session is for the page folder', async () => {
+test('every request of a session is for the page folder', { skip: web.lacks('requests') }, async () => {
   const seen = [];
   const context = await browser.browser.createBrowserContext();
   const page = await context.newPage();
@@ -37,8 +37,7 @@ test('every request of a session is for the page folder', async () => {
       request.abort();
     }
   });
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: web.scratchFolder() });
+  await web.downloadsFolder(page);
   await page.goto(served.url);
   await page.waitForSelector('html[data-ready="true"]');
   const upload = web.scratchFolder();

@@ -21,7 +21,7 @@ after(async () => {
   await browser.close();
 });
 
-test('the single file works from file:// alone', async () => {
+test('the single file works from file:// alone', async (t) => {
   // A copy alone in a folder of its own, as on a USB stick.
   const folder = web.scratchFolder();
   const file = path.join(folder, path.basename(web.singleFile()));
@@ -29,7 +29,9 @@ test('the single file works from file:// alone', async () => {
   const url = pathToFileURL(file).href;
   const page = await browser.browser.newPage();
   const seen = [];
-  page.on('request', (request) => seen.push(request.url()));
+  if (!web.lacks('requests')) {
+    page.on('request', (request) => seen.push(request.url()));
+  }
   await page.setViewport({ width: 412, height: 915 });
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]');
@@ -51,14 +53,13 @@ test('the single file works from file:// alone', async () => {
   const downloads = await web.downloadsFolder(page);
   await web.press(page, '下載 CSV');
   await web.press(page, '下載 Excel');
-  const names = () => fs.readdirSync(downloads).filter((name) => !name.endsWith('.crdownload')).sort();
-  for (let i = 0; i < 100 && names().length < 2; i += 1) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  assert.deepEqual(names(), ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
+  assert.deepEqual((await web.waitForFiles(downloads, 2)).map((file) => path.basename(file)),
+    ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
   assert.ok(fs.readFileSync(path.join(downloads, '三年一班-換算結果.csv')).equals(web.cliBytes(['batch',
     '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(), web.classListFile()])));
-  assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
+  await t.test('nothing but the file itself was asked for', { skip: web.lacks('requests') }, () => {
+    assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);
+  });
   await page.close();
 });
 

@@ -1,7 +1,12 @@
 // What the page's tests share: the page served from its own folder on
-// 127.0.0.1 (or opened from file://), Debian's chromium driven through
-// puppeteer-core, controls found by their accessible names, and the
-// command-line tool that the page must agree with.
+// 127.0.0.1 (or opened from file://), a browser engine from Debian's
+// packages (TESSELIN_ENGINE: chromium, the default, and Firefox ESR driven
+// through puppeteer-core, chromium over the DevTools protocol and Firefox
+// over WebDriver BiDi; WebKitGTK through WebKitWebDriver, behind the same
+// calls: webdriver.js), controls found by their accessible names as the
+// engine's own accessibility gives them, and the command-line tool that the
+// page must agree with. A test that needs what one engine's driver cannot
+// do asks `lacks` first and skips there with the reason.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -11,6 +16,52 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+
+const engine = process.env.TESSELIN_ENGINE || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
+  throw new Error(`TESSELIN_ENGINE is ${engine}: chromium, firefox or webkit`);
+}
+
+// What an engine's driver cannot do, with the reason a test that needs it
+// gives for skipping there.
+const gaps = {
+  firefox: {
+    bypassServiceWorker: 'WebDriver BiDi cannot bypass the service worker',
+    textSize: 'WebDriver BiDi cannot change the default text size',
+    accessibilityTree: 'WebDriver BiDi gives no accessibility tree to walk',
+    cpuThrottling: 'WebDriver BiDi cannot slow the CPU',
+    metrics: 'WebDriver BiDi gives no JS heap size',
+  },
+  webkit: {
+    requests: 'WebKitWebDriver neither reports nor intercepts requests',
+    bypassServiceWorker: 'WebKitWebDriver cannot bypass the service worker',
+    pdf: 'WebKitWebDriver cannot print to PDF',
+    textSize: 'WebKitWebDriver cannot change the default text size',
+    accessibilityTree: 'WebKitWebDriver gives no accessibility tree to walk',
+    newDocumentScripts: 'WebKitWebDriver cannot run a script before a document\'s own',
+    cpuThrottling: 'WebKitWebDriver cannot slow the CPU',
+    metrics: 'WebKitWebDriver gives no JS heap size',
+    fileChooser: 'WebKitWebDriver cannot catch the file chooser that a key opens',
+    // Seen: after one 下載 Excel, a click on it after another import starts
+    // no download in WebKitGTK under WebDriver, though the same click does
+    // in chromium and Firefox; not yet known whether a person's click would.
+    repeatedWorkbook: 'WebKitGTK under WebDriver starts no second workbook download after an import',
+  },
+};
+
+// A fault seen in one engine only and not yet mended (of the page, or not
+// yet known whose): the test runs there as a todo, reported but not
+// failing the run, with the reason.
+function faultIn(which, reason) {
+  return which === engine ? `${engine}: ${reason}` : false;
+}
+
+// false when this engine can do `feature`, else why it cannot (what
+// node:test's `skip` option takes).
+function lacks(...features) {
+  const reasons = features.map((feature) => (gaps[engine] || {})[feature]).filter(Boolean);
+  return reasons.length > 0 ? `${engine}: ${reasons.join('; ')}` : false;
+}
 
 const env = (name) => {
   const value = process.env[name];
@@ -96,29 +147,82 @@ async function serveSite(where = {}) {
   };
 }
 
-// Debian's chromium, headless, in a profile of its own. --no-sandbox only
-// when running as root, where chromium will not start without it.
+// The downloads of a browser go to the folder a link points at, repointed
+// by downloadsFolder (Firefox reads its download folder from the profile).
+const downloadLinks = new WeakMap();
+
+function repoint(link, folder) {
+  const next = `${link}.next`;
+  fs.rmSync(next, { force: true });
+  fs.symlinkSync(folder, next);
+  fs.renameSync(next, link);
+}
+
+// The engine, headless, in a profile of its own; `close()` ends it and
+// whatever of it is left, by pid.
 async function launchBrowser() {
-  const args = [
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--disable-default-apps',
-    '--disable-extensions',
-    '--disable-quic',
-    '--disable-features=MediaRouter,OptimizationHints,Translate',
-  ];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
+  if (engine === 'webkit') {
+    return require('./webdriver').launchWebKit(scratchFolder);
   }
-  const browser = await puppeteer.launch({
-    executablePath: process.env.TESSELIN_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args,
-    userDataDir: scratchFolder(),
-  });
+  const profile = scratchFolder();
+  let browser;
+  if (engine === 'firefox') {
+    const link = path.join(profile, 'downloads');
+    fs.symlinkSync(scratchFolder(), link);
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.TESSELIN_FIREFOX || '/usr/bin/firefox-esr',
+      headless: true,
+      userDataDir: profile,
+      // As root, Firefox wants a home of its own to write.
+      env: { ...process.env, HOME: profile },
+      extraPrefsFirefox: {
+        // A 360 px window is a 360 px viewport.
+        'ui.useOverlayScrollbars': 1,
+        'browser.download.folderList': 2,
+        'browser.download.dir': link,
+        'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false,
+        'browser.download.start_downloads_in_tmp_dir': false,
+        'browser.download.alwaysOpenPanel': false,
+        // Nothing of the browser's own goes anywhere.
+        'network.proxy.type': 0,
+        'app.update.url': 'http://127.0.0.1:1/',
+        'browser.safebrowsing.provider.mozilla.updateURL': 'http://127.0.0.1:1/',
+        'network.connectivity-service.enabled': false,
+        'network.captive-portal-service.enabled': false,
+        'browser.region.network.url': 'http://127.0.0.1:1/',
+        'extensions.getAddons.cache.enabled': false,
+        'services.settings.server': 'http://127.0.0.1:1/',
+        'toolkit.telemetry.server': 'http://127.0.0.1:1/',
+        'datareporting.healthreport.uploadEnabled': false,
+      },
+    });
+    downloadLinks.set(browser, link);
+  } else {
+    const args = [
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-default-apps',
+      '--disable-extensions',
+      '--disable-quic',
+      '--disable-features=MediaRouter,OptimizationHints,Translate',
+    ];
+    // --no-sandbox only when running as root, where chromium will not start
+    // without it.
+    if (process.getuid && process.getuid() === 0) {
+      args.push('--no-sandbox');
+    }
+    browser = await puppeteer.launch({
+      executablePath: process.env.TESSELIN_CHROMIUM || '/usr/bin/chromium',
+      headless: true,
+      args,
+      userDataDir: profile,
+    });
+  }
   const pid = browser.process().pid;
   return {
     browser,
@@ -131,6 +235,75 @@ async function launchBrowser() {
         // Already gone.
       }
     },
+  };
+}
+
+// Print or screen for the page's style sheets where the driver cannot
+// emulate a media type (Firefox, WebKit): every media query of the
+// document's sheets is rewritten as it reads under print, and back.
+async function emulateMediaByStyleSheets(page, type) {
+  await page.evaluate((print) => {
+    const originals = window.tesselinMedia || (window.tesselinMedia = new WeakMap());
+    const underPrint = (query) => {
+      const parts = /^\s*(only\s+|not\s+)?(print|screen)\b(.*)$/i.exec(query);
+      if (!parts) {
+        return query;
+      }
+      const negated = /^not/i.test(parts[1] || '');
+      const isPrint = parts[2].toLowerCase() === 'print';
+      if (negated) {
+        return isPrint ? `not all${parts[3]}` : 'all';
+      }
+      return isPrint ? `all${parts[3]}` : 'not all';
+    };
+    const rewrite = (owner) => {
+      if (!owner.media) {
+        return;
+      }
+      if (!originals.has(owner)) {
+        originals.set(owner, owner.media.mediaText);
+      }
+      const original = originals.get(owner);
+      const text = print && original ? original.split(',').map(underPrint).join(', ') : original;
+      if (owner.media.mediaText !== text) {
+        owner.media.mediaText = text;
+      }
+    };
+    const walk = (rules) => {
+      for (const rule of rules) {
+        rewrite(rule);
+        if (rule.cssRules) {
+          walk(rule.cssRules);
+        }
+        if (rule.styleSheet) {
+          rewrite(rule.styleSheet);
+          walk(rule.styleSheet.cssRules);
+        }
+      }
+    };
+    for (const sheet of document.styleSheets) {
+      rewrite(sheet);
+      walk(sheet.cssRules);
+    }
+  }, type === 'print');
+}
+if (engine === 'firefox') {
+  const { BidiPage } = require('puppeteer-core/lib/cjs/puppeteer/bidi/Page.js');
+  BidiPage.prototype.emulateMediaType = function emulateMediaType(type) {
+    return emulateMediaByStyleSheets(this, type);
+  };
+  // puppeteer's BiDi keyboard knows the space bar only as ' '.
+  const { BidiKeyboard } = require('puppeteer-core/lib/cjs/puppeteer/bidi/Input.js');
+  for (const method of ['press', 'down', 'up']) {
+    const original = BidiKeyboard.prototype[method];
+    BidiKeyboard.prototype[method] = function pressed(key, ...rest) {
+      return original.call(this, key === 'Space' ? ' ' : key, ...rest);
+    };
+  }
+}
+if (engine === 'webkit') {
+  require('./webdriver').Page.prototype.emulateMediaType = function emulateMediaType(type) {
+    return emulateMediaByStyleSheets(this, type);
   };
 }
 
@@ -163,34 +336,100 @@ async function setTextSize(page, percent) {
 }
 
 // The controls and cells of the accessible name `name`, in the page's
-// order, from the browser's accessibility tree; the headings and sections
+// order, from the engine's own accessibility; the headings and sections
 // that bear the same name (a frame's caption) and plain text are not among
 // them. Names do not change while a document lives, so each page keeps
 // what it found.
 const notControls = new Set(['StaticText', 'InlineTextBox', 'heading', 'region', 'generic', 'paragraph']);
+// The same, told by the element where the engine gives no role.
+const notControlElements = 'h1, h2, h3, h4, h5, h6, section, p, label, [role="heading"], [role="region"], ' +
+  '[role="paragraph"], [role="generic"], div:not([role]):not([tabindex]), span:not([role]):not([tabindex])';
+
+// Chromium: the accessibility tree, each element found marked with the
+// number of its search, then taken by that mark.
+async function byNameInChromium(page, name, mark) {
+  const cdp = await page.createCDPSession();
+  const tree = await cdp.send('Accessibility.getFullAXTree', {});
+  for (const node of tree.nodes) {
+    if (node.ignored || !node.name || node.name.value !== name || notControls.has(node.role.value) || !node.backendDOMNodeId) {
+      continue;
+    }
+    const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: node.backendDOMNodeId });
+    await cdp.send('Runtime.callFunctionOn', {
+      objectId: object.objectId,
+      functionDeclaration: 'function (mark) { this.setAttribute("data-named", (this.getAttribute("data-named") || "") + " " + mark); }',
+      arguments: [{ value: mark }],
+    });
+  }
+  await cdp.detach();
+  return page.$$(`[data-named~="${mark}"]`);
+}
+
+// Firefox: the nodes of that name by WebDriver BiDi's accessibility locator.
+async function byNameInFirefox(page, name) {
+  // The locator finds no file input (Firefox's accessible object of one is
+  // the button inside it): those are taken by their aria-label.
+  const found = [...await page.$$(`::-p-aria(${JSON.stringify(name)})`),
+    ...await page.$$(`input[type="file"][aria-label=${JSON.stringify(name)}]`)];
+  const kept = [];
+  for (const element of found) {
+    if (!(await element.evaluate((node, not) => node.matches(not), notControlElements))) {
+      kept.push(element);
+    }
+  }
+  // In the page's order.
+  const order = await page.evaluate((...nodes) => nodes.map((node, k) => [node, k])
+    .sort(([a], [b]) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1))
+    .map(([, k]) => k), ...kept);
+  return order.map((k) => kept[k]);
+}
+
+// WebKit: the elements whose texts could make that name, each asked for the
+// name and role WebKit computes.
+async function byNameInWebKit(page, name) {
+  const candidates = await page.evaluate((wanted, not) => {
+    const squeeze = (text) => String(text || '').replace(/\s+/g, '');
+    const target = squeeze(wanted);
+    const texts = (element) => {
+      const parts = [element.textContent, element.getAttribute('aria-label'), element.getAttribute('title'),
+        element.getAttribute('placeholder'), element.getAttribute('alt'), element.value];
+      for (const id of (element.getAttribute('aria-labelledby') || '').split(/\s+/).filter(Boolean)) {
+        const labelling = document.getElementById(id);
+        parts.push(labelling ? labelling.textContent : '');
+      }
+      for (const label of element.labels || []) {
+        parts.push(label.textContent);
+      }
+      return parts.map(squeeze).join('\u0000');
+    };
+    return [...document.querySelectorAll('body *')]
+      .filter((element) => !element.matches(not) && texts(element).includes(target));
+  }, name, notControlElements);
+  const found = [];
+  for (const element of candidates) {
+    // WebKit computes no name for some elements (a script's): not a control.
+    const label = await element.computedLabel().catch(() => null);
+    if (label === name && !notControls.has(await element.computedRole().catch(() => null))) {
+      found.push(element);
+    }
+  }
+  return found;
+}
+
 async function byName(page, name) {
   if (!page.tesselinNames) {
     page.tesselinNames = new Map();
   }
   if (!page.tesselinNames.has(name)) {
-    // Each element found is marked with the number of its search, then
-    // taken by that mark.
-    const mark = String(page.tesselinNames.size);
-    const cdp = await page.createCDPSession();
-    const tree = await cdp.send('Accessibility.getFullAXTree', {});
-    for (const node of tree.nodes) {
-      if (node.ignored || !node.name || node.name.value !== name || notControls.has(node.role.value) || !node.backendDOMNodeId) {
-        continue;
-      }
-      const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: node.backendDOMNodeId });
-      await cdp.send('Runtime.callFunctionOn', {
-        objectId: object.objectId,
-        functionDeclaration: 'function (mark) { this.setAttribute("data-named", (this.getAttribute("data-named") || "") + " " + mark); }',
-        arguments: [{ value: mark }],
-      });
+    let found;
+    if (engine === 'firefox') {
+      found = await byNameInFirefox(page, name);
+    } else if (engine === 'webkit') {
+      found = await byNameInWebKit(page, name);
+    } else {
+      found = await byNameInChromium(page, name, String(page.tesselinNames.size));
     }
-    await cdp.detach();
-    page.tesselinNames.set(name, await page.$$(`[data-named~="${mark}"]`));
+    page.tesselinNames.set(name, found);
   }
   const found = page.tesselinNames.get(name);
   assert.ok(found.length > 0, `no control is named ${name}`);
@@ -234,7 +473,13 @@ async function cellText(page, frame, row, column) {
 // Sets a text box to `text` as typing would (an empty text clears it).
 async function fill(page, name, text, index = 0) {
   const box = await control(page, name, index);
-  await box.click({ clickCount: 3 });
+  if (engine === 'chromium') {
+    await box.click({ clickCount: 3 });
+  } else {
+    // A triple click does not select a box's text in every driver.
+    await box.click();
+    await box.evaluate((node) => node.select());
+  }
   await page.keyboard.press('Backspace');
   if (text !== '') {
     await box.type(text);
@@ -259,7 +504,40 @@ async function readMessage(page) {
   return seen;
 }
 
+// The accessible name of the focused element, as the engine gives it (in
+// Firefox: the one of the element's texts that BiDi's accessibility
+// locator finds it by); null when there is none.
 async function focusedName(page) {
+  if (engine === 'webkit') {
+    const active = await page.evaluate(() => document.activeElement);
+    return active ? active.computedLabel() : null;
+  }
+  if (engine === 'firefox') {
+    const texts = await page.evaluate(() => {
+      const element = document.activeElement;
+      if (!element || element === document.body) {
+        return [];
+      }
+      if (element.matches('input[type="file"][aria-label]')) {
+        return [{ fileInput: element.getAttribute('aria-label') }];
+      }
+      const squeeze = (text) => String(text || '').replace(/\s+/g, ' ').trim();
+      const labelledBy = (element.getAttribute('aria-labelledby') || '').split(/\s+/).filter(Boolean)
+        .map((id) => squeeze((document.getElementById(id) || {}).textContent)).join(' ');
+      return [labelledBy, element.getAttribute('aria-label'), ...[...(element.labels || [])].map((label) => label.textContent),
+        element.textContent, element.getAttribute('title'), element.value].map(squeeze).filter(Boolean);
+    });
+    if (texts.length === 1 && texts[0].fileInput) {
+      return texts[0].fileInput;
+    }
+    for (const text of texts) {
+      const named = await page.$$(`::-p-aria(${JSON.stringify(text)})`);
+      if (named.length > 0 && (await page.evaluate((...nodes) => nodes.includes(document.activeElement), ...named))) {
+        return text;
+      }
+    }
+    return null;
+  }
   const snapshot = await page.accessibility.snapshot({ interestingOnly: false });
   const focused = (node) => {
     if (!node) {
@@ -305,17 +583,45 @@ function useSiteAndBrowser(before, after) {
   return session;
 }
 
-// The first download that has arrived in `folder`, waiting up to five
-// seconds for one.
-async function waitForFile(folder) {
-  for (let i = 0; i < 100; i += 1) {
-    const done = fs.readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
-    if (done.length > 0) {
-      return path.join(folder, done[0]);
+// The downloads that have arrived in `folder`, waiting up to ten seconds
+// for `count` of them: their paths, by name. A download is there when no
+// engine's part file (chromium's .crdownload, Firefox's .part) is beside it
+// and the folder has stayed the same, names and sizes, for 150 ms (Firefox
+// writes a download under a name of its own first, then renames it).
+async function waitForFiles(folder, count) {
+  const look = () => {
+    const names = fs.readdirSync(folder).sort();
+    const sizes = [];
+    for (const name of names) {
+      try {
+        sizes.push([name, fs.statSync(path.join(folder, name)).size]);
+      } catch {
+        // Renamed meanwhile.
+        return null;
+      }
+    }
+    return JSON.stringify(sizes);
+  };
+  let last = null;
+  let same = 0;
+  for (let i = 0; i < 200; i += 1) {
+    const now = look();
+    const names = fs.readdirSync(folder).sort();
+    const partial = names.some((name) => /\.(crdownload|part)$/.test(name));
+    const done = names.filter((name) => !/\.(crdownload|part)$/.test(name));
+    same = now !== null && now === last ? same + 1 : 0;
+    last = now;
+    if (!partial && done.length >= count && same >= 3) {
+      return done.map((name) => path.join(folder, name));
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  throw new Error('no download arrived');
+  throw new Error(`${count} downloads did not arrive; there are ${fs.readdirSync(folder).join(', ')}`);
+}
+
+// The first download that has arrived in `folder`.
+async function waitForFile(folder) {
+  return (await waitForFiles(folder, 1))[0];
 }
 
 // A small class list (one row with a 備註), as a file in a scratch folder.
@@ -350,8 +656,14 @@ async function giveClassList(page, file) {
 // Lets the page download into a new scratch folder, which it returns.
 async function downloadsFolder(page) {
   const folder = scratchFolder();
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  if (engine === 'webkit') {
+    page.downloadTo(folder);
+  } else if (engine === 'firefox') {
+    repoint(downloadLinks.get(page.browser()), folder);
+  } else {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  }
   return folder;
 }
 
@@ -401,7 +713,11 @@ function generatedDistribution(seed) {
 }
 
 module.exports = {
+  engine,
+  faultIn,
+  lacks,
   useSiteAndBrowser,
+  waitForFiles,
   carriedSiteDir,
   carriedSingleFile,
   classListFile,
