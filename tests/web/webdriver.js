@@ -131,7 +131,7 @@ class Session {
       try {
         await session.call('GET', '/status');
         break;
-      } catch (error) {
+      } catch {
         if (i > 100) {
           throw new Error(`WebKitWebDriver did not start: ${driverLog}`);
         }
@@ -192,7 +192,7 @@ class Session {
   async close() {
     try {
       await this.call('DELETE', `/session/${this.id}`);
-    } catch (error) {
+    } catch {
       // The browser is gone already.
     }
     this.driver.kill('SIGKILL');
@@ -462,7 +462,7 @@ class Page {
         arrived = await this.command('POST', '/execute/sync', {
           script: 'return !window.tesselinLeft && document.readyState === "complete";', args: [],
         });
-      } catch (error) {
+      } catch {
         // Between two documents.
       }
       if (arrived) {
@@ -480,7 +480,7 @@ class Page {
       this.report(await this.command('POST', '/execute/sync', {
         script: 'return window.__tesselinErrors ? window.__tesselinErrors.splice(0) : [];', args: [],
       }));
-    } catch (error) {
+    } catch {
       // No document to ask.
     }
   }
