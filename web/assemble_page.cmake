@@ -159,7 +159,15 @@ if(WORKBOOK)
   string(APPEND licences "${text}")
 endif()
 string(APPEND licences "<h3>LGPL-2.1 (libcsv)</h3>\n<pre>${lgpl}</pre>\n")
-string(REPLACE "<!--licence-texts-->" "${licences}" page "${page}")
+# The single file holds the licence texts; the site keeps them in
+# licences.html, a page of their own, which the footer links to and the
+# page's script puts in place when 授權 is first opened, so that the first
+# visit need not load them.
+string(CONCAT licence_page "<!DOCTYPE html>\n<html lang=\"zh-Hant-TW\">\n<head>\n<meta charset=\"utf-8\">\n"
+              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+              "<title>Tesselin 授權</title>\n<style>pre { white-space: pre-wrap; overflow-wrap: anywhere; }</style>\n</head>\n<body>\n${licences}</body>\n</html>\n")
+write_whole("${SITE_DIR}/licences.html" "${licence_page}")
+list(APPEND site_files licences.html)
 # The class list (class_list.html and class_list.js) joins the page when
 # CLASS_LIST is on (TESSELIN_WEB_CLASS_LIST, on by default); otherwise it is
 # left out.
@@ -188,6 +196,9 @@ endif()
 # <!--/single-file-->): left out of the site, kept without its marks in the
 # single file.
 set(site_page "${page}")
+string(REPLACE "<!--licence-texts-->" "<p id=\"licence-texts\"><a href=\"licences.html\">各授權的全文</a></p>" site_page
+               "${site_page}")
+string(REPLACE "<!--licence-texts-->" "${licences}" page "${page}")
 string(REGEX REPLACE "<!--single-file-->[^<]*<p[^<]*</p>\n<!--/single-file-->" "" site_page "${site_page}")
 string(REGEX REPLACE "<!--/?single-file-->" "" page "${page}")
 string(REPLACE "<!--inline-scripts-->\n" "${carried_list_site}" site_page "${site_page}")

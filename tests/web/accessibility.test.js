@@ -64,6 +64,7 @@ for (const [width, height] of [[412, 915], [360, 740], [1280, 800]]) {
     await page.$eval('.licences', (details) => {
       details.open = true;
     });
+    await page.waitForSelector('.licences pre');
     assert.deepEqual(await violations(page), [], 'with the licences open');
     await web.fill(page, '國文', '101');
     await web.press(page, '開始換算', 0);
@@ -84,6 +85,7 @@ test('the page never scrolls sideways from 360 px, and every tap target is at le
     await page.$eval('.licences', (details) => {
       details.open = true;
     });
+    await page.waitForSelector('.licences pre');
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.equal(overflow, 0, `sideways at ${width} px`);
     const small = await page.evaluate(() =>

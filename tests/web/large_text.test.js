@@ -27,6 +27,7 @@ async function everythingShown(page) {
   await page.$eval('.licences', (details) => {
     details.open = true;
   });
+  await page.waitForSelector('.licences pre');
 }
 
 // What does not fit, as texts naming the element and how.

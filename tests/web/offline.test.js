@@ -1,6 +1,7 @@
 // The site works offline after the first visit: the service worker keeps
 // every file, and with the server stopped the page still opens, converts
-// as convert --json does, and converts a class list into its workbook.
+// as convert --json does, converts a class list into its workbook, and
+// shows the licence texts.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -52,6 +53,10 @@ test('with the server stopped the page opens and converts', async () => {
   const downloads = await web.downloadsFolder(page);
   await web.press(page, '下載 Excel');
   assert.equal(path.basename(await web.waitForFile(downloads)), '三年一班-換算結果.xlsx');
+  // The licence texts, which the page had not asked for before.
+  await page.$eval('.licences summary', (summary) => summary.click());
+  await page.waitForSelector('.licences pre');
+  assert.match(await page.$eval('.licences', (licences) => licences.textContent), /GNU LESSER GENERAL PUBLIC LICENSE/);
   assert.deepEqual(page.pageErrors, []);
   assert.equal(served.requests.length, stopped, 'the stopped server was asked for nothing');
   await page.close();

@@ -75,6 +75,9 @@ test('both forms hold the licence texts, as the tree\'s files say them', async (
     for (const url of [pathToFileURL(web.singleFile()).href, served.url]) {
       const page = await browser.browser.newPage();
       await page.goto(url);
+      // The site's page takes them from licences.html when 授權 is opened.
+      await page.$eval('.licences summary', (summary) => summary.click());
+      await page.waitForSelector('.licences pre');
       const texts = await page.$$eval('.licences pre', (blocks) => blocks.map((block) => block.textContent));
       for (const text of expected) {
         assert.ok(texts.includes(text), `${url}: ${text.slice(0, 60)}`);

@@ -808,6 +808,32 @@
     controls.picture.replaceChildren(...picture.panels.map((panel) => drawPanel(picture, panel)), drawLegend(picture));
   }
 
+  // The site keeps the licence texts in licences.html, linked from the
+  // footer (the single file holds them): they take the link's place when
+  // 授權 is first opened. Should they not come, the link stays, and the
+  // next opening asks again.
+  const licenceTexts = byId('licence-texts');
+  if (licenceTexts) {
+    const licences = licenceTexts.closest('details');
+    const fetchTexts = async () => {
+      if (!licences.open) {
+        return;
+      }
+      licences.removeEventListener('toggle', fetchTexts);
+      try {
+        const response = await fetch(licenceTexts.querySelector('a').href);
+        if (!response.ok) {
+          throw new Error(`${response.status}`);
+        }
+        const texts = new DOMParser().parseFromString(await response.text(), 'text/html');
+        licenceTexts.replaceWith(...texts.body.childNodes);
+      } catch {
+        licences.addEventListener('toggle', fetchTexts);
+      }
+    };
+    licences.addEventListener('toggle', fetchTexts);
+  }
+
   async function start() {
     const carried = carriedFiles();
     core = await createTesselin({});
