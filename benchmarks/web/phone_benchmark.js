@@ -26,16 +26,6 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const web = require('../../tests/web/support');
 
-const contentTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.webmanifest': 'application/manifest+json',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-  '.txt': 'text/plain; charset=utf-8',
-};
 
 // Serves `root` on 127.0.0.1: compressed (`compress`) as a static host with
 // precompressed files does, or every file as it is. While `sent` is a Map,
@@ -51,7 +41,7 @@ async function serve(root, compress) {
       response.end();
       return;
     }
-    const headers = { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    const headers = { 'Content-Type': web.contentTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     let body = fs.readFileSync(file);
     if (compress) {
       const accepted = String(request.headers['accept-encoding'] || '');

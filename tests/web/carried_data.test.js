@@ -9,7 +9,6 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { pathToFileURL } = require('node:url');
 const { test, before, after } = require('node:test');
 const web = require('./support');
 
@@ -76,12 +75,7 @@ test('the site offers its data from the start, and converts it with the server s
     for (const name of carriedNames) {
       assert.ok(served.requests.map(decodeURIComponent).includes(`/site/data/${name}`), name);
     }
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-    });
-    await page.reload();
-    await page.waitForSelector('html[data-ready="true"]');
-    assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    assert.equal(await web.reloadUnderWorker(page), true);
     await served.stop();
     running = false;
     const stopped = served.requests.length;
@@ -102,18 +96,7 @@ test('the site offers its data from the start, and converts it with the server s
 });
 
 test('the single file carries the data too, from file:// alone', async (t) => {
-  const folder = web.scratchFolder();
-  const file = path.join(folder, path.basename(web.carriedSingleFile()));
-  fs.copyFileSync(web.carriedSingleFile(), file);
-  const url = pathToFileURL(file).href;
-  const page = await browser.browser.newPage();
-  const seen = [];
-  if (!web.lacks('requests')) {
-    page.on('request', (request) => seen.push(request.url()));
-  }
-  await page.setViewport({ width: 412, height: 915 });
-  await page.goto(url);
-  await page.waitForSelector('html[data-ready="true"]');
+  const { page, url, seen } = await web.openAlone(browser.browser, web.carriedSingleFile());
   assert.deepEqual(await groupOptions(page), ['商業與管理群', '範例群', '電機與電子群電機類', '餐旅群']);
   assert.equal((await listing(page)).filter((line) => line.endsWith('（隨網站附上）')).length, 6);
   await convertsAsCli(page, '商業與管理群', '113', '115', ['88', '47.5', '100', '0', '63']);

@@ -24,13 +24,8 @@ after(async () => {
 
 test('with the server stopped the page opens and converts', async () => {
   const page = await web.openPage(browser.browser, served.url);
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-  });
   // Once the worker controls the page, everything it serves is kept.
-  await page.reload();
-  await page.waitForSelector('html[data-ready="true"]');
-  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+  assert.equal(await web.reloadUnderWorker(page), true);
   await served.stop();
   const stopped = served.requests.length;
   await page.goto('about:blank');

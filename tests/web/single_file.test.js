@@ -22,19 +22,7 @@ after(async () => {
 });
 
 test('the single file works from file:// alone', async (t) => {
-  // A copy alone in a folder of its own, as on a USB stick.
-  const folder = web.scratchFolder();
-  const file = path.join(folder, path.basename(web.singleFile()));
-  fs.copyFileSync(web.singleFile(), file);
-  const url = pathToFileURL(file).href;
-  const page = await browser.browser.newPage();
-  const seen = [];
-  if (!web.lacks('requests')) {
-    page.on('request', (request) => seen.push(request.url()));
-  }
-  await page.setViewport({ width: 412, height: 915 });
-  await page.goto(url);
-  await page.waitForSelector('html[data-ready="true"]');
+  const { page, url, seen } = await web.openAlone(browser.browser, web.singleFile());
   await web.press(page, '匯入資料');
   assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功');
   const scores = ['87', '92', '64.5', '5', '70'];

@@ -15,6 +15,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const { pathToFileURL } = require('node:url');
 const puppeteer = require('puppeteer-core');
 
 const engine = process.env.TESSELIN_ENGINE || 'chromium';
@@ -102,6 +103,7 @@ const contentTypes = {
   '.webmanifest': 'application/manifest+json',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 // Serves the site folder (or the folder `where`, or `where.root`) under
@@ -322,6 +324,35 @@ async function openPage(browser, url, viewport = { width: 412, height: 915 }) {
   await page.waitForSelector('html[data-ready="true"]');
   page.pageErrors = errors;
   return page;
+}
+
+// Opens a copy of the single file `single` from file://, alone in a folder
+// of its own as on a USB stick, at 412×915. `seen` collects every request
+// the page makes, where the engine reports them (web.lacks('requests')).
+async function openAlone(browser, single) {
+  const file = path.join(scratchFolder(), path.basename(single));
+  fs.copyFileSync(single, file);
+  const url = pathToFileURL(file).href;
+  const page = await browser.newPage();
+  const seen = [];
+  if (!lacks('requests')) {
+    page.on('request', (request) => seen.push(request.url()));
+  }
+  await page.setViewport({ width: 412, height: 915 });
+  await page.goto(url);
+  await page.waitForSelector('html[data-ready="true"]');
+  return { page, url, seen };
+}
+
+// Waits until the service worker is ready and loads the page again, so that
+// the worker controls it; whether it does.
+async function reloadUnderWorker(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+  });
+  await page.reload();
+  await page.waitForSelector('html[data-ready="true"]');
+  return page.evaluate(() => navigator.serviceWorker.controller !== null);
 }
 
 // The text size a phone's setting gives, as a share of the usual (100 is
@@ -736,7 +767,10 @@ module.exports = {
   focusedName,
   generatedDistribution,
   launchBrowser,
+  openAlone,
   openPage,
+  reloadUnderWorker,
+  contentTypes,
   press,
   readMessage,
   samplesDir,
