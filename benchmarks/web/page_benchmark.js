@@ -18,29 +18,9 @@ const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const web = require('../../tests/web/support');
+const { firstConversionScript } = require('./first_conversion');
 
-// Put into every page before its own scripts: once the core is ready,
-// 匯入資料, five scores and 開始換算, then the time since the navigation
-// began.
-const firstConversion = `
-  new MutationObserver((changes, observer) => {
-    if (!document.documentElement || document.documentElement.dataset.ready !== 'true') {
-      return;
-    }
-    observer.disconnect();
-    const ready = performance.now();
-    document.getElementById('import').click();
-    ['72', '65', '58', '81', '77'].forEach((score, k) => {
-      document.getElementById('score-' + k).value = score;
-    });
-    document.getElementById('convert').click();
-    window.firstConversion = {
-      ready,
-      done: performance.now(),
-      summary: document.getElementById('rank-summary').textContent,
-    };
-  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
-`;
+const firstConversion = firstConversionScript();
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);

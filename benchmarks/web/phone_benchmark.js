@@ -25,6 +25,7 @@ const http = require('node:http');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const web = require('../../tests/web/support');
+const { firstConversionScript } = require('./first_conversion');
 
 
 // Serves `root` on 127.0.0.1: compressed (`compress`) as a static host with
@@ -70,10 +71,10 @@ async function serve(root, compress) {
   return served;
 }
 
-// Put into every page before its own scripts: once the core is ready,
-// 匯入資料, five scores and 開始換算, then the time since the navigation
-// began.
-const firstConversion = `
+// The first conversion, with the core's compilation timed (before) and
+// what was asked for and where the time went (more).
+const firstConversion = firstConversionScript({
+  before: `
   for (const name of ['instantiateStreaming', 'instantiate', 'compileStreaming', 'compile']) {
     const original = WebAssembly[name];
     WebAssembly[name] = function (...args) {
@@ -84,21 +85,8 @@ const firstConversion = `
       });
     };
   }
-  new MutationObserver((changes, observer) => {
-    if (!document.documentElement || document.documentElement.dataset.ready !== 'true') {
-      return;
-    }
-    observer.disconnect();
-    const ready = performance.now();
-    document.getElementById('import').click();
-    ['72', '65', '58', '81', '77'].forEach((score, k) => {
-      document.getElementById('score-' + k).value = score;
-    });
-    document.getElementById('convert').click();
-    window.firstConversion = {
-      ready,
-      done: performance.now(),
-      summary: document.getElementById('rank-summary').textContent,
+`,
+  more: `
       // What was asked for until then (later requests, the service
       // worker's among them, are not the first conversion's).
       asked: [location.pathname, ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)],
@@ -112,9 +100,8 @@ const firstConversion = `
         ...(window.wasmSteps || []),
         ['core ready', 0, ready],
       ],
-    };
-  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
-`;
+`,
+});
 
 // A cheap phone's CPU and network for `page`.
 async function slowPhone(page) {
