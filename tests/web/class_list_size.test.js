@@ -118,6 +118,18 @@ async function memory(page) {
   };
 }
 
+// Presses 下載 CSV and checks that the file saved is what batch writes of
+// `file`; `what` begins the message.
+async function downloadIsBatchs(page, file, what = '') {
+  const downloads = await web.downloadsFolder(page);
+  await web.press(page, '下載 CSV');
+  const downloaded = await web.waitForFile(downloads);
+  const expected = path.join(web.scratchFolder(), 'batch.csv');
+  const run = web.cli([...batchArgs, web.samplesDir(), '-o', expected, file]);
+  assert.ok(fs.existsSync(expected), run.stderr);
+  assert.ok(fs.readFileSync(downloaded).equals(fs.readFileSync(expected)), `${what}the download is what batch writes`);
+}
+
 const lists = [
   {
     name: '九萬九千列.csv',
@@ -147,14 +159,7 @@ test('a long list converts a slice at a time, shows its progress, and downloads 
     assert.equal(await summaryOf(page), list.summary, list.name);
     assert.equal(await page.evaluate(() => window.progressSeen), true, `${list.name}: the progress was shown`);
     assert.deepEqual(await shownState(page), { rows: 100, csv: true, workbook: true }, list.name);
-    const downloads = await web.downloadsFolder(page);
-    await web.press(page, '下載 CSV');
-    const downloaded = await web.waitForFile(downloads);
-    const expected = path.join(web.scratchFolder(), 'batch.csv');
-    const run = web.cli([...batchArgs, web.samplesDir(), '-o', expected, file]);
-    assert.ok(fs.existsSync(expected), run.stderr);
-    assert.ok(fs.readFileSync(downloaded).equals(fs.readFileSync(expected)),
-      `${list.name}: the download is what batch writes`);
+    await downloadIsBatchs(page, file, `${list.name}: `);
     // Loosely: far less than the tens of bytes per byte of the list that
     // reading it whole took.
     const used = await memory(page);
@@ -252,13 +257,7 @@ test('the single file, opened from file://, converts a long list a slice at a ti
   await (await page.$('#class-file')).uploadFile(file);
   await page.waitForFunction(() => document.getElementById('class-summary').textContent.startsWith('已換算'),
     { timeout: 120000 });
-  const downloads = await web.downloadsFolder(page);
-  await web.press(page, '下載 CSV');
-  const downloaded = await web.waitForFile(downloads);
-  const expected = path.join(web.scratchFolder(), 'batch.csv');
-  const run = web.cli([...batchArgs, web.samplesDir(), '-o', expected, file]);
-  assert.ok(fs.existsSync(expected), run.stderr);
-  assert.ok(fs.readFileSync(downloaded).equals(fs.readFileSync(expected)), 'the download is what batch writes');
+  await downloadIsBatchs(page, file);
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });
