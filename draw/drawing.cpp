@@ -52,13 +52,10 @@ std::string_view PictureFormatTitle(PictureFormat format) {
 }
 
 bool BuildWrites(PictureFormat format) {
-#if defined(TESSELIN_DRAW_MODULE_NAME) && defined(TESSELIN_DRAWS_SVG)
   static_cast<void>(format);
+#if defined(TESSELIN_DRAW_MODULE_NAME)
   return true;
-#elif defined(TESSELIN_DRAW_MODULE_NAME)
-  return format != PictureFormat::kSvg;
 #else
-  static_cast<void>(format);
   return false;
 #endif
 }

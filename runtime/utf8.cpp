@@ -94,4 +94,38 @@ std::string DisplayText(std::string_view text) {
   return out;
 }
 
+std::string VisibleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x20) {
+      AppendUtf8(out, 0x2400 + lead);  // ␀ to ␟
+      ++i;
+      continue;
+    }
+    if (lead == 0x7F) {
+      AppendUtf8(out, 0x2421);  // ␡
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead < 0x80 ? 1 : Utf8SequenceLength(text, i);
+    if (length == 0) {
+      AppendUtf8(out, 0xFFFD);
+      ++i;
+      continue;
+    }
+    const char32_t code_point = Utf8CodePoint(text, i, length);
+    if ((code_point >= 0x80 && code_point <= 0x9F) || code_point == 0xFFFE ||
+        code_point == 0xFFFF) {
+      AppendUtf8(out, 0xFFFD);
+    } else {
+      out.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace tesselin
