@@ -1,6 +1,7 @@
 #include "core/picture_svg.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -145,19 +146,29 @@ std::string SvgNumber(double value) {
     return "0";
   }
   char buffer[64];
-  for (int decimals = 0; decimals <= 17; ++decimals) {
+  // The text of `format` at `precision`, when it reads back as `value`.
+  const auto exact = [&](std::chars_format format, int precision) -> std::optional<std::string> {
     const auto [end, error] =
-        DoubleToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        DoubleToChars(buffer, buffer + sizeof buffer, value, format, precision);
+    const char* digits = buffer + (buffer[0] == '-' ? 1 : 0);
     double back = 0;
-    if (error == std::errc() &&
-        DoubleFromChars(buffer + (buffer[0] == '-' ? 1 : 0), end, back).ec == std::errc() &&
-        (buffer[0] == '-' ? -back : back) == value) {
-      return std::string(buffer, end);
+    if (error != std::errc() || DoubleFromChars(digits, end, back).ec != std::errc() ||
+        (value < 0 ? -back : back) != value) {
+      return std::nullopt;
+    }
+    return std::string(buffer, end);
+  };
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    if (std::optional<std::string> text = exact(std::chars_format::fixed, decimals)) {
+      return *std::move(text);
     }
   }
-  const auto end =
-      DoubleToChars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16).ptr;
-  return std::string(buffer, end);
+  for (int decimals = 0; decimals < 17; ++decimals) {
+    if (std::optional<std::string> text = exact(std::chars_format::scientific, decimals)) {
+      return *std::move(text);
+    }
+  }
+  return *exact(std::chars_format::scientific, 16);
 }
 
 std::string SvgEscaped(std::string_view text) {

@@ -28,9 +28,10 @@ inline constexpr char kSvgFontFamilies[] =
 [[nodiscard]] std::string PictureSvgElement(const Picture& picture);
 
 // `value` as the SVG text writes it: in fixed notation with the fewest
-// decimals (none for a whole value) that read back as the same double; in
-// exponent form ("1.2345678901234567e-07") for one that needs more than 17
-// decimals; "0" for negative zero, and for a value that is not finite.
+// decimals (none for a whole value) that read back as the same double; for
+// one that needs more than 17 decimals or 64 characters, in exponent form
+// with the fewest digits that read back ("1e-20", "1.5e+300"); "0" for
+// negative zero, and for a value that is not finite (which no layout gives).
 [[nodiscard]] std::string SvgNumber(double value);
 
 // `text` made visible (VisibleText) with &, <, > and " written as XML's

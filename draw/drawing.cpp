@@ -51,13 +51,4 @@ std::string_view PictureFormatTitle(PictureFormat format) {
   return "";
 }
 
-bool BuildWrites(PictureFormat format) {
-  static_cast<void>(format);
-#if defined(TESSELIN_DRAW_MODULE_NAME)
-  return true;
-#else
-  return false;
-#endif
-}
-
 }  // namespace tesselin
