@@ -379,7 +379,9 @@ const notControlElements = 'h1, h2, h3, h4, h5, h6, section, p, label, [role="he
 // Chromium: the nodes of that name that the engine's accessibility finds
 // in the document (queried by name in the page, so that the cost does not
 // grow with the page's size, as walking the whole tree did), each element
-// found marked with the number of its search, then taken by that mark.
+// found marked with the number of its search, then taken by that mark. The
+// query finds no file input (its accessible object is the button inside
+// it): those are taken by their aria-label, as in Firefox.
 async function byNameInChromium(page, name, mark) {
   const cdp = await page.createCDPSession();
   try {
@@ -399,7 +401,7 @@ async function byNameInChromium(page, name, mark) {
   } finally {
     await cdp.detach();
   }
-  return page.$$(`[data-named~="${mark}"]`);
+  return page.$$(`[data-named~="${mark}"], input[type="file"][aria-label=${JSON.stringify(name)}]`);
 }
 
 // Firefox: the nodes of that name by WebDriver BiDi's accessibility locator.
