@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "runtime/open_file.h"
 #include "runtime/utf8.h"
 
 namespace tesselin {
@@ -46,11 +47,7 @@ std::unique_ptr<FieldReader> FieldReader::OpenFile(const std::filesystem::path& 
     return nullptr;
   }
   errno = 0;
-#ifdef _WIN32
-  std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
+  std::FILE* file = OpenFileToRead(path);
   if (file == nullptr) {
     error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     return nullptr;
