@@ -141,7 +141,7 @@ void Utf16Decoder::Finish(std::string& out) {
   odd_byte_ = -1;
 }
 
-std::string_view InputDecoder::Decide(std::string_view start) {
+std::string_view InputDecoder::DecodeFirst(std::string_view start) {
   decided_ = true;
   const MarkFound mark = FindInputMark(start);
   marked_ = mark.mark != InputMark::kNone;
@@ -149,10 +149,10 @@ std::string_view InputDecoder::Decide(std::string_view start) {
     utf16_.emplace(/*big_endian=*/mark.mark == InputMark::kUtf16Be);
   }
   start.remove_prefix(mark.size);
-  return Text(start);
+  return Decode(start);
 }
 
-std::string_view InputDecoder::Text(std::string_view bytes) {
+std::string_view InputDecoder::Decode(std::string_view bytes) {
   if (!utf16_) {
     validator_.Feed(bytes);
     return bytes;
@@ -168,20 +168,20 @@ std::string_view InputDecoder::Feed(std::string_view bytes) {
       // The text of the last call may have been a view of it.
       head_ = std::string();
     }
-    return Text(bytes);
+    return Decode(bytes);
   }
   if (head_.empty() && bytes.size() >= kUtf8Bom.size()) {
-    return Decide(bytes);
+    return DecodeFirst(bytes);
   }
   head_.append(bytes);
-  return head_.size() < kUtf8Bom.size() ? std::string_view() : Decide(head_);
+  return head_.size() < kUtf8Bom.size() ? std::string_view() : DecodeFirst(head_);
 }
 
 std::string_view InputDecoder::Finish() {
   finished_ = true;
   std::string_view text;
   if (!decided_) {
-    text = Decide(head_);
+    text = DecodeFirst(head_);
   }
   if (!utf16_) {
     return text;
@@ -226,14 +226,14 @@ std::optional<std::string> EncodeUtf8As(std::string_view utf8, TextEncoding enco
   if (encoding != TextEncoding::kBig5) {
     return std::string(utf8);
   }
-  return system::Utf8ToBig5(utf8);
+  return system::ConvertBig5(utf8, system::Big5Direction::kToBig5);
 }
 
 std::optional<std::string> DecodeToUtf8(std::string_view text, TextEncoding encoding) {
   if (encoding != TextEncoding::kBig5) {
     return std::string(text);
   }
-  return system::Big5ToUtf8(text);
+  return system::ConvertBig5(text, system::Big5Direction::kToUtf8);
 }
 
 }  // namespace tesselin

@@ -10,8 +10,11 @@ namespace {
 // iconv's name of the Big5 code page.
 constexpr const char* kBig5Name = "BIG5";
 
-std::optional<std::string> Convert(std::string_view text, const char* to, const char* from) {
-  iconv_t converter = iconv_open(to, from);
+}  // namespace
+
+std::optional<std::string> system::ConvertBig5(std::string_view text, Big5Direction direction) {
+  const bool to_big5 = direction == Big5Direction::kToBig5;
+  iconv_t converter = iconv_open(to_big5 ? kBig5Name : "UTF-8", to_big5 ? "UTF-8" : kBig5Name);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     return std::nullopt;
   }
@@ -36,16 +39,6 @@ std::optional<std::string> Convert(std::string_view text, const char* to, const 
     return std::nullopt;
   }
   return out;
-}
-
-}  // namespace
-
-std::optional<std::string> system::Big5ToUtf8(std::string_view big5) {
-  return Convert(big5, "UTF-8", kBig5Name);
-}
-
-std::optional<std::string> system::Utf8ToBig5(std::string_view utf8) {
-  return Convert(utf8, kBig5Name, "UTF-8");
 }
 
 }  // namespace tesselin

@@ -78,9 +78,7 @@ const std::vector<Big5Pair>& UnicodeToBig5() {
   return pairs;
 }
 
-}  // namespace
-
-std::optional<std::string> system::Big5ToUtf8(std::string_view text) {
+std::optional<std::string> Big5ToUtf8(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -110,7 +108,7 @@ std::optional<std::string> system::Big5ToUtf8(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> system::Utf8ToBig5(std::string_view text) {
+std::optional<std::string> Utf8ToBig5(std::string_view text) {
   std::string out;
   const std::vector<Big5Pair>& to_big5 = UnicodeToBig5();
   const auto code_less = [](const Big5Pair& pair, char32_t key) { return pair.code < key; };
@@ -136,6 +134,12 @@ std::optional<std::string> system::Utf8ToBig5(std::string_view text) {
     out.push_back(static_cast<char>(found->big5 & 0xFF));
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> system::ConvertBig5(std::string_view text, Big5Direction direction) {
+  return direction == Big5Direction::kToBig5 ? Utf8ToBig5(text) : Big5ToUtf8(text);
 }
 
 }  // namespace tesselin

@@ -11,11 +11,13 @@
 // configured (runtime/posix/big5_from_table.cpp).
 namespace tesselin::system {
 
-// `big5` as UTF-8; nullopt when its bytes are not Big5 text.
-[[nodiscard]] std::optional<std::string> Big5ToUtf8(std::string_view big5);
+// Which way ConvertBig5 converts.
+enum class Big5Direction { kToUtf8, kToBig5 };
 
-// `utf8` as Big5; nullopt when it is not UTF-8 or holds a character that has
-// no Big5 form.
-[[nodiscard]] std::optional<std::string> Utf8ToBig5(std::string_view utf8);
+// `text` from Big5 to UTF-8 or from UTF-8 to Big5; nullopt when its bytes
+// are not text of the source, or it holds a character that has no form in
+// the target.
+[[nodiscard]] std::optional<std::string> ConvertBig5(std::string_view text,
+                                                     Big5Direction direction);
 
 }  // namespace tesselin::system

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include <windows.h>
 
 #include "runtime/system/big5.h"
@@ -9,16 +7,18 @@ namespace {
 
 // The Windows code page of Big5.
 constexpr UINT kBig5CodePage = 950;
-constexpr const char* kBig5Name = "BIG5";
+
+}  // namespace
 
 // Through UTF-16, as Windows converts; a character with no form in the
 // target, or bytes that are not text of the source, fail the whole text.
-std::optional<std::string> Convert(std::string_view text, const char* to, const char* from) {
+std::optional<std::string> system::ConvertBig5(std::string_view text, Big5Direction direction) {
   if (text.empty()) {
     return std::string();
   }
-  const UINT from_page = std::strcmp(from, kBig5Name) == 0 ? kBig5CodePage : CP_UTF8;
-  const UINT to_page = std::strcmp(to, kBig5Name) == 0 ? kBig5CodePage : CP_UTF8;
+  const bool to_big5 = direction == Big5Direction::kToBig5;
+  const UINT from_page = to_big5 ? CP_UTF8 : kBig5CodePage;
+  const UINT to_page = to_big5 ? kBig5CodePage : CP_UTF8;
   const int in_size = static_cast<int>(text.size());
   const int wide_size =
       MultiByteToWideChar(from_page, MB_ERR_INVALID_CHARS, text.data(), in_size, nullptr, 0);
@@ -44,16 +44,6 @@ std::optional<std::string> Convert(std::string_view text, const char* to, const 
     return std::nullopt;
   }
   return out;
-}
-
-}  // namespace
-
-std::optional<std::string> system::Big5ToUtf8(std::string_view big5) {
-  return Convert(big5, "UTF-8", kBig5Name);
-}
-
-std::optional<std::string> system::Utf8ToBig5(std::string_view utf8) {
-  return Convert(utf8, kBig5Name, "UTF-8");
 }
 
 }  // namespace tesselin
