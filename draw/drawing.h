@@ -29,11 +29,6 @@ enum class PictureFormat { kSvg, kPng, kPdf };
 // The format's name in capitals: "SVG", "PNG" or "PDF".
 [[nodiscard]] std::string_view PictureFormatTitle(PictureFormat format);
 
-// Whether this build's drawing module writes `format`: PNG and PDF
-// always, SVG where Qt Svg was built with it. False for every format in a
-// build without the module.
-[[nodiscard]] bool BuildWrites(PictureFormat format);
-
 // The drawing module's functions. Each one renders within a session of its
 // own (a QGuiApplication made for the call when the program has none, on the
 // offscreen platform outside Windows, so that no display is needed, with
