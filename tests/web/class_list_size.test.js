@@ -264,6 +264,8 @@ test('the single file, opened from file://, converts a long list a slice at a ti
   await (await page.$('#class-file')).uploadFile(file);
   await page.waitForFunction(() => document.getElementById('class-summary').textContent.startsWith('已換算'),
     { timeout: 120000 });
+  // A page of the rows, not all 60,000.
+  assert.deepEqual(await shownState(page), { rows: 100, csv: true, workbook: true });
   await downloadIsBatchs(page, file);
   assert.deepEqual(page.pageErrors, []);
   await page.close();

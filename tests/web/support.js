@@ -577,24 +577,23 @@ async function focusedName(page) {
     }
     return null;
   }
-  const snapshot = await page.accessibility.snapshot({ interestingOnly: false });
-  const focused = (node) => {
-    if (!node) {
+  // Chromium: the accessible object of the focused element alone, not the
+  // whole tree; the page's own (named by its title) when no element in it
+  // has the focus.
+  const cdp = await page.createCDPSession();
+  try {
+    const { result } = await cdp.send('Runtime.evaluate', {
+      expression: 'document.activeElement && document.activeElement !== document.body ? document.activeElement : document',
+    });
+    if (!result.objectId) {
       return null;
     }
-    if (node.focused) {
-      return node;
-    }
-    for (const child of node.children || []) {
-      const found = focused(child);
-      if (found) {
-        return found;
-      }
-    }
-    return null;
-  };
-  const node = focused(snapshot);
-  return node ? node.name : null;
+    const { nodes } = await cdp.send('Accessibility.getPartialAXTree', { objectId: result.objectId, fetchRelatives: false });
+    const node = nodes.find((candidate) => !candidate.ignored);
+    return node && node.name ? node.name.value : null;
+  } finally {
+    await cdp.detach();
+  }
 }
 
 // Adds data files to the page through the file input 資料檔.
