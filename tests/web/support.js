@@ -43,10 +43,6 @@ const gaps = {
     cpuThrottling: 'WebKitWebDriver cannot slow the CPU',
     metrics: 'WebKitWebDriver gives no JS heap size',
     fileChooser: 'WebKitWebDriver cannot catch the file chooser that a key opens',
-    // Seen: after one 下載 Excel, a click on it after another import starts
-    // no download in WebKitGTK under WebDriver, though the same click does
-    // in chromium and Firefox; not yet known whether a person's click would.
-    repeatedWorkbook: 'WebKitGTK under WebDriver starts no second workbook download after an import',
   },
 };
 
