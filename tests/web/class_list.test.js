@@ -4,7 +4,9 @@
 // its workbook (下載 Excel) holds the cells of `tesselin-cli batch -o
 // NAME.xlsx`, as tests/cli/read_back.py reads them; a list of more than 100
 // rows is shown a page of 100 at a time, and all of it is printed; when the
-// workbook part cannot be loaded, the message box says so.
+// workbook part cannot be loaded, the message box says so; the class list
+// part is loaded only when a list is first given, and when it cannot be,
+// the summary says so and the next list tries again.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -282,6 +284,41 @@ test('when the workbook part cannot be loaded, 下載 Excel says so in the messa
     await page.keyboard.press('Enter');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'download-workbook');
     assert.equal(await page.$eval('#download-workbook', (button) => button.hasAttribute('aria-busy')), false);
+    await page.close();
+  }
+});
+
+test('the class list part loads when a list is first given; when it cannot, the summary says so and the next list tries again',
+  { skip: web.lacks('requests', 'bypassServiceWorker') }, async () => {
+  for (const blocked of ['tesselin-class-list.js', 'tesselin-class-list.wasm']) {
+    const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    let block = true;
+    const asked = [];
+    page.on('request', (request) => {
+      const name = path.basename(new URL(request.url()).pathname);
+      asked.push(name);
+      if (block && name === blocked) {
+        request.abort('internetdisconnected');
+      } else {
+        request.continue();
+      }
+    });
+    await importSamples(page);
+    assert.deepEqual(asked.filter((name) => name.startsWith('tesselin-class-list')), [], 'not asked for before a list');
+    const file = path.join(web.scratchFolder(), lists[0].name);
+    fs.writeFileSync(file, lists[0].bytes());
+    await (await page.$('#class-file')).uploadFile(file);
+    await page.waitForFunction(() => document.getElementById('class-summary').textContent !== '');
+    const summary = await page.$eval('#class-summary', (element) => ({ text: element.textContent, failed: element.classList.contains('failed') }));
+    assert.match(summary.text, new RegExp(`^無法載入班級名單功能：.*${blocked.replace('.', '\\.')}`), blocked);
+    assert.equal(summary.failed, true, blocked);
+    assert.deepEqual(await page.$$eval('#download-class, #download-workbook', (buttons) => buttons.map((button) => button.disabled)),
+      [true, true], blocked);
+    block = false;
+    await giveList(page, lists[0]);
+    assert.equal((await shownRows(page)).length, lists[0].rows, `${blocked}: the next list converts`);
     await page.close();
   }
 });
