@@ -62,11 +62,6 @@ ProcessResult Shell(const std::string& script) {
   return RunProcess("/bin/bash", {"-c", script});
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The names in `folder`, to see that no temporary file is left behind.
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -81,7 +76,7 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 // byte-order mark and the input's line feeds.
 std::string ReferenceOutput() {
   const std::filesystem::path folder = TestFolder("reference");
-  const std::string in = WriteFile(folder / "class.csv", kClass);
+  const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", kClass));
   const ProcessResult result = RunCli(Batch({"--no-bom", in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
   return result.out;
@@ -160,7 +155,7 @@ TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
   const std::filesystem::path folder = TestFolder("form");
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
-    args.push_back(WriteFile(folder / "in.csv", c.input));
+    args.push_back(PathToUtf8(WriteBytes(folder / "in.csv", c.input)));
     const ProcessResult result = RunCli(Batch(args));
     EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
     EXPECT_EQ(result.out, c.expected) << c.name;
@@ -172,7 +167,7 @@ TEST(BatchOutputForm, MarkAndCrlfUnlessNoBom) {
 TEST(BatchInput, EveryKindOfInputGivesTheSameResult) {
   const std::string reference = ForExcel(ReferenceOutput());
   const std::filesystem::path folder = TestFolder("inputs");
-  const std::string in = WriteFile(folder / "class.csv", kClass);
+  const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", kClass));
   struct Case {
     std::string name;
     std::string script;
@@ -196,7 +191,7 @@ TEST(BatchInput, EveryKindOfInputGivesTheSameResult) {
   const ProcessResult piped =
       Shell("cat '" + in + "' | " + ShellLine(Batch({"-o", (folder / "po.csv").string(), "-"})));
   EXPECT_EQ(piped.exit_code, 1) << piped.err;
-  EXPECT_EQ(ReadAll(folder / "po.csv"), reference);
+  EXPECT_EQ(ReadBytes(folder / "po.csv"), reference);
 }
 
 // UTF-8 without a mark, longer than any read, with characters across every
@@ -209,10 +204,10 @@ TEST(BatchInput, EncodingIsDecidedOnTheWholeInput) {
   }
   input += "林美麗,缺考,1,2,3,4\n";
   const std::filesystem::path folder = TestFolder("long-utf8");
-  const std::string in = WriteFile(folder / "in.csv", input);
+  const std::string in = PathToUtf8(WriteBytes(folder / "in.csv", input));
   const ProcessResult result = RunCli(Batch({"-o", (folder / "out.csv").string(), in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
-  const std::string out = ReadAll(folder / "out.csv");
+  const std::string out = ReadBytes(folder / "out.csv");
   EXPECT_TRUE(out.starts_with(std::string(kBom) + "座號,國文,英文,數學,專一,專二,加權總分,"));
   EXPECT_TRUE(out.ends_with("林美麗,缺考,1,2,3,4,,,,,,,,,,,,,,,,,國文成績不是數字\r\n"));
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), static_cast<long>(rows + 2));
@@ -229,7 +224,7 @@ TEST(BatchOutput, NeverTheSameFileAsAnInput) {
     const std::string name = std::string(year) + "學年度原始成績(範例群).txt";
     std::filesystem::copy_file(std::filesystem::path(TESSELIN_SAMPLES) / name, data / name);
   }
-  const std::string in = WriteFile(folder / "class.csv", kClass);
+  const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", kClass));
   std::filesystem::create_symlink(folder / "class.csv", folder / "link.csv");
   std::filesystem::create_hard_link(folder / "class.csv", folder / "hard.csv");
   const std::string data_file = (data / "114學年度原始成績(範例群).txt").string();
@@ -260,10 +255,10 @@ TEST(BatchOutput, NeverTheSameFileAsAnInput) {
     const ProcessResult result = Shell(c.script);
     EXPECT_EQ(result.exit_code, 2) << c.name << ": " << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
-    EXPECT_EQ(ReadAll(folder / "class.csv"), kClass) << c.name;
+    EXPECT_EQ(ReadBytes(folder / "class.csv"), kClass) << c.name;
   }
-  EXPECT_EQ(ReadAll(data_file),
-            ReadAll(std::filesystem::path(TESSELIN_SAMPLES) / "114學年度原始成績(範例群).txt"));
+  EXPECT_EQ(ReadBytes(data_file),
+            ReadBytes(std::filesystem::path(TESSELIN_SAMPLES) / "114學年度原始成績(範例群).txt"));
 }
 
 // Runs that fail keep an earlier output whole and leave no temporary file:
@@ -276,7 +271,7 @@ TEST(BatchOutput, AFailedRunKeepsTheEarlierOutput) {
   for (int i = 0; i < 200; ++i) {
     big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
   }
-  const std::string big_in = WriteFile(folder / "big.csv", big);
+  const std::string big_in = PathToUtf8(WriteBytes(folder / "big.csv", big));
   const std::string out = (folder / "out.csv").string();
   struct Case {
     std::string name;
@@ -297,11 +292,11 @@ TEST(BatchOutput, AFailedRunKeepsTheEarlierOutput) {
       {"a full standard output", ShellLine(Batch({big_in})) + " > /dev/full", "無法寫入標準輸出"},
   };
   for (const Case& c : cases) {
-    WriteFile(out, "earlier output\n");
+    WriteBytes(out, "earlier output\n");
     const ProcessResult result = Shell(c.script);
     EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
-    EXPECT_EQ(ReadAll(out), "earlier output\n") << c.name;
+    EXPECT_EQ(ReadBytes(out), "earlier output\n") << c.name;
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"big.csv", "out.csv"})) << c.name;
   }
 }
@@ -325,7 +320,7 @@ TEST(BatchOutput, AFullFolderKeepsTheEarlierOutput) {
     for (int i = 0; i < 5000; ++i) {
       big += "S" + std::to_string(i) + ",72,65,58,81,77\n";
     }
-    const std::string in = WriteFile(folder / "big.csv", big);
+    const std::string in = PathToUtf8(WriteBytes(folder / "big.csv", big));
     const std::filesystem::path full = folder / "full";
     std::filesystem::create_directories(full);
     const std::string out = (full / c.target).string();
@@ -351,10 +346,10 @@ TEST(BatchOutput, AFullFolderKeepsTheEarlierOutput) {
 // message says so and how to get the result, and the file keeps its bytes.
 TEST(BatchOutput, ABindMountedTargetSaysWhyAndHowToGetTheResult) {
   const std::filesystem::path folder = TestFolder("bind-mounted");
-  const std::string in =
-      WriteFile(folder / "class.csv", "座號,國文,英文,數學,專一,專二\nS1,72,65,58,81,77\n");
-  const std::string source = WriteFile(folder / "source.csv", "earlier output\n");
-  const std::string out = WriteFile(folder / "out.csv", "the mount point\n");
+  const std::string in = PathToUtf8(
+      WriteBytes(folder / "class.csv", "座號,國文,英文,數學,專一,專二\nS1,72,65,58,81,77\n"));
+  const std::string source = PathToUtf8(WriteBytes(folder / "source.csv", "earlier output\n"));
+  const std::string out = PathToUtf8(WriteBytes(folder / "out.csv", "the mount point\n"));
   const std::string script = "mount --bind '" + source + "' '" + out +
                              "' || exit 77; echo mounted; " + ShellLine(Batch({"-o", out, in})) +
                              "; status=$?; cat '" + out + "'; exit $status";
@@ -454,7 +449,7 @@ TEST(BatchOutput, AKilledRunLeavesTheTargetAsItWas) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::filesystem::path out = folder / "out.csv";
     if (c.earlier_file) {
-      WriteFile(out, "earlier output\n");
+      WriteBytes(out, "earlier output\n");
     }
     RunningBatch run(Batch({"-o", out.string(), fifo.string()}), fifo);
     std::string rows = "座號,國文,英文,數學,專一,專二\n";
@@ -466,7 +461,7 @@ TEST(BatchOutput, AKilledRunLeavesTheTargetAsItWas) {
     const int status = run.Kill(c.signal_number);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << c.signal_number;
     if (c.earlier_file) {
-      EXPECT_EQ(ReadAll(out), "earlier output\n") << c.signal_number;
+      EXPECT_EQ(ReadBytes(out), "earlier output\n") << c.signal_number;
     } else {
       EXPECT_FALSE(std::filesystem::exists(out)) << c.signal_number;
     }
@@ -491,8 +486,8 @@ TEST(BatchOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
     }
     return text;
   };
-  const std::string a = WriteFile(folder / "a.csv", class_of(200000, "A"));
-  const std::string b = WriteFile(folder / "b.csv", class_of(20000, "B"));
+  const std::string a = PathToUtf8(WriteBytes(folder / "a.csv", class_of(200000, "A")));
+  const std::string b = PathToUtf8(WriteBytes(folder / "b.csv", class_of(20000, "B")));
   ASSERT_EQ(RunCli(Batch({"-o", (folder / "a.out").string(), a})).exit_code, 0);
   ASSERT_EQ(RunCli(Batch({"-o", (folder / "b.out").string(), b})).exit_code, 0);
   const std::string out = (folder / "out.csv").string();
@@ -501,8 +496,8 @@ TEST(BatchOutput, TwoRunsAtOnceLeaveOneWholeOutput) {
                                      ShellLine(Batch({"-o", out, b})) +
                                      " & second=$!; wait $first || exit 1; wait $second");
     EXPECT_EQ(both.exit_code, 0) << both.err;
-    const std::string written = ReadAll(out);
-    EXPECT_TRUE(written == ReadAll(folder / "a.out") || written == ReadAll(folder / "b.out"))
+    const std::string written = ReadBytes(out);
+    EXPECT_TRUE(written == ReadBytes(folder / "a.out") || written == ReadBytes(folder / "b.out"))
         << written.size();
   }
   EXPECT_EQ(Names(folder),
@@ -555,7 +550,7 @@ TEST(BatchRows, NoCandidateVanishes) {
   };
   const std::filesystem::path folder = TestFolder("rows");
   for (const Case& c : cases) {
-    const std::string in = WriteFile(folder / "in.csv", c.input);
+    const std::string in = PathToUtf8(WriteBytes(folder / "in.csv", c.input));
     // The plain form (--no-bom): lines as the input's.
     const ProcessResult result = RunCli(Batch({"--no-bom", in}));
     EXPECT_EQ(result.exit_code, 1) << c.name << ": " << result.err;
@@ -596,7 +591,8 @@ TEST(BatchRows, HeaderByItsCaptions) {
   };
   const std::filesystem::path folder = TestFolder("header");
   for (const Case& c : cases) {
-    const std::string in = WriteFile(folder / "in.csv", c.first_row + "\n01,1,2,3,4,5\n");
+    const std::string in =
+        PathToUtf8(WriteBytes(folder / "in.csv", c.first_row + "\n01,1,2,3,4,5\n"));
     std::vector<std::string> args = c.options;
     args.emplace_back("--no-bom");  // the plain form: lines as the input's
     args.push_back(in);
@@ -625,7 +621,7 @@ TEST(BatchRows, OutputIsBoundedByTheInput) {
     input += "S,1,2,3,4,5\n";
   }
   const std::filesystem::path folder = TestFolder("wide");
-  const std::string in = WriteFile(folder / "in.csv", input);
+  const std::string in = PathToUtf8(WriteBytes(folder / "in.csv", input));
   const ProcessResult result = RunCli(Batch({"-o", (folder / "out.csv").string(), in}));
   EXPECT_EQ(result.exit_code, 1) << result.err;
   EXPECT_LT(std::filesystem::file_size(folder / "out.csv"), 2 * input.size());
@@ -716,17 +712,17 @@ TEST(BatchLimits, ALineOrACellBeyondItsLimitRefusesTheList) {
   };
   const std::filesystem::path folder = TestFolder("batch-limits");
   for (const Case& c : cases) {
-    const std::string in = WriteFile(folder / "in.csv", c.input);
-    const std::string out = WriteFile(folder / "out.csv", "the teacher's own file");
+    const std::string in = PathToUtf8(WriteBytes(folder / "in.csv", c.input));
+    const std::string out = PathToUtf8(WriteBytes(folder / "out.csv", "the teacher's own file"));
     const ProcessResult result = RunCli(Batch({"-o", out, in}));
     EXPECT_EQ(result.exit_code, 1) << c.name;
     EXPECT_NE(result.err.find(c.said), std::string::npos) << c.name << ": " << result.err;
-    EXPECT_EQ(ReadAll(out), "the teacher's own file") << c.name;
+    EXPECT_EQ(ReadBytes(out), "the teacher's own file") << c.name;
     EXPECT_EQ(result.out, "") << c.name;
   }
   // Just within both limits, the list converts.
-  const std::string in = WriteFile(
-      folder / "in.csv", header + "\"" + std::string((1u << 20) - 2, 'x') + "\",72,65,58,81,77\n");
+  const std::string in = PathToUtf8(WriteBytes(
+      folder / "in.csv", header + "\"" + std::string((1u << 20) - 2, 'x') + "\",72,65,58,81,77\n"));
   const ProcessResult within = RunCli(Batch({"-o", (folder / "within.csv").string(), in}));
   EXPECT_EQ(within.exit_code, 0) << within.err;
 }
@@ -755,15 +751,16 @@ TEST(BatchInput, AListThatIsNoTextIsRefused) {
   };
   const std::filesystem::path folder = TestFolder("batch-not-text");
   for (const Case& c : cases) {
-    const std::string in = WriteFile(folder / "in.csv", c.input);
-    const std::string out = WriteFile(folder / "out.csv", "the teacher's own file");
+    const std::string in = PathToUtf8(WriteBytes(folder / "in.csv", c.input));
+    const std::string out = PathToUtf8(WriteBytes(folder / "out.csv", "the teacher's own file"));
     const ProcessResult result = RunCli(Batch({"-o", out, in}));
     EXPECT_EQ(result.exit_code, 1) << c.name;
     EXPECT_NE(result.err.find("不是文字檔"), std::string::npos) << c.name << ": " << result.err;
-    EXPECT_EQ(ReadAll(out), "the teacher's own file") << c.name;
+    EXPECT_EQ(ReadBytes(out), "the teacher's own file") << c.name;
   }
   // The same rows in UTF-16 with the mark convert.
-  const std::string in = WriteFile(folder / "in.csv", testing::Utf8ToUtf16(header + rows, false));
+  const std::string in =
+      PathToUtf8(WriteBytes(folder / "in.csv", testing::Utf8ToUtf16(header + rows, false)));
   const ProcessResult marked = RunCli(Batch({"-o", (folder / "marked.csv").string(), in}));
   EXPECT_EQ(marked.exit_code, 0) << marked.err;
 }
@@ -804,7 +801,7 @@ TEST(BatchLimits, AFifoWithoutLineEndsIsRefusedWithMemoryFlat) {
 // quiet.
 TEST(StandardOutput, EveryCommandReportsAWriteError) {
   const std::filesystem::path folder = TestFolder("stdout");
-  const std::string in = WriteFile(folder / "class.csv", "01,72,65,58,81,77\n");
+  const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", "01,72,65,58,81,77\n"));
   const std::string sample =
       (std::filesystem::path(TESSELIN_SAMPLES) / "114學年度原始成績(範例群).txt").string();
   const std::vector<std::vector<std::string>> commands = {
@@ -839,7 +836,7 @@ TEST(StandardOutput, EveryCommandReportsAWriteError) {
 // sentence, and which files the folder holds when the group or a year has none.
 TEST(ImportFailure, EveryCommandSaysWhy) {
   const std::filesystem::path folder = TestFolder("import");
-  const std::string in = WriteFile(folder / "class.csv", "01,72,65,58,81,77\n");
+  const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", "01,72,65,58,81,77\n"));
   const std::string bin_dir = std::filesystem::path(TESSELIN_CLI_BINARY).parent_path().string();
   struct Case {
     std::vector<std::string> group;

@@ -1,7 +1,5 @@
 // tesselin-cli check, run through the binary.
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,8 +74,8 @@ TEST(CheckCommand, JsonGivesOneObjectPerFileWithSubjectsInOrder) {
 
 TEST(CheckCommand, FractionalAndNegativeCountsAreSummedAsTheyAre) {
   const auto folder = TestFolder("fractional");
-  const std::string file =
-      WriteFile(folder / "counts.txt", FileOfZeros({{6, "2.5"}, {11, "-1"}, {505, "0.25"}}));
+  const std::string file = PathToUtf8(
+      WriteBytes(folder / "counts.txt", FileOfZeros({{6, "2.5"}, {11, "-1"}, {505, "0.25"}})));
   const auto result = RunCli({"check", "--json", file});
   EXPECT_EQ(result.exit_code, 0);
   const std::vector<json> lines = JsonLines(result.out);
@@ -99,8 +97,8 @@ TEST(CheckCommand, ReadsOnlyTheFirst505Fields) {
     six_per_line += (i == 1 ? "4" : i > 505 ? "x" : "0") + std::string(i % 6 == 0 ? "\n" : ",");
   }
   const std::vector<std::string> files = {
-      WriteFile(folder / "trailing.txt", FileOfZeros({{505, "2"}}) + "not,a,number\n"),
-      WriteFile(folder / "six.txt", six_per_line),
+      PathToUtf8(WriteBytes(folder / "trailing.txt", FileOfZeros({{505, "2"}}) + "not,a,number\n")),
+      PathToUtf8(WriteBytes(folder / "six.txt", six_per_line)),
   };
   const auto result = RunCli({"check", "--json", files[0], files[1]});
   EXPECT_EQ(result.exit_code, 0) << result.out;
@@ -169,7 +167,7 @@ class CheckBrokenFile : public ::testing::TestWithParam<BrokenFile> {
     if (broken.content.empty()) {
       return broken.path;
     }
-    return WriteFile(TestFolder("broken_" + broken.name) / "file.txt", broken.content);
+    return PathToUtf8(WriteBytes(TestFolder("broken_" + broken.name) / "file.txt", broken.content));
   }
 };
 
@@ -227,7 +225,8 @@ TEST(CheckCommand, FileNameThatIsNotUtf8StillGivesValidJson) {
 
 TEST(CheckCommand, NamesWithBlanksAndChineseOpen) {
   const auto folder = TestFolder("names");
-  const std::string path = WriteFile(folder / "去年 資料.txt", FileOfZeros({{505, "3"}}));
+  const std::string path =
+      PathToUtf8(WriteBytes(folder / "去年 資料.txt", FileOfZeros({{505, "3"}})));
   const auto result = RunCli({"check", "--json", path});
   EXPECT_EQ(result.exit_code, 0);
   const std::vector<json> lines = JsonLines(result.out);
@@ -252,8 +251,7 @@ TEST(CheckCommand, UsageErrorsExitWithTwo) {
 
 // The hand-made file of 成績表群: whole counts, every subject with examinees.
 std::string HandMadeText() {
-  std::ifstream in(PathFromUtf8(FixtureFile("1學年度原始成績(成績表群).txt")), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadBytes(PathFromUtf8(FixtureFile("1學年度原始成績(成績表群).txt")));
 }
 
 // `text` with every `from` replaced by `to`, at most `limit` times.
@@ -390,7 +388,7 @@ class CheckWarnings : public ::testing::TestWithParam<Warned> {
     if (warned.content.empty()) {
       return warned.path;
     }
-    return WriteFile(TestFolder("warned_" + warned.name) / "file.txt", warned.content);
+    return PathToUtf8(WriteBytes(TestFolder("warned_" + warned.name) / "file.txt", warned.content));
   }
 };
 
@@ -435,10 +433,10 @@ TEST(CheckCommand, FilesWithoutSurprisesHaveNoWarnings) {
   // The samples, the hand-made file, and whole counts written one per line,
   // with blanks around fields and CR LF line ends.
   const auto folder = TestFolder("silent");
-  const std::string spaced = WriteFile(
-      folder / "spaced.txt", Replaced(Replaced(HandMadeText(), ",", " , "), "\n", "\r\n"));
+  const std::string spaced = PathToUtf8(WriteBytes(
+      folder / "spaced.txt", Replaced(Replaced(HandMadeText(), ",", " , "), "\n", "\r\n")));
   const std::string one_per_line =
-      WriteFile(folder / "one_per_line.txt", Replaced(HandMadeText(), ",", "\n"));
+      PathToUtf8(WriteBytes(folder / "one_per_line.txt", Replaced(HandMadeText(), ",", "\n")));
   const std::vector<std::string> files = {
       std::string(TESSELIN_SAMPLES) + "/114學年度原始成績(範例群).txt",
       std::string(TESSELIN_SAMPLES) + "/115學年度原始成績(範例群).txt",
@@ -456,7 +454,7 @@ TEST(CheckCommand, FilesWithoutSurprisesHaveNoWarnings) {
 
 TEST(CheckCommand, ATabInARefusedFieldIsNamed) {
   const auto folder = TestFolder("tab_named");
-  const std::string path = WriteFile(folder / "tabs.txt", "1\t2,0,0,0,0\n");
+  const std::string path = PathToUtf8(WriteBytes(folder / "tabs.txt", "1\t2,0,0,0,0\n"));
   const auto result = RunCli({"check", path});
   EXPECT_TRUE(result.out.starts_with(
       path + "：無法匯入，第 1 個欄位（第 1 行），即 100 分的國文人數，「1〈Tab〉2」不是數字\n"))

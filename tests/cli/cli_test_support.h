@@ -44,12 +44,8 @@ inline std::vector<std::string> Keys(const nlohmann::json& object) {
   return keys;
 }
 
-// Writes `content` to the file at `path` and returns the path.
-inline std::string WriteFile(const std::filesystem::path& path, const std::string& content) {
-  testing::WriteBytes(path, content);
-  return PathToUtf8(path);
-}
-
+using testing::ReadBytes;
 using testing::TestFolder;
+using testing::WriteBytes;
 
 }  // namespace tesselin::cli

@@ -31,13 +31,6 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 TEST(Version, NamesTheToolTheLibrariesAndTheirLicences) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--version"}, {"--version", "convert"}}) {
@@ -69,7 +62,7 @@ TEST(StandardInput, CheckReadsItAsAFile) {
       ADD_FAILURE() << "missing fixture " << file;
       continue;
     }
-    const std::string content = ReadAll(PathFromUtf8(file));
+    const std::string content = ReadBytes(PathFromUtf8(file));
     for (const bool as_json : {false, true}) {
       std::vector<std::string> by_name = {"check", file};
       std::vector<std::string> by_input = {"check", "-"};
@@ -282,7 +275,7 @@ TEST(ChineseHelp, EveryExampleRuns) {
     const std::string name = std::string(year) + "學年度原始成績(範例群).txt";
     std::filesystem::copy_file(std::filesystem::path(TESSELIN_SAMPLES) / name, folder / name);
   }
-  WriteFile(folder / "全班.csv", "姓名,國文,英文,數學,專一,專二\n王小明,72,65,58,81,77\n");
+  WriteBytes(folder / "全班.csv", "姓名,國文,英文,數學,專一,專二\n王小明,72,65,58,81,77\n");
   std::filesystem::copy_file(FixtureFile("tables/five_subjects.csv"), folder / "成績人數表.csv");
   ASSERT_EQ(chdir(folder.c_str()), 0);
   std::vector<std::string> helps = {""};
@@ -298,7 +291,8 @@ TEST(ChineseHelp, EveryExampleRuns) {
       words.erase(words.begin());
       const auto result = RunCli(words);
       EXPECT_EQ(result.exit_code, 0) << example << "\n" << result.err;
-      EXPECT_NE(result.out + ReadAll(folder / "結果.csv") + ReadAll(folder / "我的成績.svg"), "")
+      EXPECT_NE(result.out + ReadBytes(folder / "結果.csv") + ReadBytes(folder / "我的成績.svg"),
+                "")
           << example;
     }
   }
@@ -334,7 +328,7 @@ TEST(Completion, CompletesCommandsOptionsFoldersAndFiles) {
   const std::filesystem::path folder = TestFolder("completion");
   std::filesystem::create_directories(folder / "data1");
   std::filesystem::create_directories(folder / "data2");
-  WriteFile(folder / "dlist.csv", "x");
+  WriteBytes(folder / "dlist.csv", "x");
   ASSERT_EQ(chdir(folder.c_str()), 0);
   const std::vector<CompletionCase> cases = {
       {{"tesselin-cli", ""}, "batch check convert list make plot table"},
@@ -379,7 +373,7 @@ std::set<std::string> HelpOptions(const std::string& help) {
 }
 
 TEST(ManualPage, ListsEveryOptionOfEveryCommandAndFormatsCleanly) {
-  const std::string page = ReadAll(TESSELIN_MAN_PAGE);
+  const std::string page = ReadBytes(TESSELIN_MAN_PAGE);
   ASSERT_TRUE(page.starts_with(".TH TESSELIN\\-CLI 1 "));
   for (const std::string& command : kCommands) {
     const std::size_t section = page.find(".SS " + command + "\n");

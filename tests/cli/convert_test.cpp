@@ -1,8 +1,6 @@
 // tesselin-cli convert, run through the binary.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,10 +43,8 @@ TEST(ConvertCommand, SamplesGiveTheSameBytesEverywhere) {
   };
   for (const Case& c :
        std::vector<Case>{{"convert_samples.json", {"--json"}}, {"convert_samples.txt", {}}}) {
-    std::ifstream in(FixtureFile(c.fixture), std::ios::binary);
-    ASSERT_TRUE(in) << c.fixture;
-    const std::string expected((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    const std::string expected = ReadBytes(PathFromUtf8(FixtureFile(c.fixture)));
+    ASSERT_FALSE(expected.empty()) << c.fixture;
     const auto result =
         RunCli(With({"convert", "--group", "範例群", "--last", "114", "--this", "115", "--scores",
                      "72.5,65,58.5,81,76.5", "--data-dir", TESSELIN_SAMPLES},

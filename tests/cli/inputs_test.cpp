@@ -49,11 +49,6 @@ ProcessResult Shell(const std::string& script) {
   return RunProcess("/bin/bash", {"-c", script});
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -116,8 +111,8 @@ TEST(InputsReadOnce, MakeAndCheckTakeEveryKindOfInput) {
     EXPECT_EQ(made.exit_code, 0) << c.name << ": " << made.err;
     EXPECT_TRUE(made.out.starts_with(PathToUtf8(data / PathFromUtf8(kBuiltName)) + "：已寫入\n"))
         << c.name << ": " << made.out;
-    EXPECT_EQ(ReadAll(data / PathFromUtf8(kBuiltName)),
-              ReadAll(PathFromUtf8(FixtureFile(kBuiltName))))
+    EXPECT_EQ(ReadBytes(data / PathFromUtf8(kBuiltName)),
+              ReadBytes(PathFromUtf8(FixtureFile(kBuiltName))))
         << c.name;
     EXPECT_EQ(Names(data), std::vector<std::string>{kBuiltName}) << c.name;
 
@@ -165,16 +160,16 @@ TEST(MakeOutput, WithoutForceNeverReplacesAFileEvenWhenRunsRace) {
   int written = 0;
   int refused = 0;
   for (int i = 0; i < kRuns; ++i) {
-    const std::string out = ReadAll(folder / ("out" + std::to_string(i)));
-    const std::string err = ReadAll(folder / ("out" + std::to_string(i) + ".err"));
+    const std::string out = ReadBytes(folder / ("out" + std::to_string(i)));
+    const std::string err = ReadBytes(folder / ("out" + std::to_string(i) + ".err"));
     written += out.starts_with(target + "：已寫入\n") ? 1 : 0;
     refused += err == target + " 已經存在，沒有改動它；要換掉它請加上 --force\n" ? 1 : 0;
   }
   EXPECT_EQ(written, 1);
   EXPECT_EQ(refused, kRuns - 1);
   EXPECT_EQ(Names(data), std::vector<std::string>{kBuiltName});
-  EXPECT_EQ(ReadAll(data / PathFromUtf8(kBuiltName)),
-            ReadAll(PathFromUtf8(FixtureFile(kBuiltName))));
+  EXPECT_EQ(ReadBytes(data / PathFromUtf8(kBuiltName)),
+            ReadBytes(PathFromUtf8(FixtureFile(kBuiltName))));
 }
 
 // With --force, make still never writes over one of its own tables, by any
@@ -183,7 +178,7 @@ TEST(MakeOutput, NeverWritesOverOneOfItsTables) {
   const fs::path folder = TestFolder("own_input");
   const fs::path target = folder / PathFromUtf8(kBuiltName);
   const std::string target_text = PathToUtf8(target);
-  const std::string table = ReadAll(PathFromUtf8(Table("five_subjects.csv")));
+  const std::string table = ReadBytes(PathFromUtf8(Table("five_subjects.csv")));
   struct Case {
     std::string name;
     std::string input;   // the table as the command names it
@@ -200,7 +195,7 @@ TEST(MakeOutput, NeverWritesOverOneOfItsTables) {
       {"standard input from it", "-", "{CLI} < " + Quoted(target_text)},
   };
   for (const Case& c : cases) {
-    WriteFile(target, table);
+    WriteBytes(target, table);
     std::string script = c.script;
     script.replace(script.find("{CLI}"), 5, ShellLine(Make(folder, {"--force", c.input})));
     const ProcessResult result = Shell(script);
@@ -209,7 +204,7 @@ TEST(MakeOutput, NeverWritesOverOneOfItsTables) {
                               (c.input == "-" ? std::string("標準輸入") : c.input) +
                               " 是同一個檔案\n")
         << c.name;
-    EXPECT_EQ(ReadAll(target), table) << c.name;
+    EXPECT_EQ(ReadBytes(target), table) << c.name;
   }
 }
 
@@ -349,7 +344,7 @@ Installed Install(const fs::path& folder) {
 TEST(DataFolders, MakeSaysWhyItsDataFolderCannotBeLookedAt) {
   const fs::path folder = TestFolder("make_folder_reason");
   fs::create_directory_symlink(folder / "loop", folder / "loop");
-  WriteFile(folder / "plain", "not a folder");
+  WriteBytes(folder / "plain", "not a folder");
   struct Case {
     std::string name;
     fs::path data_dir;
@@ -405,8 +400,8 @@ TEST(DataFolders, AUserFolderThatCannotBeSearchedIsNeverPassedOver) {
        [](const fs::path& xdg) {
          const fs::path user = xdg / "tesselin";
          fs::create_directories(user);
-         WriteFile(user / PathFromUtf8("114學年度原始成績(範例群).txt"),
-                   ReadAll(PathFromUtf8(FixtureFile("1學年度原始成績(例題群).txt"))));
+         WriteBytes(user / PathFromUtf8("114學年度原始成績(範例群).txt"),
+                    ReadBytes(PathFromUtf8(FixtureFile("1學年度原始成績(例題群).txt"))));
          return Unsearchable(user);
        },
        "Permission denied"},

@@ -25,15 +25,15 @@ std::string GoodFile() {
 // A folder of files named as data files and others that only look like them.
 fs::path ListingFolder() {
   const fs::path folder = TestFolder("listing");
-  WriteFile(folder / PathFromUtf8("115學年度原始成績(商管群).txt"), GoodFile());
-  WriteFile(folder / PathFromUtf8("99學年度原始成績(商管群).txt"), GoodFile());
-  WriteFile(folder / PathFromUtf8("114學年度原始成績(商管群).txt"), "1,2,3\n");
-  WriteFile(folder / PathFromUtf8("114學年度原始成績(外語群 英語類).txt"), GoodFile());
+  WriteBytes(folder / PathFromUtf8("115學年度原始成績(商管群).txt"), GoodFile());
+  WriteBytes(folder / PathFromUtf8("99學年度原始成績(商管群).txt"), GoodFile());
+  WriteBytes(folder / PathFromUtf8("114學年度原始成績(商管群).txt"), "1,2,3\n");
+  WriteBytes(folder / PathFromUtf8("114學年度原始成績(外語群 英語類).txt"), GoodFile());
   // No year text gives these names, so no import opens them.
-  WriteFile(folder / PathFromUtf8("0114學年度原始成績(商管群).txt"), GoodFile());
-  WriteFile(folder / PathFromUtf8("114學年度原始成績(商管群).csv"), GoodFile());
-  WriteFile(folder / PathFromUtf8("學年度原始成績(商管群).txt"), GoodFile());
-  WriteFile(folder / "notes.txt", "");
+  WriteBytes(folder / PathFromUtf8("0114學年度原始成績(商管群).txt"), GoodFile());
+  WriteBytes(folder / PathFromUtf8("114學年度原始成績(商管群).csv"), GoodFile());
+  WriteBytes(folder / PathFromUtf8("學年度原始成績(商管群).txt"), GoodFile());
+  WriteBytes(folder / "notes.txt", "");
   // A folder is no file.
   fs::create_directories(folder / PathFromUtf8("113學年度原始成績(商管群).txt"));
   return folder;
@@ -107,10 +107,10 @@ TEST(ImportHint, NamesAFewGroupsAndYearsAndCountsTheRest) {
   for (int g = 0; g < 10'000; ++g) {
     char name[16];
     std::snprintf(name, sizeof name, "%05d群", g);
-    WriteFile(folder / PathFromUtf8("1學年度原始成績(" + std::string(name) + ").txt"), "");
+    WriteBytes(folder / PathFromUtf8("1學年度原始成績(" + std::string(name) + ").txt"), "");
   }
   for (int year = 100; year < 130; ++year) {
-    WriteFile(folder / PathFromUtf8(std::to_string(year) + "學年度原始成績(多年群).txt"), "");
+    WriteBytes(folder / PathFromUtf8(std::to_string(year) + "學年度原始成績(多年群).txt"), "");
   }
   const std::string dir = PathToUtf8(folder);
   const auto missing_group = RunCli({"convert", "--group", "餐旅群", "--last", "1", "--this", "2",
@@ -186,7 +186,8 @@ TEST(ImportHint, AFailedImportEndsWithWhichFileIsMissing) {
     std::vector<std::string> args = {command,  "--group", "商管群",     "--last", "113",
                                      "--this", "115",     "--data-dir", dir};
     if (command == "batch") {
-      args.push_back(WriteFile(folder / "class.csv", "座號,國文,英文,數學,專一,專二\n"));
+      args.push_back(
+          PathToUtf8(WriteBytes(folder / "class.csv", "座號,國文,英文,數學,專一,專二\n")));
     }
     if (command == "plot") {
       args.insert(args.end(), {"--scores", "1,2,3,4,5", "-o", (folder / "p.pdf").string()});

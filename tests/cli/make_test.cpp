@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,22 +17,13 @@ namespace fs = std::filesystem;
 const std::string kGroup = "成績表群";
 const std::string kBuiltName = "1學年度原始成績(成績表群).txt";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string ReadBytes(const std::string& utf8_path) {
-  return ReadBytes(PathFromUtf8(utf8_path));
-}
-
 std::string Table(const std::string& name) {
   return FixtureFile("tables/" + name);
 }
 
 // The hand-made file every shape must build, byte for byte.
 std::string HandMade() {
-  return ReadBytes(FixtureFile(kBuiltName));
+  return ReadBytes(PathFromUtf8(FixtureFile(kBuiltName)));
 }
 
 const std::string kReport =
@@ -66,7 +55,7 @@ void PrintTo(const Shape& shape, std::ostream* os) {
 // order (專二, 數學, 分數, 國文, 專一, 英文), every cell quoted, scores written
 // as "57分" and the 數學 counts as "9.0".
 std::string ReorderedFiveSubjects() {
-  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::istringstream in(ReadBytes(PathFromUtf8(Table("five_subjects.csv"))));
   std::string text;
   std::string line;
   bool header = true;
@@ -95,7 +84,7 @@ std::string ReorderedFiveSubjects() {
 // The rows of five_subjects.csv, tab-separated, each with a note that holds
 // more commas than the row holds tabs.
 std::string TabSeparatedFiveSubjects() {
-  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::istringstream in(ReadBytes(PathFromUtf8(Table("five_subjects.csv"))));
   std::string text;
   std::string line;
   std::getline(in, line);  // the header
@@ -139,7 +128,7 @@ std::string WithoutUtf16LineFeeds(const std::string& text) {
 // five_subjects.csv with a notes column: some rows hold a note, some leave
 // the cell empty, some leave it out, and some end in empty cells.
 std::string FiveSubjectsWithNotes() {
-  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::istringstream in(ReadBytes(PathFromUtf8(Table("five_subjects.csv"))));
   std::string text;
   std::string line;
   int row = 0;
@@ -157,7 +146,7 @@ std::string FiveSubjectsWithNotes() {
 // five_subjects.csv typed with full-width digits, as a Chinese input method
 // gives them, some number cells with a no-break space after them.
 std::string FullWidthFiveSubjects() {
-  const std::string text = ReadBytes(Table("five_subjects.csv"));
+  const std::string text = ReadBytes(PathFromUtf8(Table("five_subjects.csv")));
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -195,23 +184,25 @@ std::vector<Shape> Shapes() {
       {"ColumnsInAnotherOrderQuoted", {"-"}, ReorderedFiveSubjects()},
       {"CommaSeparatedWithATabInItsTitle",
        {"-"},
-       "成績表群\t各科人數\n" + ReadBytes(t("five_subjects.csv"))},
+       "成績表群\t各科人數\n" + ReadBytes(PathFromUtf8(t("five_subjects.csv")))},
       {"TabSeparatedWithDigitGroups",
        {"-"},
        "分數\t國文人數\t英文人數\t數學人數\t專一人數\t專二人數\t說明\n" +
            TabSeparatedFiveSubjects()},
-      {"StandardInput", {"-"}, ReadBytes(t("five_subjects_utf16.txt"))},
-      {"CrOnlyLineEnds", {"-"}, WithLineEnds(ReadBytes(t("five_subjects.csv")), "\r")},
-      {"MixedLineEnds", {"-"}, WithLineEnds(ReadBytes(t("five_subjects.csv")), "")},
+      {"StandardInput", {"-"}, ReadBytes(PathFromUtf8(t("five_subjects_utf16.txt")))},
+      {"CrOnlyLineEnds",
+       {"-"},
+       WithLineEnds(ReadBytes(PathFromUtf8(t("five_subjects.csv"))), "\r")},
+      {"MixedLineEnds", {"-"}, WithLineEnds(ReadBytes(PathFromUtf8(t("five_subjects.csv"))), "")},
       {"CrOnlyLineEndsUtf16",
        {"-"},
-       WithoutUtf16LineFeeds(ReadBytes(t("five_subjects_utf16.txt")))},
+       WithoutUtf16LineFeeds(ReadBytes(PathFromUtf8(t("five_subjects_utf16.txt"))))},
       {"RowsLeaveOutTheirLastNote", {"-"}, FiveSubjectsWithNotes()},
       {"FullWidthDigits", {"-"}, FullWidthFiveSubjects()},
       {"StandardInputAmongFiles",
        {t("named_chinese.txt"), "-", t("named_math.txt"), t("named_vocational1.txt"),
         t("named_vocational2.txt")},
-       ReadBytes(t("named_english.txt"))},
+       ReadBytes(PathFromUtf8(t("named_english.txt")))},
   };
 }
 
@@ -304,7 +295,7 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
     for (const auto& [shape, table] :
          {std::pair{"ascending", ascending}, std::pair{"cumulative", cumulative}}) {
       const fs::path folder = TestFolder("make_sample_" + year + shape);
-      const std::string path = WriteFile(folder / "table.txt", table);
+      const std::string path = PathToUtf8(WriteBytes(folder / "table.txt", table));
       const fs::path data = folder / "data";
       fs::create_directories(data);
       const auto result = RunCli(
@@ -323,7 +314,7 @@ TEST(MakeCommand, RebuildsTheSamplesFromTheirTablesByteForByte) {
 TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
   const fs::path folder = TestFolder("make_existing");
   const fs::path target = folder / PathFromUtf8(kBuiltName);
-  WriteFile(target, "kept\n");
+  WriteBytes(target, "kept\n");
   const auto refused = RunCli(MakeArgs(folder, {Table("five_subjects.csv")}));
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.out, "");
@@ -339,7 +330,7 @@ TEST(MakeCommand, KeepsAnExistingFileUnlessForced) {
 TEST(MakeCommand, ARefusedTableLeavesAnExistingFileAsItWas) {
   const fs::path folder = TestFolder("make_refused_force");
   const fs::path target = folder / PathFromUtf8(kBuiltName);
-  WriteFile(target, "kept\n");
+  WriteBytes(target, "kept\n");
   const auto result = RunCli(MakeArgs(folder, {"--force", Table("cumulative_bare.csv")}));
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(ReadBytes(target), "kept\n");
@@ -348,7 +339,7 @@ TEST(MakeCommand, ARefusedTableLeavesAnExistingFileAsItWas) {
 
 // The lines of five_subjects.csv: line 1 the header, line n + 2 score 100 - n.
 std::vector<std::string> FiveSubjectLines() {
-  std::istringstream in(ReadBytes(Table("five_subjects.csv")));
+  std::istringstream in(ReadBytes(PathFromUtf8(Table("five_subjects.csv"))));
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) {
@@ -381,7 +372,7 @@ std::string FiveSubjectsWith(std::size_t number, const std::string& text) {
 }
 
 std::string CumulativeWith(std::size_t number, const std::string& text) {
-  std::istringstream in(ReadBytes(Table("cumulative_bare.csv")));
+  std::istringstream in(ReadBytes(PathFromUtf8(Table("cumulative_bare.csv"))));
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) {
@@ -407,10 +398,10 @@ std::vector<Refusal> Refusals() {
   // Line 45 holds score 57: 57,9,7,6,10,8 in the fixture.
   const std::string line_57 = lines[44];
   const std::string counts_57 = line_57.substr(line_57.find(','));
-  const std::string english = ReadBytes(Table("named_english.txt"));
-  std::string six_columns = ReadBytes(Table("six_columns.txt"));
+  const std::string english = ReadBytes(PathFromUtf8(Table("named_english.txt")));
+  std::string six_columns = ReadBytes(PathFromUtf8(Table("six_columns.txt")));
   six_columns.replace(six_columns.find("99,0,0,0,1,1\n"), 13, "99,0,0,0,1,1,1\n");
-  std::string chinese = ReadBytes(Table("named_chinese.txt"));
+  std::string chinese = ReadBytes(PathFromUtf8(Table("named_chinese.txt")));
   chinese.replace(chinese.find("\n33\t1\n"), 6, "\n33\t1\t5\n");
   std::string many_cells = "分數,國文,英文,數學,專一,專二\n";
   for (int i = 0; i < 3400; ++i) {
@@ -502,7 +493,7 @@ std::vector<Refusal> Refusals() {
        "少；累計人數是該分數以上的人"
        "數，從 100 分往下不會減少"},
       {"CumulativeNotSaid",
-       {ReadBytes(Table("cumulative_bare.csv"))},
+       {ReadBytes(PathFromUtf8(Table("cumulative_bare.csv")))},
        {},
        "{1}：國文的人數欄（「國文」）沒有說是各分數的人數還是累計人數（該分數以上的人數），而它從 "
        "100 分到 0 分都沒有減少，兩種讀法都有可能：請把標題寫成「國文人數」或「國文累計人數」，或在"
@@ -528,7 +519,7 @@ std::vector<Refusal> Refusals() {
        {},
        "沒有專二的人數：表格中找不到專二欄"},
       {"SubjectTwice",
-       {ReadBytes(Table("five_subjects.csv")), english},
+       {ReadBytes(PathFromUtf8(Table("five_subjects.csv"))), english},
        {},
        "{2}：英文的人數出現了兩次（也在 {1}）"},
       {"TwoColumnsOfOneSubject",
@@ -536,7 +527,7 @@ std::vector<Refusal> Refusals() {
        {},
        "{1}：有兩個國文人數欄，「國文人數」（第 2 欄）和「國文人數」（第 6 欄），不知道要用哪一個"},
       {"UnnamedTableNotOneOfFive",
-       {ReadBytes(Table("subject_1.csv"))},
+       {ReadBytes(PathFromUtf8(Table("subject_1.csv")))},
        {},
        "{1}：標題沒有寫出科目；每科一個表格時，要依國文、英文、數學、專一、專二的順序給五個表格，或"
        "在人數欄的標題寫出科目，例如「國文人數」"},
@@ -558,8 +549,8 @@ TEST_P(MakeRefusal, NamesItsCauseAndWritesNothing) {
   std::vector<std::string> args = refusal.options;
   std::string error = refusal.error;
   for (std::size_t i = 0; i < refusal.contents.size(); ++i) {
-    const std::string path =
-        WriteFile(folder / ("t" + std::to_string(i + 1) + ".csv"), refusal.contents[i]);
+    const std::string path = PathToUtf8(
+        WriteBytes(folder / ("t" + std::to_string(i + 1) + ".csv"), refusal.contents[i]));
     args.push_back(path);
     const std::string mark = "{" + std::to_string(i + 1) + "}";
     for (std::size_t at = error.find(mark); at != std::string::npos; at = error.find(mark)) {

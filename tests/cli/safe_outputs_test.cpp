@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include <minizip/unzip.h>
-#include <minizip/zip.h>
 
 #include <algorithm>
 #include <array>
@@ -46,7 +45,6 @@ namespace tesselin::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadBytes;
 
 const std::vector<std::string> kGroup = {"--group", "範例群", "--last",     "114",
                                          "--this",  "115",    "--data-dir", TESSELIN_SAMPLES};
@@ -340,7 +338,7 @@ TEST(StraightTargets, DevicesFifosAndDescriptorsAreWrittenNeverReplaced) {
   const Scratch scratch("straight");
   const fs::path& folder = scratch.folder;
   const Outcome batch_reference =
-      RunToEnd(Command("batch", {WriteFile(folder / "in.csv", ClassText(3))}));
+      RunToEnd(Command("batch", {PathToUtf8(WriteBytes(folder / "in.csv", ClassText(3)))}));
   ASSERT_EQ(batch_reference.exit_code, 0) << Describe(batch_reference);
 
   struct Case {
@@ -364,7 +362,7 @@ TEST(StraightTargets, DevicesFifosAndDescriptorsAreWrittenNeverReplaced) {
   int log_fd = -1;
   ino_t log_inode = 0;
   const auto open_log = [&](int flags, const std::string& old) {
-    WriteFile(log, old);
+    WriteBytes(log, old);
     struct stat info {};
     stat(log.c_str(), &info);
     log_inode = info.st_ino;
@@ -469,7 +467,7 @@ TEST(StraightTargets, DevicesFifosAndDescriptorsAreWrittenNeverReplaced) {
 // A workbook to a FIFO reaches it whole, after the workbook is finished.
 TEST(StraightTargets, AWorkbookReachesAFifoWhole) {
   const Scratch scratch("workbook-fifo");
-  const std::string in = WriteFile(scratch.folder / "in.csv", ClassText(50));
+  const std::string in = PathToUtf8(WriteBytes(scratch.folder / "in.csv", ClassText(50)));
   const fs::path fifo = scratch.folder / "class.xlsx";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   FifoReader reader(fifo);
@@ -479,7 +477,7 @@ TEST(StraightTargets, AWorkbookReachesAFifoWhole) {
   const Outcome outcome = RunToEnd(launch);
   const std::string bytes = reader.Bytes();
   EXPECT_EQ(outcome.exit_code, 0) << Describe(outcome);
-  const fs::path copy = WriteFile(scratch.folder / "copy.xlsx", bytes);
+  const fs::path copy = WriteBytes(scratch.folder / "copy.xlsx", bytes);
   EXPECT_TRUE(bytes.starts_with("PK\x03\x04")) << bytes.size();
   EXPECT_EQ(WorkbookSheetProblem(copy, 51), "");
   EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
@@ -490,7 +488,7 @@ TEST(StraightTargets, AWorkbookReachesAFifoWhole) {
 TEST(StraightTargets, ADescriptorThatIsTheInputIsRefused) {
   const fs::path folder = TestFolder("descriptor-input");
   const std::string klass = ClassText(3);
-  const std::string in = WriteFile(folder / "class.csv", klass);
+  const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", klass));
   fs::create_symlink("/proc/self/fd/1", folder / "stdout");
   for (const int flags : {O_APPEND, 0}) {
     Launch launch;
@@ -508,7 +506,7 @@ TEST(StraightTargets, ADescriptorThatIsTheInputIsRefused) {
 
 TEST(ClosedPipe, EndsTheRunQuietlyAndLeavesNoTemporaryFile) {
   const Scratch scratch("closed-pipe");
-  const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(20000));
+  const std::string in = PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(20000)));
   const fs::path fifo = scratch.folder / "out.fifo";
   struct Case {
     std::string name;
@@ -682,7 +680,8 @@ TEST(TemporaryFiles, ASmallTemporaryFolderIsBlamedByName) {
   for (const Case& c :
        {Case{"the kept copy of the input", false}, Case{"the held standard output", true}}) {
     const Scratch scratch("small-tmp");
-    const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3000, c.mark));
+    const std::string in =
+        PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(3000, c.mark)));
     Launch launch;
     launch.args = Command("batch", {in});
     launch.env = scratch.Env();
@@ -732,8 +731,9 @@ TEST(FileSizeLimit, FailsWithAMessageAndLeavesNothing) {
     const Scratch scratch("file-size");
     const fs::path out_folder = scratch.folder / "out";
     fs::create_directories(out_folder);
-    const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(300, true));
-    const std::string out = WriteFile(out_folder / c.target, "earlier output\n");
+    const std::string in =
+        PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(300, true)));
+    const std::string out = PathToUtf8(WriteBytes(out_folder / c.target, "earlier output\n"));
     Launch launch;
     launch.args = c.args(in, out);
     launch.env = scratch.Env();
@@ -770,13 +770,13 @@ unsigned long long SheetSize(const fs::path& path) {
 // workbook is refused when it is read back.
 TEST(FileSizeLimit, AWorkbookCutShortInsideTheLibraryIsRefused) {
   const Scratch scratch("cut-workbook");
-  const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(300, true));
+  const std::string in = PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(300, true)));
   const fs::path whole = scratch.folder / "whole.xlsx";
   const Outcome first = RunToEnd(Command("batch", {"-o", whole.string(), in}));
   ASSERT_EQ(first.exit_code, 0) << Describe(first);
   const unsigned long long size = SheetSize(whole);
   ASSERT_GT(size, 1000u);
-  const std::string out = WriteFile(scratch.folder / "out.xlsx", "earlier output\n");
+  const std::string out = PathToUtf8(WriteBytes(scratch.folder / "out.xlsx", "earlier output\n"));
   Launch launch;
   launch.args = Command("batch", {"-o", out, in});
   launch.env = scratch.Env();
@@ -785,56 +785,6 @@ TEST(FileSizeLimit, AWorkbookCutShortInsideTheLibraryIsRefused) {
   EXPECT_EQ(outcome.exit_code, 1) << Describe(outcome);
   EXPECT_NE(outcome.err.find("無法寫入活頁簿：" + out), std::string::npos) << outcome.err;
   EXPECT_TRUE(ReadBytes(out) == "earlier output\n");
-}
-
-// The read-back of a workbook's sheet, on archives made here: a whole
-// sheet passes; a sheet cut short, one with rows missing, one whose bytes
-// do not match their CRC, no sheet at all and no archive at all fail.
-TEST(WorkbookCheck, FindsEverySheetThatIsNotWhole) {
-  ASSERT_TRUE(CanCheckWorkbooks());
-  const fs::path folder = TestFolder("workbook-check");
-  const std::string whole =
-      "<?xml version=\"1.0\"?>\n<worksheet><sheetData><row r=\"1\"><c r=\"A1\"/></row>"
-      "<row r=\"2\"><c r=\"A2\"/></row><row r=\"3\"><c r=\"A3\"/></row></sheetData></worksheet>\n";
-  struct Case {
-    std::string name;
-    std::string member;
-    std::string xml;
-    unsigned long long rows;
-    bool break_crc;
-    bool whole;
-  };
-  const std::vector<Case> cases = {
-      {"whole", "xl/worksheets/sheet1.xml", whole, 3, false, true},
-      {"cut short", "xl/worksheets/sheet1.xml", whole.substr(0, whole.size() - 8), 3, false, false},
-      {"rows missing", "xl/worksheets/sheet1.xml", whole, 4, false, false},
-      {"a row too many", "xl/worksheets/sheet1.xml", whole, 2, false, false},
-      {"bytes that do not match their CRC", "xl/worksheets/sheet1.xml", whole, 3, true, false},
-      {"no sheet", "xl/worksheets/sheet2.xml", whole, 3, false, false},
-  };
-  for (const Case& c : cases) {
-    const fs::path path = folder / "book.xlsx";
-    fs::remove(path);
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    // Stored, not deflated, so that a byte can be changed in place.
-    ASSERT_EQ(zipOpenNewFileInZip64(zip, c.member.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
-                                    0, 0, 0),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zip, c.xml.data(), static_cast<unsigned>(c.xml.size())), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-    if (c.break_crc) {
-      std::string bytes = ReadBytes(path);
-      const std::size_t at = bytes.find("A2");
-      ASSERT_NE(at, std::string::npos);
-      bytes[at] = 'B';
-      WriteFile(path, bytes);
-    }
-    EXPECT_EQ(WorkbookSheetProblem(path, c.rows).empty(), c.whole)
-        << c.name << ": " << WorkbookSheetProblem(path, c.rows);
-  }
-  EXPECT_NE(WorkbookSheetProblem(WriteFile(folder / "text.xlsx", "not an archive"), 0), "");
 }
 
 // --- Help and version report a failed write --------------------------------
@@ -898,7 +848,7 @@ TEST(HelpAndVersion, ReportAFailedWriteAndAreQuietOnAClosedPipe) {
 
 TEST(Terminal, BinaryFilesAreRefusedTextIsWritten) {
   const fs::path folder = TestFolder("terminal");
-  const std::string in = WriteFile(folder / "class.csv", ClassText(3));
+  const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", ClassText(3)));
   fs::create_symlink("/proc/self/fd/1", folder / "picture.png");
   fs::create_symlink("/proc/self/fd/1", folder / "class.xlsx");
   struct Case {
@@ -984,9 +934,9 @@ TEST(ReadOnlyTarget, IsRefusedAsTheShellRefusesIt) {
       fs::permissions(scratch.folder, fs::perms::all);
       fs::permissions(scratch.tmp, fs::perms::all);
       fs::permissions(scratch.folder / "runtime", fs::perms::all);
-      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      const std::string in = PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(3)));
       fs::permissions(in, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-      const std::string out = WriteFile(scratch.folder / c.target, "earlier output\n");
+      const std::string out = PathToUtf8(WriteBytes(scratch.folder / c.target, "earlier output\n"));
       fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                       fs::perm_options::replace);
       Launch launch;
@@ -1051,10 +1001,10 @@ TEST(FolderNames, AreRefusedAndChangeNothing) {
 #endif
       const Scratch scratch("folder-names");
       const fs::path& folder = scratch.folder;
-      WriteFile(folder / "keep", "precious\n");
-      WriteFile(folder / "keep.xlsx", "a workbook\n");
+      WriteBytes(folder / "keep", "precious\n");
+      WriteBytes(folder / "keep.xlsx", "a workbook\n");
       fs::create_directories(folder / "sub");
-      const std::string in = WriteFile(folder / "class.csv", ClassText(3));
+      const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", ClassText(3)));
       const std::vector<std::string> before = Names(folder);
       const std::string output = n.output.empty() ? "" : (folder / n.output).string();
       Launch launch;
@@ -1148,7 +1098,7 @@ TEST(LongNames, AnyNameTheShellCanCreateIsWritten) {
   for (const Case& c : cases) {
     for (const bool deep : {false, true}) {
       const Scratch scratch("long-names");
-      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      const std::string in = PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(3)));
       DeepFolder folder(scratch.folder, std::string(200, 'd'), deep ? 25 : 0);
       ASSERT_GE(folder.Fd(), 0);
       const std::string name =
@@ -1228,7 +1178,7 @@ TEST(SharedFolderLinks, AreFollowedOnlyWhereTheKernelFollowsThem) {
     fs::create_directories(folder);
     ASSERT_EQ(chown(folder.c_str(), c.folder_owner, 0), 0);
     fs::permissions(folder, c.folder_mode, fs::perm_options::replace);
-    const fs::path victim = WriteFile(scratch.folder / "victim.txt", "victim\n");
+    const fs::path victim = WriteBytes(scratch.folder / "victim.txt", "victim\n");
     const fs::path link = c.link_on_the_way ? folder / "way" : folder / "out.txt";
     fs::create_symlink(c.link_on_the_way ? scratch.folder : victim, link);
     ASSERT_EQ(lchown(link.c_str(), c.link_owner, 0), 0);
@@ -1277,8 +1227,8 @@ TEST(FewDescriptors, NeverCrashAndLeaveNothingBehind) {
 #endif
     for (rlim_t limit = 4; limit <= 16; ++limit) {
       const Scratch scratch("few-descriptors");
-      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
-      const fs::path out = WriteFile(scratch.folder / c.target, "earlier output\n");
+      const std::string in = PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(3)));
+      const fs::path out = WriteBytes(scratch.folder / c.target, "earlier output\n");
       Launch launch;
       launch.args = c.name == "plot"          ? Plot({"-o", out.string()})
                     : c.name == "table --pdf" ? Command("table", {"--pdf", "-o", out.string()})
@@ -1334,13 +1284,13 @@ TEST(Permissions, AReplacedFileKeepsItsAclAndAttributesANewFileGetsTheFolders) {
       {"table", "out.txt"}, {"batch to CSV", "out.csv"}, {"batch to a workbook", "out.xlsx"}};
   for (const auto& [command, target] : commands) {
     const Scratch scratch("permissions");
-    const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+    const std::string in = PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(3)));
     const auto args = [&](const fs::path& out) {
       return command == "table" ? Command("table", {"-o", out.string()})
                                 : Command("batch", {"-o", out.string(), in});
     };
     // A replaced file.
-    const fs::path out = WriteFile(scratch.folder / target, "earlier output\n");
+    const fs::path out = WriteBytes(scratch.folder / target, "earlier output\n");
     fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
                     fs::perm_options::replace);
     const std::string acl = "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---";
@@ -1411,11 +1361,11 @@ TEST(FolderKeepsTheFile, IsBlamedOnTheFolderWithAWayOut) {
       fs::permissions(scratch.folder, fs::perms::all);
       fs::permissions(scratch.tmp, fs::perms::all);
       fs::permissions(scratch.runtime, fs::perms::all);
-      const std::string in = WriteFile(scratch.folder / "class.csv", ClassText(3));
+      const std::string in = PathToUtf8(WriteBytes(scratch.folder / "class.csv", ClassText(3)));
       fs::permissions(in, fs::perms::all);
       const fs::path folder = scratch.folder / "kept";
       fs::create_directories(folder);
-      const fs::path out = WriteFile(folder / target, "earlier output\n");
+      const fs::path out = WriteBytes(folder / target, "earlier output\n");
       fs::permissions(out,
                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,

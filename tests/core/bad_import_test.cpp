@@ -50,8 +50,8 @@ const std::string kGood = GoodText(testing::kCaseSeed);
 class ImportFixture {
  public:
   explicit ImportFixture(const fs::path& folder) : folder_(folder) {
-    EXPECT_TRUE(testing::WriteBytes(File("200", "基準群"), GoodText(11)));
-    EXPECT_TRUE(testing::WriteBytes(File("201", "基準群"), GoodText(17)));
+    EXPECT_FALSE(testing::WriteBytes(File("200", "基準群"), GoodText(11)).empty());
+    EXPECT_FALSE(testing::WriteBytes(File("201", "基準群"), GoodText(17)).empty());
     const ImportResult earlier = ImportTables(folder_, "200", "201", "基準群", tables_);
     EXPECT_TRUE(earlier.ok);
     EXPECT_FALSE(tables_ == ScoreTables{});
@@ -96,8 +96,9 @@ TEST_P(BadFileImport, FailsWithItsFailureOrImports) {
   const ScoreTables before = fixture.Tables();
   const std::string group = "壞檔群";
   const fs::path bad = fixture.File(position.file == 1 ? "114" : "115", group);
-  ASSERT_TRUE(testing::WriteBytes(fixture.File(position.file == 1 ? "115" : "114", group),
-                                  GoodText(testing::kPartnerSeed)));
+  ASSERT_FALSE(testing::WriteBytes(fixture.File(position.file == 1 ? "115" : "114", group),
+                                   GoodText(testing::kPartnerSeed))
+                   .empty());
   ASSERT_TRUE(c.make(bad));
 
   const ImportResult result = ImportTables(temp.Path(), "114", "115", group, fixture.Tables());

@@ -30,7 +30,8 @@ class DataFolder : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   void Write(const std::string& name, const std::string& content) {
-    ASSERT_TRUE(::tesselin::testing::WriteBytes(dir_ / PathFromUtf8(name), content)) << name;
+    ASSERT_FALSE(::tesselin::testing::WriteBytes(dir_ / PathFromUtf8(name), content).empty())
+        << name;
   }
 
   const ::tesselin::testing::ScratchFolder scratch_{"tesselin-core"};

@@ -40,7 +40,8 @@ class UnicodeFolder : public ::testing::Test {
   }
 
   void Write(const std::string& utf8_name, const std::string& content) {
-    ASSERT_TRUE(testing::WriteBytes(folder_ / PathFromUtf8(utf8_name), content)) << utf8_name;
+    ASSERT_FALSE(testing::WriteBytes(folder_ / PathFromUtf8(utf8_name), content).empty())
+        << utf8_name;
   }
 
   const testing::ScratchFolder scratch_{"tesselin-unicode"};

@@ -3,17 +3,16 @@
 // reads a file exactly as it reads the same bytes in memory, and reads the
 // same fields on the same lines whether its lines end in LF, in a CR alone
 // (old Mac text) or in a mix of both.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runtime/field_reader.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin::fuzz {
 namespace {
@@ -88,16 +87,6 @@ bool SameButLineEnds(Field a, Field b) {
   return SameField(a, b);
 }
 
-// One file per process, removed when the run ends.
-struct ScratchFile {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("tesselin-fuzz-reader-" + std::to_string(getpid()) + ".txt");
-  ~ScratchFile() {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
-};
-
 }  // namespace
 }  // namespace tesselin::fuzz
 
@@ -123,12 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  static const ScratchFile scratch;
-  const std::filesystem::path& path = scratch.path;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+  // One file per process, in a folder removed when the run ends.
+  static const testing::ScratchFolder scratch("tesselin-fuzz-reader");
+  const std::filesystem::path path = testing::WriteBytes(scratch / "input.txt", text);
   const auto on_disk = FieldReader::Open(path);
   Check(on_disk != nullptr, "a regular file opens");
   const Reading from_file = ReadAll(*on_disk, size);

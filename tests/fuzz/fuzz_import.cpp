@@ -8,11 +8,9 @@
 // entry below s as it was (and entry s of the other year, as far as the order
 // of reading says); ImportTables either fails and leaves its tables exactly as
 // they were, or succeeds with the tables that the import from memory built.
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/distribution_file.h"
@@ -20,6 +18,7 @@
 #include "core/score_tables.h"
 #include "runtime/paths.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tesselin::fuzz {
 namespace {
@@ -53,22 +52,6 @@ bool KeptBelow(const ScoreTables& before, const ScoreTables& after, ExamYear yea
   }
   return true;
 }
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The folder of the real files, one per process, removed when the run ends.
-struct ScratchFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("tesselin-fuzz-import-" + std::to_string(getpid()));
-  ScratchFolder() { std::filesystem::create_directories(path); }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 }  // namespace
 }  // namespace tesselin::fuzz
@@ -111,12 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Through real files and ImportTables, onto tables of an earlier import.
-  static const ScratchFolder folder;
-  WriteFile(folder.path / PathFromUtf8("114學年度原始成績(範例 群).txt"), last_text);
-  WriteFile(folder.path / PathFromUtf8("115學年度原始成績(範例 群).txt"), this_text);
+  // The folder of the real files, one per process, removed when the run ends.
+  static const testing::ScratchFolder folder("tesselin-fuzz-import");
+  testing::WriteBytes(folder / PathFromUtf8("114學年度原始成績(範例 群).txt"), last_text);
+  testing::WriteBytes(folder / PathFromUtf8("115學年度原始成績(範例 群).txt"), this_text);
   ScoreTables held = Marked();
   const ScoreTables held_before = held;
-  const ImportResult result = ImportTables(folder.path, "114", "115", "範例 群", held);
+  const ImportResult result = ImportTables(folder.Path(), "114", "115", "範例 群", held);
   Check(result.ok == !failure.has_value(), "both paths agree on success");
   if (result.ok) {
     Check(held == tables, "both paths build the same tables");

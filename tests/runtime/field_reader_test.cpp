@@ -178,10 +178,6 @@ class FieldReaderFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
-  std::filesystem::path Write(const std::string& name, const std::string& content) {
-    return scratch_.Write(name, content);
-  }
-
   const ::tesselin::testing::ScratchFolder scratch_{"tesselin-fields"};
   const std::filesystem::path dir_ = scratch_.Path();
 };
@@ -197,13 +193,14 @@ TEST_F(FieldReaderFileTest, MissingFileAndFolderCannotBeOpened) {
   const FieldReader::Opened folder = FieldReader::OpenSayingWhy(dir_ / "folder.txt");
   EXPECT_EQ(folder.reader, nullptr);
   EXPECT_EQ(folder.error, std::errc::is_a_directory);
-  const FieldReader::Opened there = FieldReader::OpenSayingWhy(Write("there.txt", "1"));
+  const FieldReader::Opened there =
+      FieldReader::OpenSayingWhy(testing::WriteBytes(dir_ / "there.txt", "1"));
   EXPECT_NE(there.reader, nullptr);
   EXPECT_FALSE(there.error);
 }
 
 TEST_F(FieldReaderFileTest, TwoReadersOfOneFileHaveTheirOwnPositions) {
-  const auto path = Write("same.txt", "1,2\n3");
+  const auto path = testing::WriteBytes(dir_ / "same.txt", "1,2\n3");
   auto first = FieldReader::Open(path);
   auto second = FieldReader::Open(path);
   ASSERT_NE(first, nullptr);
@@ -235,7 +232,7 @@ TEST_F(FieldReaderFileTest, ReadsAcrossBlockBoundaries) {
   std::erase(cr_only, '\n');
   for (const auto& [name, content] :
        {std::pair{"a.txt", text}, std::pair{"b.txt", utf16}, std::pair{"c.txt", cr_only}}) {
-    auto reader = FieldReader::Open(Write(name, content));
+    auto reader = FieldReader::Open(testing::WriteBytes(dir_ / name, content));
     ASSERT_NE(reader, nullptr);
     Field field;
     for (int i = 0; i < 20000; ++i) {

@@ -38,7 +38,7 @@ class OutputFileTest : public ::testing::Test {
 };
 
 TEST_F(OutputFileTest, CommitReplacesTheTargetWhole) {
-  ASSERT_TRUE(testing::WriteBytes(target_, "old contents\n"));
+  ASSERT_FALSE(testing::WriteBytes(target_, "old contents\n").empty());
   OutputFile out;
   ASSERT_TRUE(out.Open(target_));
   ASSERT_TRUE(out.Write("new "));
@@ -59,7 +59,7 @@ TEST_F(OutputFileTest, ATargetThatDidNotExistAppearsOnlyOnCommit) {
 }
 
 TEST_F(OutputFileTest, DiscardAndDestructionKeepTheOldTargetAndLeaveNothing) {
-  ASSERT_TRUE(testing::WriteBytes(target_, "kept"));
+  ASSERT_FALSE(testing::WriteBytes(target_, "kept").empty());
   {
     OutputFile out;
     ASSERT_TRUE(out.Open(target_));
@@ -140,7 +140,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
                         {perms::owner_read | perms::owner_write | perms::group_read, true},
                         {perms::owner_all | perms::group_read | perms::others_read, false}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(testing::WriteBytes(target_, "old"));
+    ASSERT_FALSE(testing::WriteBytes(target_, "old").empty());
     std::filesystem::permissions(target_, c.perms);
     const std::filesystem::path link = folder_ / "link.csv";
     std::filesystem::remove(link);
@@ -162,7 +162,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
 TEST_F(OutputFileTest, PlanFollowsLinksAndWritesOnlyRegularFilesThroughARename) {
   namespace fs = std::filesystem;
   const fs::path real = fs::canonical(folder_);
-  ASSERT_TRUE(testing::WriteBytes(real / "file.csv", "x"));
+  ASSERT_FALSE(testing::WriteBytes(real / "file.csv", "x").empty());
   ASSERT_EQ(mkfifo((real / "pipe").c_str(), 0600), 0);
   fs::create_directories(real / "sub");
   fs::create_symlink("file.csv", real / "to-file");
@@ -230,7 +230,7 @@ TEST_F(OutputFileTest, PlanFollowsLinksAndWritesOnlyRegularFilesThroughARename) 
 // A descriptor is written through itself: what it appends, this appends;
 // nothing is truncated or replaced.
 TEST_F(OutputFileTest, ADescriptorIsWrittenThroughItself) {
-  ASSERT_TRUE(testing::WriteBytes(target_, "old\n"));
+  ASSERT_FALSE(testing::WriteBytes(target_, "old\n").empty());
   const int fd = open(target_.c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);
   const std::filesystem::path link = folder_ / "descriptor";

@@ -79,7 +79,7 @@ std::string MixedLineEnds(const std::string& text) {
 }
 
 bool WriteSparse(const fs::path& path, const std::string& bytes, std::uintmax_t size) {
-  if (!WriteBytes(path, bytes)) {
+  if (WriteBytes(path, bytes).empty()) {
     return false;
   }
   std::error_code ec;
@@ -143,7 +143,7 @@ std::vector<FileCase> FileCases() {
   using K = ImportErrorKind;
   const std::string good = GoodText(kCaseSeed);
   const auto bytes = [](std::string content) {
-    return [content](const fs::path& path) { return WriteBytes(path, content); };
+    return [content](const fs::path& path) { return !WriteBytes(path, content).empty(); };
   };
   std::vector<FileCase> cases = {
       {"missing", [](const fs::path&) { return true; }, K::kCannotOpen},
@@ -156,7 +156,7 @@ std::vector<FileCase> FileCases() {
       {"unreadable",
        [good](const fs::path& path) {
          std::error_code ec;
-         if (!WriteBytes(path, good)) {
+         if (WriteBytes(path, good).empty()) {
            return false;
          }
          fs::permissions(path, fs::perms::none, ec);
@@ -238,8 +238,8 @@ bool WriteTextCaseFiles(const fs::path& folder, const TextCase& c) {
   std::error_code ec;
   fs::create_directories(last_file.parent_path(), ec);
   fs::create_directories(this_file.parent_path(), ec);
-  return WriteBytes(last_file, GoodText(kTextLastSeed)) &&
-         WriteBytes(this_file, GoodText(kTextThisSeed));
+  return !WriteBytes(last_file, GoodText(kTextLastSeed)).empty() &&
+         !WriteBytes(this_file, GoodText(kTextThisSeed)).empty();
 }
 
 }  // namespace tesselin::testing

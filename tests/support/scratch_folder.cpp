@@ -41,12 +41,6 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(path_, error);
 }
 
-fs::path ScratchFolder::Write(const fs::path& name, std::string_view bytes) const {
-  const fs::path path = path_ / name;
-  WriteBytes(path, bytes);
-  return path;
-}
-
 fs::path TestFolder(std::string_view name) {
   static const ScratchFolder root("tesselin-tests");
   const fs::path folder = root / std::string(name);
@@ -56,11 +50,11 @@ fs::path TestFolder(std::string_view name) {
   return folder;
 }
 
-bool WriteBytes(const fs::path& path, std::string_view bytes) {
+fs::path WriteBytes(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  return static_cast<bool>(out);
+  return out ? path : fs::path();
 }
 
 std::string ReadBytes(const fs::path& path) {

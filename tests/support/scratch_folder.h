@@ -22,9 +22,6 @@ class ScratchFolder {
   [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& name) const {
     return path_ / name;
   }
-  // Writes `bytes` into the file `name` of the folder, made or replaced, and
-  // returns its path.
-  std::filesystem::path Write(const std::filesystem::path& name, std::string_view bytes) const;
 
  private:
   std::filesystem::path path_;
@@ -35,9 +32,10 @@ class ScratchFolder {
 // ends. A second call with the same name empties the folder again.
 [[nodiscard]] std::filesystem::path TestFolder(std::string_view name);
 
-// Writes `bytes` to the file at `path`, made or replaced; false when it could
-// not be written in full.
-bool WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+// Writes `bytes` to the file at `path`, made or replaced. Returns `path`, so
+// that a test can name the file where it writes it; an empty path when the
+// file could not be written in full.
+std::filesystem::path WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // Every byte of the file at `path`; empty when it cannot be read.
 [[nodiscard]] std::string ReadBytes(const std::filesystem::path& path);

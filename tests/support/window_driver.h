@@ -61,14 +61,6 @@ inline QByteArray DistributionText(const Counts& counts) {
       ::tesselin::testing::SameInEverySubject(counts), "\r\n"));
 }
 
-// Writes `text` into the file `name` (UTF-8) of `folder`.
-inline void WriteFile(const ::tesselin::testing::ScratchFolder& folder, const QString& name,
-                      const QByteArray& text) {
-  QVERIFY(!folder.Path().empty());
-  QVERIFY(::tesselin::testing::WriteBytes(folder / PathFromUtf8(name.toStdString()),
-                                          std::string_view(text.constData(), text.size())));
-}
-
 template <typename Widget>
 Widget* Control(QWidget& window, const QString& name) {
   auto* widget = window.findChild<Widget*>(name);

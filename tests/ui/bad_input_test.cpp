@@ -140,10 +140,12 @@ void BadInputTest::cleanup() {
 
 void BadInputTest::PrepareWindow(const std::filesystem::path& folder) {
   QVERIFY(!folder.empty());
-  QVERIFY(cases::WriteBytes(cases::DistributionFile(folder, kBaseLastYear, kBaseGroup),
-                            cases::GoodText(11)));
-  QVERIFY(cases::WriteBytes(cases::DistributionFile(folder, kBaseThisYear, kBaseGroup),
-                            cases::GoodText(17)));
+  QVERIFY(!cases::WriteBytes(cases::DistributionFile(folder, kBaseLastYear, kBaseGroup),
+                             cases::GoodText(11))
+               .empty());
+  QVERIFY(!cases::WriteBytes(cases::DistributionFile(folder, kBaseThisYear, kBaseGroup),
+                             cases::GoodText(17))
+               .empty());
   window_.emplace(folder);
   Window& window = *window_;
   QVERIFY(window.program.Start());
@@ -243,7 +245,8 @@ void BadInputTest::badFileThroughImportButton() {
   const std::string good = cases::GoodText(cases::kPartnerSeed);
   const std::string bad_year = file == 1 ? kBadLastYear : kBadThisYear;
   const std::string good_year = file == 1 ? kBadThisYear : kBadLastYear;
-  QVERIFY(cases::WriteBytes(cases::DistributionFile(temp.Path(), good_year, kBadGroup), good));
+  QVERIFY(
+      !cases::WriteBytes(cases::DistributionFile(temp.Path(), good_year, kBadGroup), good).empty());
   QVERIFY(c.make(cases::DistributionFile(temp.Path(), bad_year, kBadGroup)));
   QVERIFY(EnterImport(window_->program, kBadGroup, kBadLastYear, kBadThisYear));
 

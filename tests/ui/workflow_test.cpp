@@ -88,12 +88,20 @@ void WorkflowTest::initTestCase() {
   const QByteArray last_year = Fixture("1學年度原始成績(例題群).txt");
   const QByteArray this_year = Fixture("2學年度原始成績(例題群).txt");
   QVERIFY(!last_year.isEmpty() && !this_year.isEmpty());
-  WriteFile(dir_, QStringLiteral("1學年度原始成績(例題群).txt"), last_year);
-  WriteFile(dir_, QStringLiteral("2學年度原始成績(例題群).txt"), this_year);
+  QVERIFY(
+      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("1學年度原始成績(例題群).txt"),
+                                     last_year.toStdString())
+           .empty());
+  QVERIFY(
+      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("2學年度原始成績(例題群).txt"),
+                                     this_year.toStdString())
+           .empty());
   // A last-year file whose Specialty1 counts are all 0 (its top score does
   // not exist) and whose Specialty2 count is at score 0 only.
-  WriteFile(dir_, QStringLiteral("1學年度原始成績(匯入例題群).txt"),
-            Fixture("1學年度原始成績(匯入例題群).txt"));
+  QVERIFY(!tesselin::testing::WriteBytes(
+               dir_ / tesselin::PathFromUtf8("1學年度原始成績(匯入例題群).txt"),
+               Fixture("1學年度原始成績(匯入例題群).txt").toStdString())
+               .empty());
   // A this-year file whose subjects top at 91, 92, 93 and 94; Specialty2
   // has no examinee at all.
   QByteArray tops;
@@ -103,18 +111,31 @@ void WorkflowTest::initTestCase() {
       tops += k < 4 ? "," : "\n";
     }
   }
-  WriteFile(dir_, QStringLiteral("2學年度原始成績(匯入例題群).txt"), tops);
+  QVERIFY(!tesselin::testing::WriteBytes(
+               dir_ / tesselin::PathFromUtf8("2學年度原始成績(匯入例題群).txt"), tops.toStdString())
+               .empty());
   // The last-year file ends one field short of the 505.
   QByteArray short_text = last_year;
   short_text.chop(QByteArrayLiteral(",0\n").size());
   short_text += "\n";
-  WriteFile(dir_, QStringLiteral("1學年度原始成績(短檔群).txt"), short_text);
-  WriteFile(dir_, QStringLiteral("2學年度原始成績(短檔群).txt"), this_year);
+  QVERIFY(
+      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("1學年度原始成績(短檔群).txt"),
+                                     short_text.toStdString())
+           .empty());
+  QVERIFY(
+      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("2學年度原始成績(短檔群).txt"),
+                                     this_year.toStdString())
+           .empty());
   // The this-year file has a word where a count should be.
   QByteArray bad = this_year;
   bad.replace(0, 1, "x");
-  WriteFile(dir_, QStringLiteral("1學年度原始成績(錯字群).txt"), last_year);
-  WriteFile(dir_, QStringLiteral("2學年度原始成績(錯字群).txt"), bad);
+  QVERIFY(
+      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("1學年度原始成績(錯字群).txt"),
+                                     last_year.toStdString())
+           .empty());
+  QVERIFY(!tesselin::testing::WriteBytes(
+               dir_ / tesselin::PathFromUtf8("2學年度原始成績(錯字群).txt"), bad.toStdString())
+               .empty());
   folder_ = dir_.Path();
 }
 

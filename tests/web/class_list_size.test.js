@@ -218,15 +218,21 @@ test('a list over the page\'s limits is refused with the limits named, and nothi
   await page.close();
 });
 
-test('停止換算 stops a list; the next one converts', { skip: web.lacks('newDocumentScripts'),
-  todo: web.faultIn('firefox', 'puppeteer finds 停止換算 not clickable in Firefox; not yet known whether the page or the driver is at fault') }, async () => {
+test('停止換算 stops a list; the next one converts', { skip: web.lacks('newDocumentScripts') }, async () => {
   const page = await importedPage({ width: 360, height: 740 });
   await giveAndWait(page, web.classListFile());
-  // A slow disk: each slice of the file arrives a moment later.
+  // A disk that stalls after the file's first slice: the rest arrives only
+  // once 停止換算 has been pressed, however long the driver takes to find
+  // it (a list that had ended meanwhile would leave nothing to stop).
   await page.evaluate(() => {
     const read = Blob.prototype.arrayBuffer;
+    let reads = 0;
+    window.stalled = new Promise((resolve) => {
+      window.goOn = resolve;
+    });
     Blob.prototype.arrayBuffer = function slowly() {
-      return new Promise((resolve) => setTimeout(resolve, 100)).then(() => read.call(this));
+      reads += 1;
+      return (reads === 1 ? Promise.resolve() : window.stalled).then(() => read.call(this));
     };
   });
   const file = listFile('全校.csv', candidates(99000));
@@ -234,6 +240,7 @@ test('停止換算 stops a list; the next one converts', { skip: web.lacks('newD
   await page.waitForSelector('#class-progress:not([hidden])');
   assert.deepEqual(await shownState(page), { rows: 0, csv: false, workbook: false }, 'while it converts');
   await web.press(page, '停止換算');
+  await page.evaluate(() => window.goOn());
   await page.waitForSelector('#class-progress[hidden]');
   assert.equal(await summaryOf(page), '已停止換算 全校.csv');
   assert.deepEqual(await shownState(page), { rows: 0, csv: false, workbook: false });

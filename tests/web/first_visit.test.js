@@ -44,7 +44,10 @@ test('a success shows in the page\'s ink, a failure in red', async () => {
 
 // Whether the text of `element` outside its <bdi>s reads from left to
 // right: each character left of the next on its line. The names isolated:
-// the texts of its <bdi>s.
+// the texts of its <bdi>s. A character's place is its own glyph's box: for
+// the first character of a wrapped line WebKit gives the range an empty box
+// at the end of the line before too, and the bounding box of both would
+// put the character on the line above, at the left.
 function layout(element) {
   const order = [];
   const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
@@ -59,8 +62,10 @@ function layout(element) {
       const range = document.createRange();
       range.setStart(node, k);
       range.setEnd(node, k + 1);
-      const box = range.getBoundingClientRect();
-      order.push({ top: Math.round(box.top), left: box.left, right: box.right });
+      const box = [...range.getClientRects()].find((rect) => rect.width > 0);
+      if (box) {
+        order.push({ top: Math.round(box.top), left: box.left, right: box.right });
+      }
     }
   }
   let leftToRight = order.length > 1;
@@ -72,8 +77,7 @@ function layout(element) {
   return { leftToRight, names: [...element.querySelectorAll('bdi')].map((name) => name.textContent) };
 }
 
-test('a name with a direction mark does not turn the page\'s text around it',
-  { todo: web.faultIn('webkit', 'WebKitGTK lays the line of a file problem out right to left around the mark') }, async () => {
+test('a name with a direction mark does not turn the page\'s text around it', async () => {
   const mark = '\u202E';
   const group = `${mark}甲群`;
   const upload = web.scratchFolder();

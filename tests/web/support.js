@@ -376,24 +376,32 @@ const notControls = new Set(['StaticText', 'InlineTextBox', 'heading', 'region',
 const notControlElements = 'h1, h2, h3, h4, h5, h6, section, p, label, [role="heading"], [role="region"], ' +
   '[role="paragraph"], [role="generic"], div:not([role]):not([tabindex]), span:not([role]):not([tabindex])';
 
-// Chromium: the accessibility tree, each element found marked with the
-// number of its search, then taken by that mark.
+// Chromium: the nodes of that name that the engine's accessibility finds
+// in the document (queried by name in the page, so that the cost does not
+// grow with the page's size, as walking the whole tree did), each element
+// found marked with the number of its search, then taken by that mark. The
+// query finds no file input (its accessible object is the button inside
+// it): those are taken by their aria-label, as in Firefox.
 async function byNameInChromium(page, name, mark) {
   const cdp = await page.createCDPSession();
-  const tree = await cdp.send('Accessibility.getFullAXTree', {});
-  for (const node of tree.nodes) {
-    if (node.ignored || !node.name || node.name.value !== name || notControls.has(node.role.value) || !node.backendDOMNodeId) {
-      continue;
+  try {
+    const { result: document } = await cdp.send('Runtime.evaluate', { expression: 'document' });
+    const { nodes } = await cdp.send('Accessibility.queryAXTree', { objectId: document.objectId, accessibleName: name });
+    for (const node of nodes) {
+      if (node.ignored || !node.role || notControls.has(node.role.value) || !node.backendDOMNodeId) {
+        continue;
+      }
+      const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: node.backendDOMNodeId });
+      await cdp.send('Runtime.callFunctionOn', {
+        objectId: object.objectId,
+        functionDeclaration: 'function (mark) { this.setAttribute("data-named", (this.getAttribute("data-named") || "") + " " + mark); }',
+        arguments: [{ value: mark }],
+      });
     }
-    const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: node.backendDOMNodeId });
-    await cdp.send('Runtime.callFunctionOn', {
-      objectId: object.objectId,
-      functionDeclaration: 'function (mark) { this.setAttribute("data-named", (this.getAttribute("data-named") || "") + " " + mark); }',
-      arguments: [{ value: mark }],
-    });
+  } finally {
+    await cdp.detach();
   }
-  await cdp.detach();
-  return page.$$(`[data-named~="${mark}"]`);
+  return page.$$(`[data-named~="${mark}"], input[type="file"][aria-label=${JSON.stringify(name)}]`);
 }
 
 // Firefox: the nodes of that name by WebDriver BiDi's accessibility locator.
