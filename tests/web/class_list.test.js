@@ -288,23 +288,25 @@ test('when the workbook part cannot be loaded, 下載 Excel says so in the messa
   }
 });
 
-test('the class list part loads when a list is first given; when it cannot, the summary says so and the next list tries again',
+test('on a first visit the class list part loads when a list is given; when it cannot, the summary says so and the next list tries again',
   { skip: web.lacks('requests', 'bypassServiceWorker') }, async () => {
   for (const blocked of ['tesselin-class-list.js', 'tesselin-class-list.wasm']) {
-    const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
+    // A first visit: a context of its own, which no service worker serves.
+    const context = await session.browser.createBrowserContext();
+    const page = await web.openPage(context, session.url, { width: 1280, height: 800 });
     await page.setBypassServiceWorker(true);
     await page.setRequestInterception(true);
-    let block = true;
     const asked = [];
-    page.on('request', (request) => {
+    const intercept = (request) => {
       const name = path.basename(new URL(request.url()).pathname);
       asked.push(name);
-      if (block && name === blocked) {
+      if (name === blocked) {
         request.abort('internetdisconnected');
       } else {
         request.continue();
       }
-    });
+    };
+    page.on('request', intercept);
     await importSamples(page);
     assert.deepEqual(asked.filter((name) => name.startsWith('tesselin-class-list')), [], 'not asked for before a list');
     const file = path.join(web.scratchFolder(), lists[0].name);
@@ -316,10 +318,11 @@ test('the class list part loads when a list is first given; when it cannot, the 
     assert.equal(summary.failed, true, blocked);
     assert.deepEqual(await page.$$eval('#download-class, #download-workbook', (buttons) => buttons.map((button) => button.disabled)),
       [true, true], blocked);
-    block = false;
+    page.off('request', intercept);
+    await page.setRequestInterception(false);
     await giveList(page, lists[0]);
     assert.equal((await shownRows(page)).length, lists[0].rows, `${blocked}: the next list converts`);
-    await page.close();
+    await context.close();
   }
 });
 

@@ -31,11 +31,28 @@
   // the file it was read from.
   let written = null;
   let page = null;
-  document.addEventListener('tesselin-ready', (event) => {
-    page = event.detail;
-  });
   // The class list module's lists, once it has loaded (ClassLists).
   let lists = null;
+  async function loadClassLists() {
+    const module = await window.tesselinLoadModule('tesselin-class-list.js', 'createTesselinClassList');
+    if (!lists) {
+      lists = new module.ClassLists();
+      // The module, for whoever waits for it.
+      document.dispatchEvent(new CustomEvent('tesselin-class-lists', { detail: module }));
+    }
+    return lists;
+  }
+  document.addEventListener('tesselin-ready', (event) => {
+    page = event.detail;
+    // A page the service worker served has the module at hand: it is made
+    // ready once the page is idle, so that a list given later converts at
+    // once. Otherwise (a first visit) it is fetched only when a list is
+    // given.
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+      const soon = window.requestIdleCallback || ((then) => setTimeout(then, 200));
+      soon(() => loadClassLists().catch(() => {}));
+    }
+  });
 
   // The table shows a page of at most 100 rows, turned by 上一頁 and
   // 下一頁 (shown only for a longer list), so that a long list is drawn at
@@ -157,10 +174,7 @@
     clear();
     if (!lists) {
       try {
-        const module = await window.tesselinLoadModule('tesselin-class-list.js', 'createTesselinClassList');
-        lists ??= new module.ClassLists();
-        // The module, for whoever waits for it.
-        document.dispatchEvent(new CustomEvent('tesselin-class-lists', { detail: module }));
+        await loadClassLists();
       } catch (error) {
         if (current === run) {
           current = null;
