@@ -288,8 +288,11 @@ string(REPLACE "<link rel=\"stylesheet\" href=\"tesselin.css\">" "<style>\n${sty
                "${single}")
 # The scripts run at the end of the body, where the page above them is
 # there already, and the wasm needs no fetching.
-string(REPLACE "<link rel=\"preload\" href=\"tesselin.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n"
-               "" single "${single}")
+string(REGEX REPLACE "<script>\n// The core's WebAssembly, asked for[^<]*</script>\n" "" single "${single}")
+string(FIND "${single}" "'tesselin.wasm'" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the single file still asks for the core's wasm")
+endif()
 string(REPLACE "<script defer src=\"tesselin.js\"></script>\n" "" single "${single}")
 string(REPLACE "<script defer src=\"page.js\"></script>\n" "" single "${single}")
 string(REPLACE "<script defer src=\"class_list.js\"></script>\n" "" single "${single}")

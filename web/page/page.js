@@ -843,9 +843,37 @@
     licences.addEventListener('toggle', fetchTexts);
   }
 
+  // The core: in the site its .wasm was asked for by index.html's first
+  // script (window.tesselinWasm), and is compiled as it comes when the
+  // server says it is WebAssembly (application/wasm), else from its bytes;
+  // the single file has it inside the core's script.
+  function createCore() {
+    const asked = window.tesselinWasm;
+    if (!asked) {
+      return createTesselin({});
+    }
+    let failed = null;
+    const failure = new Promise((resolve, reject) => {
+      failed = reject;
+    });
+    const instantiateWasm = (imports, receive) => {
+      asked.then((response) => {
+        if (!response.ok) {
+          throw new Error(`tesselin.wasm: ${response.status} ${response.statusText}`);
+        }
+        const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+        return type === 'application/wasm' && WebAssembly.instantiateStreaming
+          ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      }).then((made) => receive(made.instance, made.module), failed);
+      return {};
+    };
+    return Promise.race([createTesselin({ instantiateWasm }), failure]);
+  }
+
   async function start() {
     const carried = carriedFiles();
-    core = await createTesselin({});
+    core = await createCore();
     page = new core.Page();
     setText(byId('trial-notice'), core.trialNotice());
     setText(byId('version'), core.version());
