@@ -19,9 +19,9 @@ if(NOT WIN32)
 endif()
 
 # At the top, so that Qt's targets are seen by every folder and by the
-# install rules below: Gui, and Svg where it is built, for the drawing module
-# of tesselin-cli; Widgets for the window program.
-find_package(Qt6 QUIET COMPONENTS Core Gui OPTIONAL_COMPONENTS Svg)
+# install rules below: Gui for the drawing module of tesselin-cli; Widgets
+# for the window program.
+find_package(Qt6 QUIET COMPONENTS Core Gui)
 if(TESSELIN_BUILD_UI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 endif()
@@ -106,15 +106,13 @@ function(tesselin_windows_install)
 
   if(TARGET tesselin OR TARGET tesselin-draw)
     # Qt for the window program and for the drawing module of tesselin-cli.
-    foreach(module IN ITEMS Core Gui Widgets Svg)
+    foreach(module IN ITEMS Core Gui Widgets)
       if(TARGET Qt6::${module})
         install(IMPORTED_RUNTIME_ARTIFACTS Qt6::${module} RUNTIME DESTINATION .)
       endif()
     endforeach()
-    # Plug-ins: the windows platform, the native style, and the SVG image
-    # and icon readers where Qt Svg is built.
-    foreach(plugin IN ITEMS platforms/QWindowsIntegrationPlugin styles/QWindowsVistaStylePlugin
-                            imageformats/QSvgPlugin iconengines/QSvgIconPlugin)
+    # Plug-ins: the windows platform and the native style.
+    foreach(plugin IN ITEMS platforms/QWindowsIntegrationPlugin styles/QWindowsVistaStylePlugin)
       get_filename_component(folder "${plugin}" DIRECTORY)
       get_filename_component(name "${plugin}" NAME)
       if(TARGET Qt6::${name})
@@ -133,7 +131,7 @@ function(tesselin_windows_install)
   # The notices name the Debian source packages (with their versions) that
   # the libraries were built from, as the build scripts give them in
   # TESSELIN_WINDOWS_SOURCES ("package version;...").
-  foreach(package IN ITEMS qt6-base qt6-svg libcsv libxlsxwriter zlib)
+  foreach(package IN ITEMS qt6-base libcsv libxlsxwriter zlib)
     string(REPLACE "-" "_" key "${package}")
     set(TESSELIN_SOURCE_${key} "${package}")
   endforeach()

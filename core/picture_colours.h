@@ -4,7 +4,7 @@
 #include <string>
 
 // The colours of the picture of one candidate's place, by what each one
-// shows: the drawing module paints with them and the page draws with them.
+// shows: every output of the picture (core/picture.h) draws with them.
 
 namespace tesselin {
 
@@ -17,6 +17,8 @@ enum class PictureColour {
   kAxis,       // the axes and the tick marks
   kGrid,       // the grid lines
   kMuted,      // the axis labels, the subtitle and the group line
+  kText,       // every other text
+  kWhite,      // the edge of the candidate's dot
 };
 
 struct Rgb {
@@ -39,6 +41,8 @@ inline constexpr double kBandOpacity = 0.45;
       {0x44, 0x44, 0x44},  // kAxis
       {0xdd, 0xdd, 0xdd},  // kGrid
       {0x55, 0x55, 0x55},  // kMuted
+      {0x22, 0x22, 0x22},  // kText
+      {0xff, 0xff, 0xff},  // kWhite
   };
   return kColours[static_cast<int>(role)];
 }

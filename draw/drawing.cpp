@@ -51,16 +51,4 @@ std::string_view PictureFormatTitle(PictureFormat format) {
   return "";
 }
 
-bool BuildWrites(PictureFormat format) {
-#if defined(TESSELIN_DRAW_MODULE_NAME) && defined(TESSELIN_DRAWS_SVG)
-  static_cast<void>(format);
-  return true;
-#elif defined(TESSELIN_DRAW_MODULE_NAME)
-  return format != PictureFormat::kSvg;
-#else
-  static_cast<void>(format);
-  return false;
-#endif
-}
-
 }  // namespace tesselin

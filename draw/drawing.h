@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/loadable_module.h"
+
 // What the command-line tool needs to draw, without Qt: the kinds of file a
 // picture is rendered to, and the drawing module (tesselin-draw), which holds
 // the painting and its Qt and is loaded only by a command that draws.
@@ -27,11 +29,6 @@ enum class PictureFormat { kSvg, kPng, kPdf };
 // The format's name in capitals: "SVG", "PNG" or "PDF".
 [[nodiscard]] std::string_view PictureFormatTitle(PictureFormat format);
 
-// Whether this build's drawing module writes `format`: PNG and PDF
-// always, SVG where Qt Svg was built with it. False for every format in a
-// build without the module.
-[[nodiscard]] bool BuildWrites(PictureFormat format);
-
 // The drawing module's functions. Each one renders within a session of its
 // own (a QGuiApplication made for the call when the program has none, on the
 // offscreen platform outside Windows, so that no display is needed, with
@@ -52,10 +49,10 @@ inline constexpr char kDrawingEntryPoint[] = "tesselin_drawing_functions";
 // The drawing module of this program, loaded on first use and kept loaded:
 // the file tesselin-draw.so (tesselin-draw.dll on Windows) beside the
 // program, else in the installation's folder for it (lib/tesselin beside
-// bin/). Returns nullptr when there is none, it cannot be loaded, or it
-// belongs to another version, and sets `failure` to why, in Traditional
+// bin/). Gives its functions, or nullptr when there is none, it cannot be
+// loaded, or it belongs to another version, with why, in Traditional
 // Chinese, naming the file and the system's reason; a build without the
-// module says so.
-[[nodiscard]] const DrawingFunctions* LoadDrawing(std::string& failure);
+// module says so, and so does a process with too few descriptors left.
+[[nodiscard]] LoadedModule<DrawingFunctions> LoadDrawing();
 
 }  // namespace tesselin

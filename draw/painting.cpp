@@ -7,13 +7,14 @@
 #include <QtGui/QImage>
 #include <QtGui/QPageSize>
 #include <QtGui/QPdfWriter>
+#include <QtGui/QPen>
+#include <QtGui/QPolygonF>
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
-#ifdef TESSELIN_DRAWS_SVG
-#include <QtSvg/QSvgGenerator>
-#endif
 
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 namespace tesselin::painting {
 namespace {
@@ -21,35 +22,6 @@ namespace {
 // Fonts are sized in tenths of a point, so that a whole pixel size gives
 // sizes such as 9.5 pt; text is painted with the painter scaled to match.
 constexpr double kFontUnitsPerPoint = 10;
-
-#ifdef TESSELIN_DRAWS_SVG
-// Faces that have the Traditional Chinese glyphs on Linux, macOS and Windows,
-// for the viewer of an SVG file to choose from.
-constexpr std::string_view kSvgFamilies =
-    "'AR PL UMing TW', 'Noto Sans CJK TC', 'Microsoft JhengHei', PMingLiU, sans-serif";
-
-// QSvgGenerator names the one face it painted with; a viewer without that
-// face gets the whole list instead.
-QByteArray WithFallbackFaces(const QByteArray& svg) {
-  const QByteArray attribute = "font-family=\"";
-  QByteArray out;
-  out.reserve(svg.size() + svg.size() / 8);
-  qsizetype at = 0;
-  while (true) {
-    const qsizetype found = svg.indexOf(attribute, at);
-    const qsizetype end = found < 0 ? -1 : svg.indexOf('"', found + attribute.size());
-    if (end < 0) {
-      out += svg.mid(at);
-      return out;
-    }
-    out += svg.mid(at, found - at);
-    out += attribute;
-    out += QByteArray(kSvgFamilies.data(), static_cast<qsizetype>(kSvgFamilies.size()));
-    out += '"';
-    at = end + 1;
-  }
-}
-#endif
 
 void PaintPage(QPainter& painter, double scale, int page,
                const std::function<void(QPainter&, int)>& paint) {
@@ -108,82 +80,133 @@ void DrawText(QPainter& painter, QPointF at, const QString& text, const TextStyl
   painter.restore();
 }
 
-double FittingSize(const QString& text, double width, const TextStyle& style, double smallest) {
-  double points = style.points;
-  while (points > smallest && TextWidth(text, points, style.bold) > width) {
-    points -= 0.5;
-  }
-  return points;
-}
-
-double FittedLines::Spread() const {
-  return lines.empty() ? 0 : line_height * static_cast<double>(lines.size() - 1);
-}
-
 namespace {
 
-constexpr double kLineSpacing = 1.25;
-
-// `text` broken into lines of at most `width` points at `points`; empty when
-// one piece that cannot be broken is wider than that.
-std::vector<QString> BrokenLines(const QString& text, double width, double points, bool bold) {
+// `text` broken into lines at most `width` points wide at `points` where
+// QTextLayout breaks them, each line trimmed.
+std::vector<std::string> LayoutLines(const QString& text, double width, double points, bool bold) {
   QTextLayout layout(text, Face(points, bold));
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
-  std::vector<QString> lines;
+  std::vector<std::string> lines;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(width * kFontUnitsPerPoint);
-    lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+    lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed().toStdString());
   }
   layout.endLayout();
-  for (const QString& line : lines) {
-    if (TextWidth(line, points, bold) > width) {
-      return {};
-    }
-  }
   return lines;
+}
+
+QColor Colour(PictureColour role) {
+  const Rgb colour = ColourOf(role);
+  return {colour.red, colour.green, colour.blue};
+}
+
+QPen Pen(PictureColour colour, double width, LineCap cap) {
+  QPen pen(Colour(colour), width);
+  pen.setCapStyle(cap == LineCap::kSquare ? Qt::SquareCap : Qt::FlatCap);
+  return pen;
+}
+
+Anchor AnchorOf(TextAnchor anchor) {
+  switch (anchor) {
+    case TextAnchor::kStart:
+      break;
+    case TextAnchor::kMiddle:
+      return Anchor::kMiddle;
+    case TextAnchor::kEnd:
+      return Anchor::kEnd;
+  }
+  return Anchor::kStart;
+}
+
+void Paint(QPainter& painter, const LineShape& line) {
+  QPen pen = Pen(line.colour, line.width, line.cap);
+  if (!line.dashes.empty()) {
+    pen.setDashPattern(QList<qreal>(line.dashes.begin(), line.dashes.end()));
+  }
+  painter.setPen(pen);
+  painter.drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
+}
+
+void Paint(QPainter& painter, const PolylineShape& polyline) {
+  QPolygonF points;
+  for (const PicturePoint& point : polyline.points) {
+    points << QPointF(point.x, point.y);
+  }
+  QPen pen = Pen(polyline.colour, polyline.width, polyline.cap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(points);
+}
+
+void Paint(QPainter& painter, const RectShape& rect) {
+  QColor fill = Colour(rect.colour);
+  if (rect.opacity != 1) {
+    fill.setAlphaF(static_cast<float>(rect.opacity));
+  }
+  painter.fillRect(QRectF(rect.x, rect.y, rect.width, rect.height), fill);
+}
+
+void Paint(QPainter& painter, const CircleShape& circle) {
+  painter.setPen(QPen(Colour(circle.edge), circle.edge_width));
+  painter.setBrush(Colour(circle.fill));
+  painter.drawEllipse(QPointF(circle.centre.x, circle.centre.y), circle.radius, circle.radius);
+  painter.setBrush(Qt::NoBrush);
+}
+
+void Paint(QPainter& painter, const TextShape& text) {
+  const TextStyle style{.points = text.size,
+                        .colour = Colour(text.colour),
+                        .bold = text.bold,
+                        .anchor = AnchorOf(text.anchor)};
+  if (text.rotation == 0) {
+    DrawText(painter, {text.at.x, text.at.y}, Text(text.text), style);
+    return;
+  }
+  painter.save();
+  painter.translate(text.at.x, text.at.y);
+  painter.rotate(text.rotation);
+  DrawText(painter, {0, 0}, Text(text.text), style);
+  painter.restore();
 }
 
 }  // namespace
 
-FittedLines FitLines(const QString& text, double width, double height, const TextStyle& style,
+double FaceMeasurer::Width(std::string_view text, double size, bool bold) const {
+  return TextWidth(Text(text), size, bold);
+}
+
+std::vector<std::string> FaceMeasurer::BrokenLines(std::string_view text, double width, double size,
+                                                   bool bold) const {
+  return LayoutLines(Text(text), width, size, bold);
+}
+
+double FittingSize(std::string_view text, double width, const TextStyle& style, double smallest) {
+  return tesselin::FittingSize(FaceMeasurer(), text, width, style.points, style.bold, smallest);
+}
+
+FittedLines FitLines(std::string_view text, double width, double height, const TextStyle& style,
                      double single_line_smallest) {
-  FittedLines fitted;
-  const double single = FittingSize(text, width, style, single_line_smallest);
-  if (TextWidth(text, single, style.bold) <= width) {
-    fitted.points = single;
-    fitted.line_height = single * kLineSpacing;
-    fitted.lines = {text};
-    return fitted;
-  }
-  constexpr double kSmallest = 0.5;
-  for (double points = style.points; points >= kSmallest; points -= 0.5) {
-    std::vector<QString> lines = BrokenLines(text, width, points, style.bold);
-    const double line_height = points * kLineSpacing;
-    if (!lines.empty() && line_height * static_cast<double>(lines.size()) <= height) {
-      fitted.points = points;
-      fitted.line_height = line_height;
-      fitted.lines = std::move(lines);
-      return fitted;
-    }
-  }
-  fitted.points = kSmallest;
-  fitted.line_height = kSmallest * kLineSpacing;
-  fitted.lines = BrokenLines(text, width, kSmallest, style.bold);
-  if (fitted.lines.empty()) {
-    fitted.lines = {text};
-  }
-  return fitted;
+  return tesselin::FitLines(FaceMeasurer(), text, width, height, style.points, style.bold,
+                            single_line_smallest);
 }
 
 void DrawLines(QPainter& painter, QPointF at, const FittedLines& fitted, const TextStyle& style) {
   TextStyle sized = style;
-  sized.points = fitted.points;
+  sized.points = fitted.size;
   for (std::size_t i = 0; i < fitted.lines.size(); ++i) {
     DrawText(painter, {at.x(), at.y() + fitted.line_height * static_cast<double>(i)},
-             fitted.lines[i], sized);
+             Text(fitted.lines[i]), sized);
+  }
+}
+
+void PaintPicture(QPainter& painter, const Picture& picture) {
+  for (const PictureShape& shape : picture.shapes) {
+    std::visit([&painter](const auto& one) { Paint(painter, one); }, shape);
   }
 }
 
@@ -196,32 +219,9 @@ std::optional<std::string> RenderPages(PictureFormat format, int page_count,
     return std::nullopt;
   }
   switch (format) {
-    case PictureFormat::kSvg: {
-#ifdef TESSELIN_DRAWS_SVG
-      QSvgGenerator svg;
-      svg.setOutputDevice(&buffer);
-      svg.setResolution(72);
-      svg.setSize(
-          QSize(static_cast<int>(std::ceil(kPageWidth)), static_cast<int>(std::ceil(kPageHeight))));
-      svg.setViewBox(QRectF(0, 0, kPageWidth, kPageHeight));
-      // QSvgGenerator writes the title as it is given, markup and all.
-      svg.setTitle(Text(title).toHtmlEscaped());
-      QPainter painter;
-      if (!painter.begin(&svg)) {
-        return std::nullopt;
-      }
-      PaintPage(painter, 1, 0, paint);
-      if (!painter.end()) {
-        return std::nullopt;
-      }
-      buffer.close();
-      bytes = WithFallbackFaces(bytes);
-      return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-#else
-      // A build without Qt Svg writes no SVG (BuildWrites).
+    case PictureFormat::kSvg:
+      // Written from a Picture as text (core/picture_svg.h), never painted.
       return std::nullopt;
-#endif
-    }
     case PictureFormat::kPng: {
       QImage image(static_cast<int>(std::ceil(kPageWidth * kPngScale)),
                    static_cast<int>(std::ceil(kPageHeight * kPngScale)), QImage::Format_RGB32);

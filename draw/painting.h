@@ -1,7 +1,8 @@
 #pragma once
 
-// The painting helpers shared by every picture: page size, faces, text and
-// the rendering of painted pages to each kind of file. Used inside draw/ only.
+// The painting shared by every picture: page size, faces, text, the painting
+// of a Picture (core/picture.h) and the rendering of painted pages to PNG
+// and PDF. Used inside draw/ only.
 
 #include <QtCore/QPointF>
 #include <QtCore/QString>
@@ -15,13 +16,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/picture.h"
+#include "core/text_fitting.h"
 #include "draw/drawing.h"
 
 namespace tesselin::painting {
 
 // Every page is painted in points (1/72 inch) on an A4 sheet, upright.
-inline constexpr double kPageWidth = 595.276;
-inline constexpr double kPageHeight = 841.89;
+inline constexpr double kPageWidth = kA4Width;
+inline constexpr double kPageHeight = kA4Height;
 // PNG pictures have this many pixels per point: 144 dpi.
 inline constexpr double kPngScale = 2;
 
@@ -52,37 +55,37 @@ struct TextStyle {
 // middle or end.
 void DrawText(QPainter& painter, QPointF at, const QString& text, const TextStyle& style);
 
-// The largest size, from style.points down to `smallest` in steps of half a
-// point, at which `text` fits in `width` points.
-double FittingSize(const QString& text, double width, const TextStyle& style, double smallest);
-
-// A text laid out in lines at one size.
-struct FittedLines {
-  double points = 0;       // the size of every line
-  double line_height = 0;  // from one baseline to the next: 1.25 times the size
-  std::vector<QString> lines;
-  // From the first baseline to the last.
-  [[nodiscard]] double Spread() const;
+// How Face measures and breaks text, for the core's layout of a page
+// (core/text_fitting.h): the widths of TextWidth, the lines of QTextLayout
+// (WrapAtWordBoundaryOrAnywhere). Texts are shown as Text shows them.
+class FaceMeasurer final : public TextMeasurer {
+ public:
+  [[nodiscard]] double Width(std::string_view text, double size, bool bold) const override;
+  [[nodiscard]] std::vector<std::string> BrokenLines(std::string_view text, double width,
+                                                     double size, bool bold) const override;
 };
 
-// `text` laid out to fit in `width` points, whatever its length: on one line
-// at FittingSize(text, width, style, single_line_smallest) when it fits
-// there; otherwise broken into lines (between words, and inside a word too
-// long for a line, as Unicode's line breaking allows) at the largest size,
-// from style.points down in steps of half a point, at which every line fits
-// and the lines take at most `height` points (their number times
-// line_height), or half a point when none does.
-FittedLines FitLines(const QString& text, double width, double height, const TextStyle& style,
+// FittingSize (core/text_fitting.h) of `text` in Face, from style.points
+// and style.bold.
+double FittingSize(std::string_view text, double width, const TextStyle& style, double smallest);
+
+// FitLines (core/text_fitting.h) of `text` in Face, from style.points and
+// style.bold.
+FittedLines FitLines(std::string_view text, double width, double height, const TextStyle& style,
                      double single_line_smallest);
 
 // Paints the lines of `fitted`, the first with its baseline at `at`, each
 // anchored as `style` says, at the size of `fitted`.
 void DrawLines(QPainter& painter, QPointF at, const FittedLines& fitted, const TextStyle& style);
 
+// Paints the shapes of `picture` in order, in its units.
+void PaintPicture(QPainter& painter, const Picture& picture);
+
 // Renders `page_count` pages painted by `paint` (given a painter in points on
-// a white A4 page, and the page's index) to the bytes of one file. SVG and
-// PNG hold the first page only. Returns nullopt when the file cannot be made,
-// and for SVG in a build without Qt Svg.
+// a white A4 page, and the page's index) to the bytes of one PNG or PDF file.
+// PNG holds the first page only. Returns nullopt when the file cannot be
+// made, and for SVG, which is written from a Picture (core/picture_svg.h)
+// and never painted.
 std::optional<std::string> RenderPages(PictureFormat format, int page_count,
                                        const std::string& title,
                                        const std::function<void(QPainter&, int)>& paint);

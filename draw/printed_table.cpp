@@ -37,7 +37,7 @@ const TextStyle kTitleStyle{.points = 13, .bold = true, .anchor = Anchor::kMiddl
 constexpr double kTitleSmallest = 8;
 
 struct Layout {
-  painting::FittedLines title;
+  FittedLines title;
   double title_baseline = kTitleBaseline;  // of its first line
   double header_top = 0;
   double rows_top = 0;
@@ -48,11 +48,10 @@ struct Layout {
 Layout LayoutOf(const PrintedTable& table) {
   Layout layout;
   const double width = painting::kPageWidth - 2 * kMargin;
-  layout.title =
-      painting::FitLines(Text(table.title), width, kTitleHeight, kTitleStyle, kTitleSmallest);
+  layout.title = painting::FitLines(table.title, width, kTitleHeight, kTitleStyle, kTitleSmallest);
   if (layout.title.lines.size() > 1) {
     // Lines of a title that does not fit on one start nearer the top margin.
-    layout.title_baseline = kMargin + layout.title.points;
+    layout.title_baseline = kMargin + layout.title.size;
   }
   const double title_bottom = layout.title_baseline + layout.title.Spread();
   layout.header_top = title_bottom + 10 + kNoteHeight * static_cast<double>(table.notes.size());
@@ -72,12 +71,11 @@ void DrawTablePage(QPainter& painter, const PrintedTable& table, const Layout& l
   painting::DrawLines(painter, {middle, layout.title_baseline}, layout.title, kTitleStyle);
   double y = layout.title_baseline + layout.title.Spread() + 16;
   for (const std::string& note : table.notes) {
-    const QString text = Text(note);
     const TextStyle note_style{
         .points = 9, .colour = QColor(0x44, 0x44, 0x44), .anchor = Anchor::kMiddle};
     TextStyle fitted_note = note_style;
-    fitted_note.points = painting::FittingSize(text, width, note_style, 7);
-    DrawText(painter, {middle, y}, text, fitted_note);
+    fitted_note.points = painting::FittingSize(note, width, note_style, 7);
+    DrawText(painter, {middle, y}, Text(note), fitted_note);
     y += kNoteHeight;
   }
 

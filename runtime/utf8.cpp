@@ -65,33 +65,57 @@ std::string FileExtension(std::string_view file_name) {
   return AsciiLower(file_name.substr(dot + 1));
 }
 
-std::string DisplayText(std::string_view text) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+namespace {
+
+// What a character is shown as: itself, or another character.
+constexpr char32_t kItself = 0xFFFFFFFF;
+
+// `text` with each well-formed UTF-8 sequence shown as `shown` of its code
+// point says (kItself to keep it), and each byte that is not part of one as
+// U+FFFD.
+template <typename Shown>
+std::string EachCharacterShown(std::string_view text, Shown shown) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      if (lead < 0x20 || lead == 0x7F) {
-        out += kReplacement;
-      } else {
-        out.push_back(static_cast<char>(lead));
-      }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      AppendUtf8(out, 0xFFFD);
       ++i;
       continue;
     }
-    const std::size_t length = Utf8SequenceLength(text, i);
-    const bool valid = length != 0;
-    if (valid) {
+    const char32_t instead = shown(Utf8CodePoint(text, i, length));
+    if (instead == kItself) {
       out.append(text.substr(i, length));
-      i += length;
     } else {
-      out += kReplacement;
-      ++i;
+      AppendUtf8(out, instead);
     }
+    i += length;
   }
   return out;
+}
+
+}  // namespace
+
+std::string DisplayText(std::string_view text) {
+  return EachCharacterShown(
+      text, [](char32_t c) { return c < 0x20 || c == 0x7F ? char32_t{0xFFFD} : kItself; });
+}
+
+std::string VisibleText(std::string_view text) {
+  return EachCharacterShown(text, [](char32_t c) -> char32_t {
+    if (c < 0x20) {
+      return 0x2400 + c;  // ␀ to ␟
+    }
+    if (c == 0x7F) {
+      return char32_t{0x2421};  // ␡
+    }
+    if ((c >= 0x80 && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF) {
+      return char32_t{0xFFFD};
+    }
+    return kItself;
+  });
 }
 
 }  // namespace tesselin

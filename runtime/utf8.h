@@ -61,4 +61,11 @@ struct Utf8Lead {
 // kept.
 [[nodiscard]] std::string DisplayText(std::string_view text);
 
+// `text` as a picture shows it, every character visible and each one XML can
+// hold: the C0 controls U+0000 to U+001F become their pictures U+2400 to
+// U+241F (␀ … ␟) and U+007F becomes U+2421 (␡); the C1 controls U+0080 to
+// U+009F, U+FFFE, U+FFFF and each byte that is not part of valid UTF-8
+// become U+FFFD (�); everything else is kept.
+[[nodiscard]] std::string VisibleText(std::string_view text);
+
 }  // namespace tesselin

@@ -18,7 +18,7 @@ PACKAGES=(
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev libcsv-dev libfast-float-dev
-  qt6-base-dev qt6-translations-l10n qt6-svg-dev libxlsxwriter-dev libminizip-dev
+  qt6-base-dev qt6-translations-l10n libxlsxwriter-dev libminizip-dev
   libacl1-dev libattr1-dev
   fonts-arphic-uming fonts-arphic-ukai
   poppler-utils python3-openpyxl

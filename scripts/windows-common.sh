@@ -3,7 +3,7 @@
 # scripts/windows-screenshot: the cross toolchain, and everything the Windows
 # build links, built for x86_64 Windows once into a cache folder outside the
 # clone and reused while its version and options match:
-# - Qt (qtbase and qtsvg), cross-built from Debian's own source packages of
+# - Qt (qtbase), cross-built from Debian's own source package of
 #   the Qt that is installed here, whose host tools (moc, rcc, uic) it uses;
 # - GoogleTest, from Debian's sources in /usr/src/googletest;
 # - libcsv, zlib and libxlsxwriter, from their Debian source packages;
@@ -27,7 +27,7 @@ WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   wine wine64 xvfb xauth
   googletest libcli11-dev nlohmann-json3-dev libfast-float-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   fonts-arphic-uming fonts-arphic-ukai
   wixl msitools poppler-utils xdotool
 )
@@ -104,7 +104,6 @@ cached_toolchain() {
 }
 
 QT_VERSION_DEB="$(package_version qt6-base-dev 2>/dev/null || echo none)"
-QT_SVG_VERSION_DEB="$(package_version qt6-svg-dev 2>/dev/null || echo none)"
 # Qt's features: what the two programs and their tests use, and nothing else.
 QT_CONFIGURE_OPTIONS=(
   -release -shared -xplatform win32-g++ -qt-host-path /usr
@@ -113,7 +112,7 @@ QT_CONFIGURE_OPTIONS=(
   -no-feature-concurrent -no-feature-xml -no-feature-printsupport
   -qt-zlib -qt-pcre -qt-harfbuzz -qt-libpng -qt-freetype -no-feature-jpeg -no-feature-vulkan
 )
-QT_KEY="qt-$QT_VERSION_DEB-svg-$QT_SVG_VERSION_DEB-$(options_hash "${QT_CONFIGURE_OPTIONS[@]}" "$(cat "$TOP/cmake/mingw-w64.cmake")")"
+QT_KEY="qt-$QT_VERSION_DEB-$(options_hash "${QT_CONFIGURE_OPTIONS[@]}" "$(cat "$TOP/cmake/mingw-w64.cmake")")"
 QT_PREFIX="$CACHE/$QT_KEY/install"
 
 # Builds qtbase for Windows into $QT_PREFIX, unless done.
@@ -138,25 +137,6 @@ build_qt() {
   rm -rf "$work/build-base" "$work/qtbase" "$work"/qt6-base_*
   touch "$QT_PREFIX/.complete-base"
   echo "== Qt for Windows: built in $((SECONDS - start)) s"
-}
-
-# Builds qtsvg for Windows into $QT_PREFIX, unless done; needs build_qt.
-build_qt_svg() {
-  if [ -f "$QT_PREFIX/.complete-svg" ]; then
-    return 0
-  fi
-  local work="$CACHE/$QT_KEY" start=$SECONDS
-  echo "== Qt Svg $QT_SVG_VERSION_DEB for Windows: building into $QT_PREFIX"
-  fetch_source qt6-svg "$QT_SVG_VERSION_DEB" "$work/qtsvg"
-  "$QT_PREFIX/bin/qt-cmake" -S "$work/qtsvg" -B "$work/build-svg" -G Ninja \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure-svg.log" 2>&1 ||
-    { tail -n 40 "$work/configure-svg.log"; return 1; }
-  cmake --build "$work/build-svg" -j "$WIN_JOBS" >"$work/build-svg.log" 2>&1 ||
-    { tail -n 40 "$work/build-svg.log"; return 1; }
-  cmake --install "$work/build-svg" >/dev/null
-  rm -rf "$work/build-svg" "$work/qtsvg" "$work"/qt6-svg_*
-  touch "$QT_PREFIX/.complete-svg"
-  echo "== Qt Svg for Windows: built in $((SECONDS - start)) s"
 }
 
 GTEST_VERSION_DEB="$(package_version googletest 2>/dev/null || echo none)"
@@ -243,7 +223,7 @@ setup_wine() {
   fi
 }
 
-# Qt, Qt Svg where its source can be fetched, and the other libraries.
+# Qt and the other libraries.
 prepare_windows_libraries() {
   build_qt
   # Qt's zh_TW translation where Qt looks for it (the same file on every
@@ -251,10 +231,6 @@ prepare_windows_libraries() {
   # boxes read 確定 as the program's do.
   mkdir -p "$QT_PREFIX/translations"
   cp /usr/share/qt6/translations/qtbase_zh_TW.qm "$QT_PREFIX/translations/"
-  if ! build_qt_svg; then
-    echo "windows: Qt Svg was not built (its source could not be fetched or built);" \
-      "a build that needs it stops at its configure step" >&2
-  fi
   build_deps
 }
 
@@ -268,7 +244,7 @@ configure_windows_build() {
     -DTESSELIN_WINDOWS_PREFIX="$DEPS;$QT_PREFIX" -DCMAKE_PREFIX_PATH="$DEPS;$QT_PREFIX" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCLI11_DIR="$DEPS/share/cmake/CLI11" -Dnlohmann_json_DIR="$DEPS/share/cmake/nlohmann_json" \
-    -DTESSELIN_WINDOWS_SOURCES="qt6-base $QT_VERSION_DEB;qt6-svg $QT_SVG_VERSION_DEB;$(tr "\n" ";" <"$DEPS/source-versions" 2>/dev/null || true)" \
+    -DTESSELIN_WINDOWS_SOURCES="qt6-base $QT_VERSION_DEB;$(tr "\n" ";" <"$DEPS/source-versions" 2>/dev/null || true)" \
     -DTESSELIN_WERROR="$WERROR" "$@" >/dev/null
 }
 

@@ -52,14 +52,14 @@ class ClassLists {
   // import has succeeded) as `tesselin-cli batch` converts it, fed a piece at
   // a time (Feed, Finish). Returns null when the page is to feed it, or the
   // outcome at once: before any import, for a list over the page's limit
-  // (kPageClassListBytes), or when the import cannot be made again here (the
+  // (kMaxPageClassListBytes), or when the import cannot be made again here (the
   // import's failure, as check says it). Any list before it is dropped.
   [[nodiscard]] val Start(const val& source, const std::string& name, double size) {
     run_.reset();
     if (source.isNull() || source.isUndefined()) {
       return Refusal(kClassListNeedsImport);
     }
-    if (size > static_cast<double>(kPageClassListBytes)) {
+    if (size > static_cast<double>(kMaxPageClassListBytes)) {
       return Refusal(ClassListTooLargeText(IsolatedName(DisplayText(name))));
     }
     auto tables = std::make_unique<ScoreTables>();
@@ -213,7 +213,7 @@ class ClassLists {
       return out;
     }
     const ClassListCounts counts = run.conversion.CountsSoFar();
-    if (run.fed > kPageClassListBytes || OverPageRows(counts)) {
+    if (run.fed > kMaxPageClassListBytes || OverPageRows(counts)) {
       return TooLarge();
     }
     out.set("csv", Bytes(run.csv.TakeBytes()));

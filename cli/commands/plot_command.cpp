@@ -75,9 +75,7 @@ std::string ExtensionName(PictureFormat format) {
 
 // The format of a picture when neither --format nor the extension of -o
 // names one.
-PictureFormat DefaultFormat() {
-  return BuildWrites(PictureFormat::kSvg) ? PictureFormat::kSvg : PictureFormat::kPng;
-}
+constexpr PictureFormat kDefaultFormat = PictureFormat::kSvg;
 
 FileFormat FileFormatOf(PictureFormat format) {
   switch (format) {
@@ -92,9 +90,8 @@ FileFormat FileFormatOf(PictureFormat format) {
 }
 
 // The format of the picture: the one --format names, else the one the
-// extension of -o names; SVG when neither does, or PNG in a build that
-// writes no SVG. An extension of a format that plot does not write, or one
-// that contradicts --format, is refused (`problem`).
+// extension of -o names; SVG when neither does. An extension of a format that plot does not write,
+// or one that contradicts --format, is refused (`problem`).
 struct PlotFormat {
   PictureFormat format = PictureFormat::kSvg;
   std::string problem;
@@ -107,7 +104,7 @@ PlotFormat FormatOf(const PlotOptions& options) {
       ChooseFormat({.command = "plot",
                     .output = options.output,
                     .writes = kPlotWrites,
-                    .default_format = FileFormatOf(DefaultFormat()),
+                    .default_format = FileFormatOf(kDefaultFormat),
                     .asked = named ? std::optional(FileFormatOf(*named)) : std::nullopt,
                     .asked_option = option});
   PlotFormat out;
@@ -120,24 +117,9 @@ PlotFormat FormatOf(const PlotOptions& options) {
   return out;
 }
 
-// The formats plot offers: those this build writes, or all three in a build
-// that cannot draw at all (which then says so).
-std::vector<PictureFormat> OfferedFormats() {
-  std::vector<PictureFormat> formats;
-  for (const PictureFormat format : kEveryFormat) {
-    if (BuildWrites(format)) {
-      formats.push_back(format);
-    }
-  }
-  if (formats.empty()) {
-    formats.assign(kEveryFormat.begin(), kEveryFormat.end());
-  }
-  return formats;
-}
-
-// The offered formats as "svg、png 或 pdf", each named by `name`.
+// The formats as "svg、png 或 pdf", each named by `name`.
 std::string FormatList(std::string (*name)(PictureFormat)) {
-  const std::vector<PictureFormat> formats = OfferedFormats();
+  const auto& formats = kEveryFormat;
   std::string out;
   for (std::size_t i = 0; i < formats.size(); ++i) {
     if (i > 0) {
@@ -148,12 +130,6 @@ std::string FormatList(std::string (*name)(PictureFormat)) {
   return out;
 }
 
-// Why a picture of `format` cannot be written by this build.
-std::string CannotWriteText(PictureFormat format) {
-  return "這個版本的 tesselin-cli 不能寫 " + UpperName(format) + " 檔；可寫的格式：" +
-         FormatList(LowerName);
-}
-
 int RunPlot(const PlotOptions& options) {
   const PlotFormat chosen = FormatOf(options);
   if (!chosen.problem.empty()) {
@@ -161,14 +137,10 @@ int RunPlot(const PlotOptions& options) {
     return kExitUsage;
   }
   const PictureFormat format = chosen.format;
-  if (BuildWrites(PictureFormat::kPng) && !BuildWrites(format)) {
-    PrintError(CannotWriteText(format));
-    return kExitFailure;
-  }
-  std::string failure;
-  const DrawingFunctions* drawing = LoadDrawing(failure);
+  const LoadedModule<DrawingFunctions> loaded = LoadDrawing();
+  const DrawingFunctions* drawing = loaded.functions;
   if (drawing == nullptr) {
-    PrintError(failure);
+    PrintError(loaded.failure);
     return kExitFailure;
   }
   int status = kExitOk;
@@ -237,8 +209,7 @@ void AddPlotCommand(CLI::App& app, int& status) {
   command
       ->add_option("--format", options->format,
                    "圖檔格式：" + FormatList(LowerName) +
-                       "（預設：依輸出檔的副檔名，其他副檔名為 " + LowerName(DefaultFormat()) +
-                       "）")
+                       "（預設：依輸出檔的副檔名，其他副檔名為 " + LowerName(kDefaultFormat) + "）")
       ->check(CLI::IsMember({"svg", "png", "pdf"}, CLI::ignore_case));
   TakesFile(command->add_option("-o,--output", options->output,
                                 "輸出的圖檔：" + FormatList(ExtensionName) +

@@ -62,11 +62,6 @@ TEST_P(OutputFormats, TheExtensionDecidesUnlessAnOptionDoes) {
     GTEST_SKIP() << "this build draws nothing";
   }
 #endif
-#ifndef TESSELIN_CLI_DRAWS_SVG
-  if (c.kind == "svg") {
-    GTEST_SKIP() << "this build writes no SVG";
-  }
-#endif
   const std::filesystem::path folder = TestFolder("output-formats");
   WriteBytes(folder / "class.csv", "姓名,國文,英文,數學,專一,專二\n01,72,65,58,81,77\n");
   const std::string kept = "the teacher's own file\n";

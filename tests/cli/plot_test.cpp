@@ -36,17 +36,9 @@ ProcessResult RunPlot(const std::vector<std::string>& group_args, const std::str
 
 enum class Kind { kSvg, kPng, kPdf };
 
-// A build whose drawing module has no Qt Svg (the Windows build without it)
-// refuses SVG and draws PNG where nothing names a format.
-#ifdef TESSELIN_CLI_DRAWS_SVG
-constexpr bool kWritesSvg = true;
-#else
-constexpr bool kWritesSvg = false;
-#endif
-constexpr Kind kDefaultKind = kWritesSvg ? Kind::kSvg : Kind::kPng;
-constexpr char kSvgRefusal[] = "這個版本的 tesselin-cli 不能寫 SVG 檔；可寫的格式：png 或 pdf";
-// The extension of a picture every build writes by default.
-const std::string kDefaultExtension = kWritesSvg ? ".svg" : ".png";
+// Every build that draws writes SVG, and SVG where nothing names a format.
+constexpr Kind kDefaultKind = Kind::kSvg;
+const std::string kDefaultExtension = ".svg";
 
 // What the first bytes of a file say it is.
 std::string KindName(Kind kind) {
@@ -103,12 +95,6 @@ TEST(PlotFormats, TableOfOutputNames) {
   for (const Case& c : cases) {
     const std::filesystem::path output = folder / c.file;
     const ProcessResult result = RunPlot(kSampleGroup, kScoresText, output, c.more);
-    if (c.kind == Kind::kSvg && !kWritesSvg) {
-      EXPECT_EQ(result.exit_code, 1) << c.file;
-      EXPECT_NE(result.err.find(kSvgRefusal), std::string::npos) << c.file << ": " << result.err;
-      EXPECT_FALSE(std::filesystem::exists(output)) << c.file;
-      continue;
-    }
     ASSERT_EQ(result.exit_code, 0) << c.file << ": " << result.err;
     EXPECT_EQ(result.out, "") << c.file;
     const std::string bytes = ReadBytes(output);
@@ -125,8 +111,7 @@ TEST(PlotFormats, TableOfOutputNames) {
   }
 }
 
-// "-o -" is standard output, in the format --format names (SVG without one,
-// or PNG in a build without SVG).
+// "-o -" is standard output, in the format --format names (SVG without one).
 TEST(PlotFormats, DashIsStandardOutput) {
   struct Case {
     std::vector<std::string> more;
@@ -202,9 +187,6 @@ void PrintTo(const TextCase& text_case, std::ostream* out) {
 class PlotTexts : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(PlotTexts, SvgElementsHoldWhatConvertGives) {
-  if (!kWritesSvg) {
-    GTEST_SKIP() << "this build writes no SVG";
-  }
   const std::string python = FindTool({"/usr/bin/python3", "python3"});
   if (python.empty()) {
     GTEST_SKIP() << "python3 is not installed";
@@ -275,9 +257,6 @@ INSTANTIATE_TEST_SUITE_P(Names, PlotTexts,
 // A group name with XML's special characters is written escaped, and reads
 // back as it was typed, in the title and on the page.
 TEST(Plot, EscapesTheGroupName) {
-  if (!kWritesSvg) {
-    GTEST_SKIP() << "this build writes no SVG";
-  }
   const std::string python = FindTool({"/usr/bin/python3", "python3"});
   if (python.empty()) {
     GTEST_SKIP() << "python3 is not installed";
@@ -312,13 +291,12 @@ TEST(Plot, EscapesTheGroupName) {
 }
 
 // A name with characters that show nothing (and that XML cannot hold) shows
-// each of them by its picture; the SVG stays well-formed XML. (The PDF only,
-// in a build without SVG.)
+// each of them by its picture; the SVG stays well-formed XML.
 TEST(PlotCharacters, ControlCharactersAreShownAndTheSvgIsWellFormed) {
-  const std::string python = kWritesSvg ? FindTool({"/usr/bin/python3", "python3"}) : "";
+  const std::string python = FindTool({"/usr/bin/python3", "python3"});
   const std::string pdftotext = FindTool({"pdftotext"});
-  if ((kWritesSvg && python.empty()) || (!kWritesSvg && pdftotext.empty())) {
-    GTEST_SKIP() << "python3 or pdftotext (poppler-utils) is not installed";
+  if (python.empty()) {
+    GTEST_SKIP() << "python3 is not installed";
   }
   struct Case {
     std::string label;
@@ -343,19 +321,17 @@ TEST(PlotCharacters, ControlCharactersAreShownAndTheSvgIsWellFormed) {
   };
   const std::filesystem::path folder = TestFolder("plot-characters");
   for (const Case& c : cases) {
-    if (kWritesSvg) {
-      const ProcessResult svg_run =
-          RunPlot(kSampleGroup, kScoresText, folder / "a.svg", {"--name", c.name});
-      ASSERT_EQ(svg_run.exit_code, 0) << c.label << ": " << svg_run.err;
-      // The XML parser refuses a file that is not well-formed.
-      const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
-      ASSERT_FALSE(svg.is_null()) << c.label;
-      std::string page;
-      for (const auto& text : svg["texts"]) {
-        page += text.get<std::string>();
-      }
-      EXPECT_NE(page.find("考生：" + c.shown), std::string::npos) << c.label;
+    const ProcessResult svg_run =
+        RunPlot(kSampleGroup, kScoresText, folder / "a.svg", {"--name", c.name});
+    ASSERT_EQ(svg_run.exit_code, 0) << c.label << ": " << svg_run.err;
+    // The XML parser refuses a file that is not well-formed.
+    const nlohmann::json svg = ReadBack(python, "svg", folder / "a.svg");
+    ASSERT_FALSE(svg.is_null()) << c.label;
+    std::string page;
+    for (const auto& text : svg["texts"]) {
+      page += text.get<std::string>();
     }
+    EXPECT_NE(page.find("考生：" + c.shown), std::string::npos) << c.label;
     if (!pdftotext.empty()) {
       const ProcessResult pdf_run =
           RunPlot(kSampleGroup, kScoresText, folder / "a.pdf", {"--name", c.name});

@@ -183,7 +183,7 @@ test('a header the columns cannot be taken from is refused with its line and cap
 });
 
 test('下載 Excel gives the workbook batch writes, with the cells of the list first converted',
-  { skip: web.lacks('repeatedWorkbook') }, async (t) => {
+  async (t) => {
   const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
   await importSamples(page);
   for (const list of lists) {

@@ -55,27 +55,30 @@ function* candidates(count, header = true) {
 
 // A page with the samples imported, which records whether the class list's
 // progress was ever shown and gives the test the page's core and its class
-// list module.
-async function importedPage(viewport = { width: 1280, height: 800 }) {
+// list module (unless `watched` is false: a script before the page's own,
+// which not every engine's driver can run).
+async function importedPage(viewport = { width: 1280, height: 800 }, watched = true) {
   const page = await session.browser.newPage();
   page.pageErrors = [];
   page.on('pageerror', (error) => page.pageErrors.push(error.message));
-  await page.evaluateOnNewDocument(() => {
-    document.addEventListener('tesselin-ready', (event) => {
-      window.testCore = event.detail;
+  if (watched) {
+    await page.evaluateOnNewDocument(() => {
+      document.addEventListener('tesselin-ready', (event) => {
+        window.testCore = event.detail;
+      });
+      document.addEventListener('tesselin-class-lists', (event) => {
+        window.testClassLists = event.detail;
+      });
+      document.addEventListener('DOMContentLoaded', () => {
+        const progress = document.getElementById('class-progress');
+        new MutationObserver(() => {
+          if (!progress.hidden) {
+            window.progressSeen = true;
+          }
+        }).observe(progress, { attributes: true });
+      });
     });
-    document.addEventListener('tesselin-class-lists', (event) => {
-      window.testClassLists = event.detail;
-    });
-    document.addEventListener('DOMContentLoaded', () => {
-      const progress = document.getElementById('class-progress');
-      new MutationObserver(() => {
-        if (!progress.hidden) {
-          window.progressSeen = true;
-        }
-      }).observe(progress, { attributes: true });
-    });
-  });
+  }
   await page.setViewport(viewport);
   await page.goto(session.url);
   await page.waitForSelector('html[data-ready="true"]');
@@ -201,8 +204,13 @@ const refused = [
 ];
 
 test('a list over the page\'s limits is refused with the limits named, and nothing of the list before stays',
-  { skip: web.lacks('metrics') }, async () => {
-  const page = await importedPage();
+  async (t) => {
+  // The memory it takes, where the engine's driver tells it.
+  const measured = !web.lacks('metrics');
+  if (!measured) {
+    t.diagnostic(`its memory is not measured: ${web.lacks('metrics')}`);
+  }
+  const page = await importedPage(undefined, measured);
   for (const list of refused) {
     const file = list.file();
     await giveAndWait(page, web.classListFile());
@@ -211,15 +219,17 @@ test('a list over the page\'s limits is refused with the limits named, and nothi
     assert.equal(await summaryOf(page),
       `${list.name} 太大：這個頁面只換算 20 MB、100,000 列以內的班級名單；更大的名單請用 tesselin-cli batch 換算`);
     assert.deepEqual(await shownState(page), { rows: 0, csv: false, workbook: false }, list.name);
-    const used = await memory(page);
-    assert.ok(used.core < 64 && used.classLists < 64 && used.heap < 64, `${list.name}: ${JSON.stringify(used)} MB`);
+    if (measured) {
+      const used = await memory(page);
+      assert.ok(used.core < 64 && used.classLists < 64 && used.heap < 64, `${list.name}: ${JSON.stringify(used)} MB`);
+    }
   }
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });
 
-test('停止換算 stops a list; the next one converts', { skip: web.lacks('newDocumentScripts') }, async () => {
-  const page = await importedPage({ width: 360, height: 740 });
+test('停止換算 stops a list; the next one converts', async () => {
+  const page = await importedPage({ width: 360, height: 740 }, false);
   await giveAndWait(page, web.classListFile());
   // A disk that stalls after the file's first slice: the rest arrives only
   // once 停止換算 has been pressed, however long the driver takes to find
@@ -251,8 +261,7 @@ test('停止換算 stops a list; the next one converts', { skip: web.lacks('newD
   await page.close();
 });
 
-test('the single file, opened from file://, converts a long list a slice at a time too',
-  { skip: web.lacks('newDocumentScripts') }, async () => {
+test('the single file, opened from file://, converts a long list a slice at a time too', async () => {
   const folder = web.scratchFolder();
   const single = path.join(folder, path.basename(web.singleFile()));
   fs.copyFileSync(web.singleFile(), single);
@@ -269,6 +278,8 @@ test('the single file, opened from file://, converts a long list a slice at a ti
   await (await page.$('#class-file')).uploadFile(file);
   await page.waitForFunction(() => document.getElementById('class-summary').textContent.startsWith('已換算'),
     { timeout: 120000 });
+  // A page of the rows, not all 60,000.
+  assert.deepEqual(await shownState(page), { rows: 100, csv: true, workbook: true });
   await downloadIsBatchs(page, file);
   assert.deepEqual(page.pageErrors, []);
   await page.close();

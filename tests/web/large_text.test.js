@@ -73,9 +73,11 @@ function faults() {
     }
   }
   // Text boxes show their whole text; cells, headers, buttons and labels
-  // hold theirs.
+  // hold theirs. An inline one wraps its text rather than cutting it (and
+  // has no width of its own to measure: Firefox gives its text's width as
+  // its scrollWidth against a clientWidth of 0).
   for (const element of document.querySelectorAll('input[type="text"], td, th, button, summary, label, output, h1, h2')) {
-    if (!shown(element)) {
+    if (!shown(element) || getComputedStyle(element).display === 'inline') {
       continue;
     }
     if (element.scrollWidth > element.clientWidth + 1) {
@@ -120,15 +122,20 @@ function faults() {
 const sizes = [100, 125, 150, 200];
 const widths = [320, 360];
 for (const width of widths) {
-  test(`at ${width} px every text size fits`, { skip: web.lacks('textSize') }, async () => {
+  // The usual size in every engine, the larger ones where the engine's
+  // driver can set them.
+  test(`at ${width} px every text size fits`, async (t) => {
     const page = await web.openPage(session.browser, session.url, { width, height: 740 });
     await everythingShown(page);
-    const all = {};
     for (const size of sizes) {
-      await web.setTextSize(page, size);
-      all[size] = await page.evaluate(faults);
+      const larger = size !== 100;
+      await t.test(`${size} %`, { skip: larger && web.lacks('textSize') }, async () => {
+        if (larger) {
+          await web.setTextSize(page, size);
+        }
+        assert.deepEqual(await page.evaluate(faults), []);
+      });
     }
-    assert.deepEqual(all, Object.fromEntries(sizes.map((size) => [size, []])));
     await page.close();
   });
 }

@@ -1,8 +1,10 @@
 // Screenshots of the page after a conversion of the samples, at a phone's
 // size (412 x 915) and a desktop's (1280 x 800), for docs/, and of a site
 // that carries data files (TESSELIN_CARRIED_SITE) as it opens on a phone;
-// with --full, whole-page pictures too (and a 360 px phone at 200 % text),
-// for looking over every part. Run by
+// with --full, whole-page pictures too (a 360 px phone's result and refusal
+// box, and where the engine can set it, a 360 px phone at 200 % text), for
+// looking over every part, and what of the page's headers is broken over
+// lines at 360 px. In the engine of TESSELIN_ENGINE (support.js). Run by
 // scripts/web-screenshot: node screenshots.js OUT_DIR [--full].
 'use strict';
 
@@ -44,9 +46,36 @@ async function converted(browser, url, viewport) {
       await phone.emulateMediaType('print');
       await phone.setViewport({ width: 794, height: 1123 });
       await phone.screenshot({ path: path.join(out, 'web-print.png'), fullPage: true });
-      await phone.pdf({ path: path.join(out, 'web-print.pdf'), format: 'A4', printBackground: true });
+      if (web.lacks('pdf')) {
+        console.log(`screenshots: no web-print.pdf (${web.lacks('pdf')})`);
+      } else {
+        await phone.pdf({ path: path.join(out, 'web-print.pdf'), format: 'A4', printBackground: true });
+      }
     }
     if (full) {
+      // A small phone: the results after 開始換算, whether any header of
+      // their tables is broken over lines, and the box that refuses a score
+      // over 100.
+      const small = await converted(browser.browser, served.url, { width: 360, height: 740 });
+      await small.$eval('#score-frame', (frame) => frame.scrollIntoView());
+      await small.screenshot({ path: path.join(out, 'web-phone-360.png') });
+      await small.$eval('#point-frame', (frame) => frame.scrollIntoView());
+      await small.screenshot({ path: path.join(out, 'web-phone-360-points.png') });
+      await small.screenshot({ path: path.join(out, 'web-phone-360-full.png'), fullPage: true });
+      const broken = await small.$$eval('th', (headers) => headers.filter((header) => {
+        const range = document.createRange();
+        range.selectNodeContents(header);
+        return new Set([...range.getClientRects()].filter((rect) => rect.width > 0).map((rect) => Math.round(rect.top))).size > 1;
+      }).map((header) => header.textContent));
+      console.log(`screenshots: at 360 px ${broken.length > 0 ? `headers broken over lines: ${broken.join(' ')}` : 'no header is broken over lines'}`);
+      await web.fill(small, '國文', '101');
+      await web.press(small, '開始換算', 0);
+      await small.waitForSelector('dialog[open]');
+      await small.screenshot({ path: path.join(out, 'web-phone-360-refusal.png') });
+    }
+    if (full && web.lacks('textSize')) {
+      console.log(`screenshots: no 200 % pictures (${web.lacks('textSize')})`);
+    } else if (full) {
       // A small phone set to 200 % text: the whole page, and the results
       // as a candidate sees them after 開始換算.
       const large = await converted(browser.browser, served.url, { width: 360, height: 740 });

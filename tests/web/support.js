@@ -43,10 +43,6 @@ const gaps = {
     cpuThrottling: 'WebKitWebDriver cannot slow the CPU',
     metrics: 'WebKitWebDriver gives no JS heap size',
     fileChooser: 'WebKitWebDriver cannot catch the file chooser that a key opens',
-    // Seen: after one 下載 Excel, a click on it after another import starts
-    // no download in WebKitGTK under WebDriver, though the same click does
-    // in chromium and Firefox; not yet known whether a person's click would.
-    repeatedWorkbook: 'WebKitGTK under WebDriver starts no second workbook download after an import',
   },
 };
 
@@ -577,24 +573,23 @@ async function focusedName(page) {
     }
     return null;
   }
-  const snapshot = await page.accessibility.snapshot({ interestingOnly: false });
-  const focused = (node) => {
-    if (!node) {
+  // Chromium: the accessible object of the focused element alone, not the
+  // whole tree; the page's own (named by its title) when no element in it
+  // has the focus.
+  const cdp = await page.createCDPSession();
+  try {
+    const { result } = await cdp.send('Runtime.evaluate', {
+      expression: 'document.activeElement && document.activeElement !== document.body ? document.activeElement : document',
+    });
+    if (!result.objectId) {
       return null;
     }
-    if (node.focused) {
-      return node;
-    }
-    for (const child of node.children || []) {
-      const found = focused(child);
-      if (found) {
-        return found;
-      }
-    }
-    return null;
-  };
-  const node = focused(snapshot);
-  return node ? node.name : null;
+    const { nodes } = await cdp.send('Accessibility.getPartialAXTree', { objectId: result.objectId, fetchRelatives: false });
+    const node = nodes.find((candidate) => !candidate.ignored);
+    return node && node.name ? node.name.value : null;
+  } finally {
+    await cdp.detach();
+  }
 }
 
 // Adds data files to the page through the file input 資料檔.

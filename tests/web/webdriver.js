@@ -269,7 +269,28 @@ class ElementHandle {
   }
 
   async click(options = {}) {
-    await this.evaluate((element) => element.scrollIntoView({ block: 'center', inline: 'center' }));
+    // The page's own scrolls still pending go first (WebKit scrolls to a
+    // newly focused element at its next rendering update, which would move
+    // the page from under the pointer); then the element is brought to the
+    // middle and given a frame to settle. A frame that does not come within
+    // 100 ms is not waited for.
+    await this.evaluate((element) => new Promise((resolve) => {
+      const frame = (then) => {
+        let done = false;
+        const once = () => {
+          if (!done) {
+            done = true;
+            then();
+          }
+        };
+        requestAnimationFrame(once);
+        setTimeout(once, 100);
+      };
+      frame(() => frame(() => {
+        element.scrollIntoView({ block: 'center', inline: 'center' });
+        frame(resolve);
+      }));
+    }));
     const list = [{ type: 'pointerMove', duration: 0, origin: { [ELEMENT]: this.id }, x: 0, y: 0 }];
     for (let k = 0; k < (options.clickCount || 1); k += 1) {
       list.push({ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 });
