@@ -379,34 +379,43 @@
       controls.countKind.onclose = () => resolve(0);
     });
   }
-  // The tables module (tesselin-tables.js), loaded once, when tables are
-  // first given: the single file has its script already; the site loads it
-  // from its own folder. When it cannot be loaded, the status line says so
-  // and the next tables try again.
-  let tablesModule = null;
-  function loadTablesModule() {
-    if (!tablesModule) {
-      const script = new Promise((resolve, reject) => {
-        if (typeof createTesselinTables === 'function') {
+  // A module of the page loaded once, when it is first needed: `script`
+  // (with the .wasm of its name beside it) and its factory `factory`. The
+  // single file has its script already; the site loads it from its own
+  // folder. When it cannot be loaded (offline before the site was kept, or a
+  // fetch that failed), the promise fails with the reason, and the next call
+  // tries again. The class list's script loads its modules the same way.
+  const modules = new Map();
+  function loadModule(script, factory) {
+    if (!modules.has(script)) {
+      const offline = '可能是沒有連上網路，這個頁面也還沒存進這台裝置';
+      const loaded = new Promise((resolve, reject) => {
+        if (typeof window[factory] === 'function') {
           resolve();
           return;
         }
         const element = document.createElement('script');
-        element.src = 'tesselin-tables.js';
+        element.src = script;
         element.onload = resolve;
         element.onerror = () => {
           element.remove();
-          reject(new Error('讀不到 tesselin-tables.js，可能是沒有連上網路，這個頁面也還沒存進這台裝置'));
+          reject(new Error(`讀不到 ${script}，${offline}`));
         };
         document.head.append(element);
-      });
-      tablesModule = script.then(() => createTesselinTables({}));
-      tablesModule.catch(() => {
-        tablesModule = null;
+      }).then(() => window[factory]({}).catch((error) => {
+        throw new Error(`讀不到或無法啟動 ${script.replace(/\.js$/, '.wasm')}（${error && error.message ? error.message : error}），${offline}`);
+      }));
+      modules.set(script, loaded);
+      loaded.catch(() => {
+        modules.delete(script);
       });
     }
-    return tablesModule;
+    return modules.get(script);
   }
+  window.tesselinLoadModule = loadModule;
+  // The tables module, when tables are first given; should it not load, the
+  // status line says why.
+  const loadTablesModule = () => loadModule('tesselin-tables.js', 'createTesselinTables');
   async function makeDataFile(files) {
     const tables = [];
     for (const file of files) {
@@ -834,9 +843,37 @@
     licences.addEventListener('toggle', fetchTexts);
   }
 
+  // The core: in the site its .wasm was asked for by index.html's first
+  // script (window.tesselinWasm), and is compiled as it comes when the
+  // server says it is WebAssembly (application/wasm), else from its bytes;
+  // the single file has it inside the core's script.
+  function createCore() {
+    const asked = window.tesselinWasm;
+    if (!asked) {
+      return createTesselin({});
+    }
+    let failed = null;
+    const failure = new Promise((resolve, reject) => {
+      failed = reject;
+    });
+    const instantiateWasm = (imports, receive) => {
+      asked.then((response) => {
+        if (!response.ok) {
+          throw new Error(`tesselin.wasm: ${response.status} ${response.statusText}`);
+        }
+        const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+        return type === 'application/wasm' && WebAssembly.instantiateStreaming
+          ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      }).then((made) => receive(made.instance, made.module), failed);
+      return {};
+    };
+    return Promise.race([createTesselin({ instantiateWasm }), failure]);
+  }
+
   async function start() {
     const carried = carriedFiles();
-    core = await createTesselin({});
+    core = await createCore();
     page = new core.Page();
     setText(byId('trial-notice'), core.trialNotice());
     setText(byId('version'), core.version());
