@@ -20,9 +20,7 @@ async function everythingShown(page) {
   }
   await web.press(page, '開始換算', 0);
   await web.press(page, '開始換算', 1);
-  await page.$eval('#table-details', (details) => {
-    details.open = true;
-  });
+  await web.openTable(page);
   await web.giveClassList(page, web.classListFile());
   await page.$eval('.licences', (details) => {
     details.open = true;
