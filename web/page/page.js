@@ -843,13 +843,13 @@
     licences.addEventListener('toggle', fetchTexts);
   }
 
-  // The core: in the site its .wasm was asked for and compiled by
-  // index.html's first script (window.tesselinWasm, the compiled module),
-  // and the core is made of that module; the single file has it inside the
-  // core's script.
+  // The core: in the site its .wasm was asked for by index.html's first
+  // script (window.tesselinWasm), and is compiled as it comes when the
+  // server says it is WebAssembly (application/wasm), else from its bytes;
+  // the single file has it inside the core's script.
   function createCore() {
-    const compiled = window.tesselinWasm;
-    if (!compiled) {
+    const asked = window.tesselinWasm;
+    if (!asked) {
       return createTesselin({});
     }
     let failed = null;
@@ -857,8 +857,15 @@
       failed = reject;
     });
     const instantiateWasm = (imports, receive) => {
-      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-        .catch(failed);
+      asked.then((response) => {
+        if (!response.ok) {
+          throw new Error(`tesselin.wasm: ${response.status} ${response.statusText}`);
+        }
+        const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+        return type === 'application/wasm' && WebAssembly.instantiateStreaming
+          ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      }).then((made) => receive(made.instance, made.module), failed);
       return {};
     };
     return Promise.race([createTesselin({ instantiateWasm }), failure]);
