@@ -1,6 +1,6 @@
 // The page's binding to the core, through embind: texts in, plain
 // JavaScript objects of texts and numbers out. The page's script only puts
-// these texts into its controls and draws the picture's points.
+// these texts into its controls and inserts the picture's SVG text.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -22,6 +22,8 @@
 #include "core/grade_points.h"
 #include "core/import_texts.h"
 #include "core/picture_colours.h"
+#include "core/picture_svg.h"
+#include "core/place_layout.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
@@ -69,24 +71,13 @@ FiveTexts FiveTextsOf(const val& array) {
   return texts;
 }
 
-// Numbers as a Float64Array of their own (a copy), handed over at once.
-val Numbers(const std::vector<double>& values) {
-  const val view(emscripten::typed_memory_view(values.size(), values.data()));
-  return val::global("Float64Array").new_(view);
-}
-
-val PanelObject(const PlacePanel& panel) {
+// One panel: its heading and caption, which the page sets above it, and its
+// picture as SVG text (ScreenPanel), which the page inserts.
+val PanelObject(const PlacePicture& picture, const PlacePanel& panel) {
   val out = val::object();
   out.set("heading", Text(panel.heading));
   out.set("caption", Text(panel.caption));
-  out.set("lastYearShares", Numbers(panel.last_year_shares));
-  out.set("thisYearShares", Numbers(panel.this_year_shares));
-  out.set("band",
-          panel.band ? ArrayOf(*panel.band, [](double at) { return val(at); }) : val::null());
-  out.set("boundMarks", ArrayOf(panel.bound_marks, [](int at) { return val(at); }));
-  out.set("markerScore", panel.marker_score);
-  out.set("candidateShare", panel.candidate_share ? val(*panel.candidate_share) : val::null());
-  out.set("shareLabel", Text(panel.share_label));
+  out.set("svg", Text(PictureSvgElement(ScreenPanel(picture, panel))));
   // What the panel shows, for those who cannot see it.
   std::string description = panel.heading + " " + panel.caption;
   if (!panel.share_label.empty()) {
@@ -96,25 +87,13 @@ val PanelObject(const PlacePanel& panel) {
   return out;
 }
 
-val MarksObject(const std::vector<AxisMark>& marks) {
-  return ArrayOf(marks, [](const AxisMark& mark) {
-    val out = val::object();
-    out.set("at", mark.at);
-    out.set("text", Text(mark.text));
-    return out;
-  });
-}
-
 val PictureObject(const PlacePicture& picture) {
   val out = val::object();
   out.set("title", Text(picture.title));
   out.set("subtitle", Text(picture.subtitle));
-  out.set("panels", ArrayOf(picture.panels, PanelObject));
-  out.set("scoreAxisCaption", Text(picture.score_axis_caption));
-  out.set("shareAxisCaption", Text(picture.share_axis_caption));
-  out.set("scoreMarks", MarksObject(picture.score_marks));
-  out.set("shareMarks", MarksObject(picture.share_marks));
-  out.set("noData", Text(picture.no_data));
+  out.set("panels", ArrayOf(picture.panels, [&picture](const PlacePanel& panel) {
+            return PanelObject(picture, panel);
+          }));
   out.set("legendHeading", Text(picture.legend_heading));
   out.set("thisYearCaption", Text(picture.this_year_caption));
   out.set("lastYearCaption", Text(picture.last_year_caption));
