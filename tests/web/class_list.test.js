@@ -325,6 +325,32 @@ test('on a first visit the class list part loads when a list is given; when it c
   }
 });
 
+test('a class list script that comes after the core is ready still converts the lists given',
+  { skip: web.lacks('requests', 'bypassServiceWorker') }, async () => {
+  const page = await session.browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  let release = null;
+  const held = new Promise((resolve) => {
+    release = resolve;
+  });
+  page.on('request', async (request) => {
+    if (new URL(request.url()).pathname.endsWith('/class_list.js')) {
+      await held;
+    }
+    request.continue();
+  });
+  const loading = page.goto(session.url);
+  await page.waitForSelector('html[data-ready="true"]');
+  release();
+  await loading;
+  await importSamples(page);
+  await giveList(page, lists[0]);
+  assert.equal((await shownRows(page)).length, lists[0].rows);
+  await page.close();
+});
+
 test('a list that is no text is refused with the reason batch gives, and both downloads go off', async () => {
   const page = await web.openPage(session.browser, session.url, { width: 1280, height: 800 });
   await importSamples(page);

@@ -42,8 +42,8 @@
     }
     return lists;
   }
-  document.addEventListener('tesselin-ready', (event) => {
-    page = event.detail;
+  function ready(session) {
+    page = session;
     // A page the service worker served has the module at hand: it is made
     // ready once the page is idle, so that a list given later converts at
     // once. Otherwise (a first visit) it is fetched only when a list is
@@ -52,7 +52,14 @@
       const soon = window.requestIdleCallback || ((then) => setTimeout(then, 200));
       soon(() => loadClassLists().catch(() => {}));
     }
-  });
+  }
+  // The core may have become ready before this script ran (a deferred
+  // script runs only once its file has come).
+  if (window.tesselinPage) {
+    ready(window.tesselinPage);
+  } else {
+    document.addEventListener('tesselin-ready', (event) => ready(event.detail), { once: true });
+  }
 
   // The table shows a page of at most 100 rows, turned by 上一頁 and
   // 下一頁 (shown only for a longer list), so that a long list is drawn at

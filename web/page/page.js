@@ -819,6 +819,10 @@
     }
     showFileProblems(problems);
     refreshFiles(true);
+    // The page's session, for the scripts that run after this one however
+    // late (the class list's waits for its own file, which may still be
+    // coming when the core is ready), and the event for those already there.
+    window.tesselinPage = page;
     document.documentElement.dataset.ready = 'true';
     document.dispatchEvent(new CustomEvent('tesselin-ready', { detail: page }));
     // The files kept from an earlier visit join the listing as soon as the
