@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/loadable_module.h"
+
 // What the command-line tool needs to draw, without Qt: the kinds of file a
 // picture is rendered to, and the drawing module (tesselin-draw), which holds
 // the painting and its Qt and is loaded only by a command that draws.
@@ -47,10 +49,10 @@ inline constexpr char kDrawingEntryPoint[] = "tesselin_drawing_functions";
 // The drawing module of this program, loaded on first use and kept loaded:
 // the file tesselin-draw.so (tesselin-draw.dll on Windows) beside the
 // program, else in the installation's folder for it (lib/tesselin beside
-// bin/). Returns nullptr when there is none, it cannot be loaded, or it
-// belongs to another version, and sets `failure` to why, in Traditional
+// bin/). Gives its functions, or nullptr when there is none, it cannot be
+// loaded, or it belongs to another version, with why, in Traditional
 // Chinese, naming the file and the system's reason; a build without the
-// module says so.
-[[nodiscard]] const DrawingFunctions* LoadDrawing(std::string& failure);
+// module says so, and so does a process with too few descriptors left.
+[[nodiscard]] LoadedModule<DrawingFunctions> LoadDrawing();
 
 }  // namespace tesselin

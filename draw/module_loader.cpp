@@ -16,12 +16,11 @@ constexpr int kDrawingDescriptors = 16;
 
 }  // namespace
 
-const DrawingFunctions* LoadDrawing(std::string& failure) {
+LoadedModule<DrawingFunctions> LoadDrawing() {
   // Qt and the font library it starts end the process (abort) when they run
   // out of descriptors: a run that has too few left is refused first.
   if (!DescriptorsAvailable(kDrawingDescriptors)) {
-    failure = TooFewDescriptorsText("畫圖", kDrawingDescriptors);
-    return nullptr;
+    return {.functions = nullptr, .failure = TooFewDescriptorsText("畫圖", kDrawingDescriptors)};
   }
 #ifdef TESSELIN_DRAW_MODULE_NAME
   static constexpr LoadableModule kModule = {
@@ -33,10 +32,9 @@ const DrawingFunctions* LoadDrawing(std::string& failure) {
       .program = "tesselin-cli",
       .cannot = "無法畫圖",
   };
-  return LoadModuleOnce<DrawingFunctions>(kModule, failure);
+  return LoadModuleOnce<DrawingFunctions>(kModule);
 #else
-  failure = "這個版本的 tesselin-cli 沒有繪圖功能";
-  return nullptr;
+  return {.functions = nullptr, .failure = "這個版本的 tesselin-cli 沒有繪圖功能"};
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "runtime/open_file.h"
 #include "runtime/utf8.h"
 
 namespace tesselin {
@@ -27,35 +28,25 @@ std::unique_ptr<FieldReader> FieldReader::Open(const std::filesystem::path& path
 
 FieldReader::Opened FieldReader::OpenSayingWhy(const std::filesystem::path& path) {
   Opened opened;
-  opened.reader = OpenFile(path, opened.error);
-  return opened;
-}
-
-std::unique_ptr<FieldReader> FieldReader::OpenFile(const std::filesystem::path& path,
-                                                   std::error_code& error) {
-  error.clear();
-  const auto status = std::filesystem::status(path, error);
-  if (error) {
-    return nullptr;
+  const auto status = std::filesystem::status(path, opened.error);
+  if (opened.error) {
+    return opened;
   }
   if (std::filesystem::is_directory(status)) {
-    error = std::make_error_code(std::errc::is_a_directory);
-    return nullptr;
+    opened.error = std::make_error_code(std::errc::is_a_directory);
+    return opened;
   }
   if (!std::filesystem::is_regular_file(status)) {
-    return nullptr;
+    return opened;
   }
   errno = 0;
-#ifdef _WIN32
-  std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
+  std::FILE* file = OpenFileToRead(path);
   if (file == nullptr) {
-    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    return nullptr;
+    opened.error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    return opened;
   }
-  return std::unique_ptr<FieldReader>(new FieldReader(file, {}));
+  opened.reader.reset(new FieldReader(file, {}));
+  return opened;
 }
 
 std::unique_ptr<FieldReader> FieldReader::FromText(std::string text) {

@@ -87,8 +87,6 @@ class FieldReader {
   [[nodiscard]] std::int64_t FieldsRead() const { return fields_read_; }
 
  private:
-  static std::unique_ptr<FieldReader> OpenFile(const std::filesystem::path& path,
-                                               std::error_code& error);
   // Reads the open file `file`, or (null) `text`. C's streams rather than
   // C++'s, which would bring their locales into every program that reads a
   // file (the page's first module among them).

@@ -31,38 +31,34 @@ using ModuleEntryPoint = const void* (*)(int interface_version, const char* prog
 // (nullptr: none): what a module's entry point decides first.
 [[nodiscard]] bool ModuleServes(int asked, int built, const char* program_version);
 
-// What a module's entry point is marked with, so that it is exported.
-#ifdef _WIN32
-#define TESSELIN_MODULE_EXPORT __declspec(dllexport)
-#else
-#define TESSELIN_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
+// What a module's entry point is marked with, so that it is exported, is
+// TESSELIN_MODULE_EXPORT, which the build defines for every module
+// (tesselin_module in the root CMakeLists.txt).
+
+// What loading a module gives: its table of functions, or nullptr and why.
+template <typename Functions>
+struct LoadedModule {
+  const Functions* functions = nullptr;
+  // When `functions` is nullptr: why, in Traditional Chinese, naming the file
+  // and the system's reason.
+  std::string failure;
+};
 
 // Loads `module` on this call: the file beside the program, else in the
 // installation's folder for it, and keeps it loaded until the program ends.
-// Returns the table of functions its entry point gives, or nullptr when there
-// is no such file, it cannot be loaded, has no entry point or belongs to
-// another version; `failure` then says why in Traditional Chinese, naming
-// the file and the system's reason. Each call loads the file again: callers
-// use LoadModuleOnce.
-[[nodiscard]] const void* LoadModule(const LoadableModule& module, std::string& failure);
+// Returns the table of functions its entry point gives, or nullptr and why
+// when there is no such file, it cannot be loaded, has no entry point or
+// belongs to another version. Each call loads the file again: callers use
+// LoadModuleOnce.
+[[nodiscard]] LoadedModule<void> LoadModule(const LoadableModule& module);
 
 // LoadModule(module) on the first call for `Functions` (the module's table
-// of functions), and the same result, with its `failure`, on every later
-// call: a module is loaded once.
+// of functions), and the same result on every later call: a module is
+// loaded once.
 template <typename Functions>
-[[nodiscard]] const Functions* LoadModuleOnce(const LoadableModule& module, std::string& failure) {
-  struct Loaded {
-    const void* functions = nullptr;
-    std::string failure;
-  };
-  static const Loaded loaded = [&module] {
-    Loaded first;
-    first.functions = LoadModule(module, first.failure);
-    return first;
-  }();
-  failure = loaded.failure;
-  return static_cast<const Functions*>(loaded.functions);
+[[nodiscard]] LoadedModule<Functions> LoadModuleOnce(const LoadableModule& module) {
+  static const LoadedModule<void> loaded = LoadModule(module);
+  return {static_cast<const Functions*>(loaded.functions), loaded.failure};
 }
 
 }  // namespace tesselin

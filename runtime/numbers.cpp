@@ -288,6 +288,19 @@ std::string WholeToText(std::int64_t value) {
   return std::string(buffer.data(), result.ptr);
 }
 
+std::string GroupedWholeText(std::int64_t value) {
+  const std::string digits = WholeToText(value);
+  const std::size_t first = digits.starts_with('-') ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  for (std::size_t i = first; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0) {
+      out += ',';
+    }
+    out += digits[i];
+  }
+  return out;
+}
+
 std::string SizeText(std::uint64_t bytes) {
   constexpr std::uint64_t kKiB = std::uint64_t{1} << 10;
   constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;

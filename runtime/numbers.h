@@ -57,6 +57,11 @@ namespace tesselin {
 // Whole number to text: plain decimal digits, '-' before a negative value.
 [[nodiscard]] std::string WholeToText(std::int64_t value);
 
+// Whole number to text as a limit is told to a person: WholeToText's digits
+// in groups of three from the right, separated by ',' ("100,000",
+// "-1,234", "999").
+[[nodiscard]] std::string GroupedWholeText(std::int64_t value);
+
 // A size in bytes as a limit is told: in MiB when it is a whole number of
 // them, else in KiB when it is a whole number of those, else in bytes ("16
 // MiB", "64 KiB", "100 B").

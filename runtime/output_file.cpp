@@ -35,7 +35,7 @@ bool OutputFile::CreateTemporary() {
   return ok;
 }
 
-bool OutputFile::Open(const std::filesystem::path& target, bool hold) {
+bool OutputFile::StartOver() {
   if (open_) {
     error_ = "already open";
     return false;
@@ -47,6 +47,13 @@ bool OutputFile::Open(const std::filesystem::path& target, bool hold) {
   refusal_ = ReplaceRefusal::kNone;
   target_.clear();
   ownership_ = {};
+  return true;
+}
+
+bool OutputFile::Open(const std::filesystem::path& target, bool hold) {
+  if (!StartOver()) {
+    return false;
+  }
   const OutputPlan plan = PlanOutput(target);
   if (!plan.error.empty()) {
     return Fail(plan.error);
@@ -65,7 +72,7 @@ bool OutputFile::Open(const std::filesystem::path& target, bool hold) {
     open_ = true;
     return true;
   }
-  if (!OpenStraight(plan)) {
+  if (!OpenInPlace(plan)) {
     return false;
   }
   if (hold_ && !CreateTemporary()) {
@@ -77,14 +84,9 @@ bool OutputFile::Open(const std::filesystem::path& target, bool hold) {
 }
 
 bool OutputFile::OpenStandardOutput(bool hold) {
-  if (open_) {
-    error_ = "already open";
+  if (!StartOver()) {
     return false;
   }
-  error_.clear();
-  failed_file_.clear();
-  failed_ = false;
-  pipe_closed_ = false;
   in_place_ = true;
   hold_ = hold;
   target_fd_ = DuplicateStandardOutput();
@@ -107,7 +109,7 @@ bool OutputFile::Write(std::string_view bytes) {
     return false;
   }
   if (in_place_ && !hold_) {
-    return WriteStraight(bytes);
+    return WriteInPlace(bytes);
   }
   if (!temporary_.Write(bytes)) {
     return Fail(temporary_.Error(), temporary_.Name());
@@ -137,7 +139,7 @@ bool OutputFile::CopyHeldBytes() {
     if (got == 0) {
       return true;
     }
-    if (!WriteStraight(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) {
+    if (!WriteInPlace(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) {
       return false;
     }
     offset += static_cast<unsigned long long>(got);
@@ -193,7 +195,7 @@ bool OutputFile::Commit() {
     if (hold_) {
       ok = CopyHeldBytes();
     }
-    ok = CloseStraight(ok);
+    ok = CloseInPlace(ok);
   }
   Discard();
   return ok;

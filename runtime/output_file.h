@@ -103,18 +103,21 @@ class OutputFile {
 
  private:
   bool Fail(std::string error, const std::filesystem::path& file = {});
+  // Forgets what an earlier run left (its failure, target and refusal);
+  // false, with an error, while a file is open.
+  bool StartOver();
   bool CreateTemporary();
   // Opens the target of `plan` that is written straight (target_fd_).
-  bool OpenStraight(const OutputPlan& plan);
+  bool OpenInPlace(const OutputPlan& plan);
   // A descriptor of standard output of our own, or -1 (errno set).
   static int DuplicateStandardOutput();
-  bool WriteStraight(std::string_view bytes);
+  bool WriteInPlace(std::string_view bytes);
   bool CopyHeldBytes();
   // Renames the temporary file to the target: over it, or with `replace`
   // false only where there is none.
   bool ReplaceTarget(bool replace = true);
   // Closes a target written straight; Fail()s when closing reports a loss.
-  bool CloseStraight(bool ok);
+  bool CloseInPlace(bool ok);
   void CloseTarget();
 
   TemporaryFile temporary_;

@@ -143,8 +143,11 @@ class InputDecoder {
   [[nodiscard]] bool TakeBroken(std::uint64_t count);
 
  private:
-  std::string_view Decide(std::string_view start);
-  std::string_view Text(std::string_view bytes);
+  // The first bytes: settles the encoding by their mark (none: UTF-8 or
+  // Big5, which Finish tells), then decodes what follows the mark.
+  std::string_view DecodeFirst(std::string_view start);
+  // Bytes after the encoding is settled: UTF-16 decoded, others checked.
+  std::string_view Decode(std::string_view bytes);
   bool WellFormedUtf8() const;
 
   bool decided_ = false;

@@ -416,13 +416,13 @@ class Page {
   // successful import as `tesselin-cli batch` converts it, fed a piece at a
   // time (FeedClassList, FinishClassList). Returns null when the page is to
   // feed it, or the outcome at once: before any import, or for a list over
-  // the page's limit (kPageClassListBytes). Any list before it is dropped.
+  // the page's limit (kMaxPageClassListBytes). Any list before it is dropped.
   [[nodiscard]] val StartClassList(const std::string& name, double size) {
     class_list_.reset();
     if (!session_.Imported()) {
       return Refusal(kClassListNeedsImport);
     }
-    if (size > static_cast<double>(kPageClassListBytes)) {
+    if (size > static_cast<double>(kMaxPageClassListBytes)) {
       return Refusal(ClassListTooLargeText(IsolatedName(DisplayText(name))));
     }
     class_list_ = std::make_unique<ClassListRun>(name, session_);
@@ -637,7 +637,7 @@ class Page {
       return out;
     }
     const ClassListCounts counts = run.conversion.CountsSoFar();
-    if (run.fed > kPageClassListBytes || OverPageRows(counts)) {
+    if (run.fed > kMaxPageClassListBytes || OverPageRows(counts)) {
       return TooLarge();
     }
     out.set("csv", Bytes(run.csv.TakeBytes()));

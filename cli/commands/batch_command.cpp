@@ -46,10 +46,10 @@ constexpr std::array kBatchWrites = {FileFormat::kCsv, FileFormat::kXlsx};
 std::unique_ptr<ClassListSink> OpenSink(const BatchOptions& options, FileFormat format,
                                         OutputTarget& out, int& status) {
   if (format == FileFormat::kXlsx) {
-    std::string failure;
-    const WorkbookFunctions* workbooks = LoadWorkbooks(failure);
+    const LoadedModule<WorkbookFunctions> loaded = LoadWorkbooks();
+    const WorkbookFunctions* workbooks = loaded.functions;
     if (workbooks == nullptr) {
-      PrintError(failure);
+      PrintError(loaded.failure);
       status = kExitFailure;
       return nullptr;
     }

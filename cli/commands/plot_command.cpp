@@ -137,10 +137,10 @@ int RunPlot(const PlotOptions& options) {
     return kExitUsage;
   }
   const PictureFormat format = chosen.format;
-  std::string failure;
-  const DrawingFunctions* drawing = LoadDrawing(failure);
+  const LoadedModule<DrawingFunctions> loaded = LoadDrawing();
+  const DrawingFunctions* drawing = loaded.functions;
   if (drawing == nullptr) {
-    PrintError(failure);
+    PrintError(loaded.failure);
     return kExitFailure;
   }
   int status = kExitOk;

@@ -192,10 +192,10 @@ int RunTable(const TableOptions& options) {
   } else if (format.format == FileFormat::kCsv) {
     bytes = EquivalenceCsv(rows);
   } else if (printed) {
-    std::string failure;
-    const DrawingFunctions* drawing = LoadDrawing(failure);
+    const LoadedModule<DrawingFunctions> loaded = LoadDrawing();
+    const DrawingFunctions* drawing = loaded.functions;
     if (drawing == nullptr) {
-      PrintError(failure);
+      PrintError(loaded.failure);
       return kExitFailure;
     }
     std::optional<std::string> pdf = PdfBytes(*drawing, title, rows);

@@ -1,13 +1,10 @@
 #include "cli/io/data_folder.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <optional>
 #include <set>
 #include <system_error>
 
+#include "cli/io/system/files.h"
 #include "core/distribution_file.h"
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
@@ -35,15 +32,9 @@ std::filesystem::path WritableDataFolder(const std::string& data_dir) {
   const std::optional<std::filesystem::path> samples = SharedSamplesFolder();
   std::error_code installed_error;
   const bool installed = samples && std::filesystem::is_directory(*samples, installed_error);
-#ifdef _WIN32
-  if (program && !installed) {
+  if (program && !installed && system::MayWriteInto(*program)) {
     return *program;
   }
-#else
-  if (program && !installed && access(program->c_str(), W_OK) == 0) {
-    return *program;
-  }
-#endif
   if (const std::optional<std::filesystem::path> user = UserDataFolder()) {
     std::error_code error;
     std::filesystem::create_directories(*user, error);

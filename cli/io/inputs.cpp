@@ -6,31 +6,14 @@
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
-
 #include "cli/io/output_target.h"
+#include "cli/io/system/files.h"
 #include "runtime/errno_text.h"
+#include "runtime/open_file.h"
 #include "runtime/paths.h"
 #include "runtime/utf8.h"
 
 namespace tesselin::cli {
-namespace {
-
-void SetBinary(std::FILE* file) {
-#ifdef _WIN32
-  _setmode(_fileno(file), _O_BINARY);
-#else
-  (void)file;
-#endif
-}
-
-}  // namespace
 
 std::string InputDisplayName(std::string_view argument) {
   return DisplayText(argument == "-" ? std::string_view("標準輸入") : argument);
@@ -44,26 +27,14 @@ void InputCloser::operator()(std::FILE* file) const {
 
 InputHandle OpenInput(std::string_view name) {
   if (name == "-") {
-    SetBinary(stdin);
+    system::SetBinary(stdin);
     return InputHandle(stdin);
   }
   return OpenFileForReading(PathFromUtf8(name));
 }
 
 InputHandle OpenFileForReading(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return InputHandle(_wfopen(path.c_str(), L"rb"));
-#else
-  InputHandle file(std::fopen(path.c_str(), "rb"));
-  // A folder opens too, and only its first read would fail: it is refused
-  // here, with its cause.
-  struct stat info {};
-  if (file && fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
-    file.reset();
-    errno = EISDIR;
-  }
-  return file;
-#endif
+  return InputHandle(OpenFileToRead(path));
 }
 
 InputRead ReadInput(std::string_view argument, std::size_t limit,
@@ -93,13 +64,7 @@ InputRead ReadInput(std::string_view argument, std::size_t limit,
 
 InputBytes::InputBytes(InputHandle handle, std::string_view argument)
     : handle_(std::move(handle)), name_(InputDisplayName(argument)) {
-#ifdef _WIN32
-  seekable_ = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(handle_.get())))) ==
-              FILE_TYPE_DISK;
-#else
-  struct stat info {};
-  seekable_ = fstat(fileno(handle_.get()), &info) == 0 && S_ISREG(info.st_mode);
-#endif
+  seekable_ = system::IsSeekable(handle_.get());
 }
 
 long long InputBytes::Read(char* into, std::size_t size) {

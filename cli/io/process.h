@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+// One definition of each in cli/io/posix/process.cpp, one in
+// cli/io/windows/process.cpp.
+
 namespace tesselin::cli {
 
 // Prepares the process before any command: the handlers that remove

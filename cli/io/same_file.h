@@ -10,7 +10,8 @@ namespace tesselin::cli {
 // The first of `inputs` (UTF-8 paths, "-" for standard input) that is the
 // same file as the output `output` (a path, or empty or "-" for standard
 // output), by any path or link. Only existing regular files are compared.
-// Returns nullopt when there is none.
+// Returns nullopt when there is none. On Windows standard streams are not
+// compared. One definition in cli/io/posix/, one in cli/io/windows/.
 [[nodiscard]] std::optional<std::string> SameFileAsOutput(std::string_view output,
                                                           const std::vector<std::string>& inputs);
 

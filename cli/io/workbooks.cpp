@@ -4,7 +4,7 @@
 
 namespace tesselin::cli {
 
-const WorkbookFunctions* LoadWorkbooks(std::string& failure) {
+LoadedModule<WorkbookFunctions> LoadWorkbooks() {
 #ifdef TESSELIN_WORKBOOK_MODULE_NAME
   static constexpr LoadableModule kModule = {
       .file_name = TESSELIN_WORKBOOK_MODULE_NAME,
@@ -15,10 +15,10 @@ const WorkbookFunctions* LoadWorkbooks(std::string& failure) {
       .program = "tesselin-cli",
       .cannot = "無法寫入 .xlsx 檔，請改用 .csv",
   };
-  return LoadModuleOnce<WorkbookFunctions>(kModule, failure);
+  return LoadModuleOnce<WorkbookFunctions>(kModule);
 #else
-  failure = "這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv";
-  return nullptr;
+  return {.functions = nullptr,
+          .failure = "這個版本的 tesselin-cli 無法寫入 .xlsx 檔，請改用 .csv"};
 #endif
 }
 

@@ -272,13 +272,14 @@ std::string ClassListSummary(const ClassListCounts& counts) {
   return summary;
 }
 
-static_assert(kPageClassListBytes == 20'000'000 && kPageClassListRows == 100'000,
-              "ClassListTooLargeText names the limits");
+// The page's byte limit is told in MB of 10^6 bytes.
+static_assert(kMaxPageClassListBytes % 1'000'000 == 0, "the byte limit is a whole number of MB");
 
 std::string ClassListTooLargeText(std::string_view name) {
-  return std::string(name) +
-         " 太大：這個頁面只換算 20 MB、100,000 列以內的班級名單；更大的名單請用 tesselin-cli "
-         "batch 換算";
+  return std::string(name) + " 太大：這個頁面只換算 " +
+         WholeToText(kMaxPageClassListBytes / 1'000'000) + " MB、" +
+         GroupedWholeText(kMaxPageClassListRows) +
+         " 列以內的班級名單；更大的名單請用 tesselin-cli batch 換算";
 }
 
 namespace {
@@ -290,7 +291,7 @@ std::int64_t RowsOf(const ClassListCounts& counts) {
 }  // namespace
 
 bool OverPageRows(const ClassListCounts& counts) {
-  return RowsOf(counts) > kPageClassListRows;
+  return RowsOf(counts) > kMaxPageClassListRows;
 }
 
 std::string ClassListProgressText(const ClassListCounts& counts) {

@@ -159,8 +159,8 @@ class ClassListConversion {
 // The largest class list a page converts: its bytes, and its rows (the
 // header, candidates and blank rows), so that the rows it keeps to show
 // stay within tens of megabytes.
-inline constexpr std::int64_t kPageClassListBytes = 20'000'000;
-inline constexpr std::int64_t kPageClassListRows = 100'000;
+inline constexpr std::int64_t kMaxPageClassListBytes = 20'000'000;
+inline constexpr std::int64_t kMaxPageClassListRows = 100'000;
 
 // The message of a class list over those limits, naming it (`name` as it is
 // to be shown) and the limits: "NAME 太大：這個頁面只換算 20 MB、100,000 列以內的

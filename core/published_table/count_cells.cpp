@@ -58,10 +58,9 @@ bool IsNumberCell(std::string_view cell) {
   return StrictNumber(WithoutGroupSeparators(TypedNumberText(cell))).has_value();
 }
 
-std::optional<std::string> ReadCount(std::string_view cell, const std::string& what,
-                                     double& value) {
+CountRead ReadCount(std::string_view cell, const std::string& what) {
   if (const std::string typed = TypedNumberText(cell); typed.empty() || typed == "-") {
-    return what + "是空的；沒有考生的分數請填 0";
+    return {.value = 0, .problem = what + "是空的；沒有考生的分數請填 0"};
   }
   const std::string quoted = "「" + std::string(cell) + "」";
   const std::string text = WithoutGroupSeparators(TypedNumberText(cell));
@@ -79,28 +78,27 @@ std::optional<std::string> ReadCount(std::string_view cell, const std::string& w
   };
   if (whole.empty() || !all_digits(whole) || !all_digits(fraction)) {
     if (StrictNumber(text)) {
-      return what + quoted + "要寫成一般的整數";
+      return {.value = 0, .problem = what + quoted + "要寫成一般的整數"};
     }
-    return what + quoted + "不是數字";
+    return {.value = 0, .problem = what + quoted + "不是數字"};
   }
   if (fraction.find_first_not_of('0') != std::string_view::npos) {
-    return what + quoted + "不是整數";
+    return {.value = 0, .problem = what + quoted + "不是整數"};
   }
   const std::size_t first = whole.find_first_not_of('0');
   const std::string_view digits =
       first == std::string_view::npos ? std::string_view() : whole.substr(first);
   if (minus && !digits.empty()) {
-    return what + quoted + "是負數";
+    return {.value = 0, .problem = what + quoted + "是負數"};
   }
   std::uint64_t number = 0;
   if (!digits.empty()) {
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error != std::errc() || end != digits.data() + digits.size() || number >= kMaxTotal) {
-      return what + quoted + "太大";
+      return {.value = 0, .problem = what + quoted + "太大"};
     }
   }
-  value = static_cast<double>(number);
-  return std::nullopt;
+  return {.value = static_cast<double>(number), .problem = std::nullopt};
 }
 
 }  // namespace tesselin::published_table

@@ -32,8 +32,11 @@ inline constexpr int kNoScore = -1;
 // Reads a count cell: plain digits, digit groups of three separated by commas
 // allowed, ".0" after them allowed, below 2^53 (up to 9007199254740991) so
 // that the value is exact. `what` names the count in the problem ("57 分的國文
-// 人數"). Returns the problem, or nullopt with `value` set.
-[[nodiscard]] std::optional<std::string> ReadCount(std::string_view cell, const std::string& what,
-                                                   double& value);
+// 人數"). Returns the value, or the problem.
+struct CountRead {
+  double value = 0;                    // the count, when `problem` is not set
+  std::optional<std::string> problem;  // why the cell is no count
+};
+[[nodiscard]] CountRead ReadCount(std::string_view cell, const std::string& what);
 
 }  // namespace tesselin::published_table

@@ -150,10 +150,11 @@ std::optional<TableProblem> ReadDataRow(const PublishedTable& table, const Layou
   for (std::size_t k = 0; k < chosen.size(); ++k) {
     const std::string what = WholeToText(score) + " 分的" + SubjectText(chosen[k]->subject) +
                              (chosen[k]->kind == CountKind::kCumulative ? "累計人數" : "人數");
-    if (std::optional<std::string> problem =
-            ReadCount(CellOf(row, chosen[k]->column), what, counts.subjects[k].values[at])) {
-      return Problem(table, row.line, *problem);
+    const CountRead count = ReadCount(CellOf(row, chosen[k]->column), what);
+    if (count.problem) {
+      return Problem(table, row.line, *count.problem);
     }
+    counts.subjects[k].values[at] = count.value;
   }
   return std::nullopt;
 }

@@ -10,7 +10,7 @@
 
 namespace tesselin {
 
-bool OutputFile::OpenStraight(const OutputPlan& plan) {
+bool OutputFile::OpenInPlace(const OutputPlan& plan) {
   if (plan.descriptor >= 0) {
     target_fd_ = fcntl(plan.descriptor, F_DUPFD_CLOEXEC, 3);
   } else {
@@ -33,7 +33,7 @@ bool OutputFile::IsTerminal() const {
   return in_place_ && target_fd_ >= 0 && isatty(target_fd_) != 0;
 }
 
-bool OutputFile::WriteStraight(std::string_view bytes) {
+bool OutputFile::WriteInPlace(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(target_fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) {
@@ -55,7 +55,7 @@ bool OutputFile::WriteStraight(std::string_view bytes) {
   return true;
 }
 
-bool OutputFile::CloseStraight(bool ok) {
+bool OutputFile::CloseInPlace(bool ok) {
   if (close(target_fd_) != 0 && ok && errno != EINTR) {
     ok = Fail(ErrnoText(errno));
   }

@@ -10,7 +10,7 @@
 
 namespace tesselin {
 
-bool OutputFile::OpenStraight(const OutputPlan&) {
+bool OutputFile::OpenInPlace(const OutputPlan&) {
   // PlanOutput() writes nothing straight on Windows but standard output.
   return Fail(ErrnoText(ENOTSUP));
 }
@@ -27,7 +27,7 @@ bool OutputFile::IsTerminal() const {
   return in_place_ && target_fd_ >= 0 && _isatty(target_fd_) != 0;
 }
 
-bool OutputFile::WriteStraight(std::string_view bytes) {
+bool OutputFile::WriteInPlace(std::string_view bytes) {
   while (!bytes.empty()) {
     const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
     const int written = _write(target_fd_, bytes.data(), chunk);
@@ -42,7 +42,7 @@ bool OutputFile::WriteStraight(std::string_view bytes) {
   return true;
 }
 
-bool OutputFile::CloseStraight(bool ok) {
+bool OutputFile::CloseInPlace(bool ok) {
   if (_close(target_fd_) != 0 && ok) {
     ok = Fail(ErrnoText(errno));
   }

@@ -161,14 +161,19 @@ std::vector<BrokenFile> BrokenFiles() {
   };
 }
 
+// The file a case of a table names: its `path`, or, when it has `content`,
+// a scratch file of its own (in the folder `kind` + its name) holding it.
+template <typename Case>
+std::string CaseFile(const Case& c, const std::string& kind) {
+  if (c.content.empty()) {
+    return c.path;
+  }
+  return PathToUtf8(WriteBytes(TestFolder(kind + c.name) / "file.txt", c.content));
+}
+
 class CheckBrokenFile : public ::testing::TestWithParam<BrokenFile> {
  protected:
-  std::string PathOf(const BrokenFile& broken) {
-    if (broken.content.empty()) {
-      return broken.path;
-    }
-    return PathToUtf8(WriteBytes(TestFolder("broken_" + broken.name) / "file.txt", broken.content));
-  }
+  std::string PathOf(const BrokenFile& broken) { return CaseFile(broken, "broken_"); }
 };
 
 TEST_P(CheckBrokenFile, PlainTellsWhereAndWhy) {
@@ -384,12 +389,7 @@ std::vector<Warned> WarnedFiles() {
 
 class CheckWarnings : public ::testing::TestWithParam<Warned> {
  protected:
-  std::string PathOf(const Warned& warned) {
-    if (warned.content.empty()) {
-      return warned.path;
-    }
-    return PathToUtf8(WriteBytes(TestFolder("warned_" + warned.name) / "file.txt", warned.content));
-  }
+  std::string PathOf(const Warned& warned) { return CaseFile(warned, "warned_"); }
 };
 
 TEST_P(CheckWarnings, JsonListsEachWarning) {

@@ -3,13 +3,8 @@
 
 #include "draw/drawing.h"
 
-#ifdef _WIN32
-#define TESSELIN_DRAW_EXPORT __declspec(dllexport)
-#else
-#define TESSELIN_DRAW_EXPORT __attribute__((visibility("default")))
-#endif
-
-extern "C" TESSELIN_DRAW_EXPORT const void* tesselin_drawing_functions(
+// TESSELIN_MODULE_EXPORT comes from the build, as for every module.
+extern "C" TESSELIN_MODULE_EXPORT const void* tesselin_drawing_functions(
     int /*interface_version*/, const char* /*program_version*/) {
   return nullptr;
 }

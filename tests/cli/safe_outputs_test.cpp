@@ -333,7 +333,7 @@ std::string TableBytes() {
   return plain.out;
 }
 
-TEST(StraightTargets, DevicesFifosAndDescriptorsAreWrittenNeverReplaced) {
+TEST(InPlaceTargets, DevicesFifosAndDescriptorsAreWrittenNeverReplaced) {
   const std::string table = TableBytes();
   const Scratch scratch("straight");
   const fs::path& folder = scratch.folder;
@@ -465,7 +465,7 @@ TEST(StraightTargets, DevicesFifosAndDescriptorsAreWrittenNeverReplaced) {
 }
 
 // A workbook to a FIFO reaches it whole, after the workbook is finished.
-TEST(StraightTargets, AWorkbookReachesAFifoWhole) {
+TEST(InPlaceTargets, AWorkbookReachesAFifoWhole) {
   const Scratch scratch("workbook-fifo");
   const std::string in = PathToUtf8(WriteBytes(scratch.folder / "in.csv", ClassText(50)));
   const fs::path fifo = scratch.folder / "class.xlsx";
@@ -485,7 +485,7 @@ TEST(StraightTargets, AWorkbookReachesAFifoWhole) {
 }
 
 // An output that is an input is refused through a descriptor link too.
-TEST(StraightTargets, ADescriptorThatIsTheInputIsRefused) {
+TEST(InPlaceTargets, ADescriptorThatIsTheInputIsRefused) {
   const fs::path folder = TestFolder("descriptor-input");
   const std::string klass = ClassText(3);
   const std::string in = PathToUtf8(WriteBytes(folder / "class.csv", klass));

@@ -122,22 +122,6 @@ std::size_t NonEmptyLines(std::string_view text, std::size_t& longest) {
   return count;
 }
 
-// `text` (which holds no carriage return) with its line feeds made carriage
-// returns: all of them, or every other one where no line feed follows.
-std::string WithCarriageReturns(std::string_view text, bool every_other) {
-  std::string out(text);
-  bool turn = true;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\n') {
-      if (!every_other || (turn && (i + 1 == out.size() || out[i + 1] != '\n'))) {
-        out[i] = '\r';
-      }
-      turn = !turn;
-    }
-  }
-  return out;
-}
-
 // Counts what the pass hands over.
 class CountingSink : public ClassListSink {
  public:

@@ -63,22 +63,6 @@ bool SameField(const Field& a, const Field& b) {
   return a.text == b.text && a.number == b.number && a.line == b.line && a.quoted == b.quoted;
 }
 
-// `text` (which holds no carriage return) with its line feeds made carriage
-// returns: all of them, or every other one where no line feed follows.
-std::string WithCarriageReturns(const std::string& text, bool every_other) {
-  std::string out = text;
-  bool turn = true;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\n') {
-      if (!every_other || (turn && (i + 1 == out.size() || out[i + 1] != '\n'))) {
-        out[i] = '\r';
-      }
-      turn = !turn;
-    }
-  }
-  return out;
-}
-
 // The same field, but for its line ends: a field may hold the line end of a
 // quoted line break.
 bool SameButLineEnds(Field a, Field b) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace tesselin::fuzz {
@@ -49,5 +50,22 @@ class Bytes {
   const unsigned char* data_;
   std::size_t size_;
 };
+
+// `text` (which holds no carriage return) with its line feeds made carriage
+// returns: all of them, or every other one, where no line feed follows (a
+// CR LF would be one line end where there were two).
+inline std::string WithCarriageReturns(std::string_view text, bool every_other) {
+  std::string out(text);
+  bool turn = true;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      if (!every_other || (turn && (i + 1 == out.size() || out[i + 1] != '\n'))) {
+        out[i] = '\r';
+      }
+      turn = !turn;
+    }
+  }
+  return out;
+}
 
 }  // namespace tesselin::fuzz

@@ -94,23 +94,6 @@ std::optional<std::vector<PublishedTable>> ReadTables(std::string_view rest, std
   return tables;
 }
 
-// `text` (which holds no carriage return) with its line feeds made carriage
-// returns: all of them, or every other one, where no line feed follows (a
-// CR LF would be one line end where there were two).
-std::string WithCarriageReturns(std::string_view text, bool every_other) {
-  std::string out(text);
-  bool turn = true;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\n') {
-      if (!every_other || (turn && (i + 1 == out.size() || out[i + 1] != '\n'))) {
-        out[i] = '\r';
-      }
-      turn = !turn;
-    }
-  }
-  return out;
-}
-
 void Run(Bytes input) {
   const auto choice = input.Take<std::uint8_t>();
   const CountKind declared = choice % 3 == 0   ? CountKind::kUnknown

@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tesselin {
 namespace {
@@ -105,6 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DoubleToTextTest, NonFiniteValuesNeverReadBackAsNumbers) {
   for (const double v : {kInf, -kInf, std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_FALSE(StrictNumber(DoubleToText(v)).has_value());
+  }
+}
+
+TEST(GroupedWholeTextTest, GroupsOfThreeFromTheRight) {
+  const std::vector<std::pair<std::int64_t, std::string>> cases = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {100000, "100,000"},
+      {1234567, "1,234,567"},
+      {-1, "-1"},
+      {-1234, "-1,234"},
+      {-100000, "-100,000"},
+      {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(GroupedWholeText(value), text) << value;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <optional>
+#include <utility>
 
 #include "tests/support/process.h"
 #include "tests/support/window_driver.h"
@@ -88,20 +89,6 @@ void WorkflowTest::initTestCase() {
   const QByteArray last_year = Fixture("1學年度原始成績(例題群).txt");
   const QByteArray this_year = Fixture("2學年度原始成績(例題群).txt");
   QVERIFY(!last_year.isEmpty() && !this_year.isEmpty());
-  QVERIFY(
-      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("1學年度原始成績(例題群).txt"),
-                                     last_year.toStdString())
-           .empty());
-  QVERIFY(
-      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("2學年度原始成績(例題群).txt"),
-                                     this_year.toStdString())
-           .empty());
-  // A last-year file whose Specialty1 counts are all 0 (its top score does
-  // not exist) and whose Specialty2 count is at score 0 only.
-  QVERIFY(!tesselin::testing::WriteBytes(
-               dir_ / tesselin::PathFromUtf8("1學年度原始成績(匯入例題群).txt"),
-               Fixture("1學年度原始成績(匯入例題群).txt").toStdString())
-               .empty());
   // A this-year file whose subjects top at 91, 92, 93 and 94; Specialty2
   // has no examinee at all.
   QByteArray tops;
@@ -111,31 +98,30 @@ void WorkflowTest::initTestCase() {
       tops += k < 4 ? "," : "\n";
     }
   }
-  QVERIFY(!tesselin::testing::WriteBytes(
-               dir_ / tesselin::PathFromUtf8("2學年度原始成績(匯入例題群).txt"), tops.toStdString())
-               .empty());
   // The last-year file ends one field short of the 505.
   QByteArray short_text = last_year;
   short_text.chop(QByteArrayLiteral(",0\n").size());
   short_text += "\n";
-  QVERIFY(
-      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("1學年度原始成績(短檔群).txt"),
-                                     short_text.toStdString())
-           .empty());
-  QVERIFY(
-      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("2學年度原始成績(短檔群).txt"),
-                                     this_year.toStdString())
-           .empty());
   // The this-year file has a word where a count should be.
   QByteArray bad = this_year;
   bad.replace(0, 1, "x");
-  QVERIFY(
-      !tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8("1學年度原始成績(錯字群).txt"),
-                                     last_year.toStdString())
-           .empty());
-  QVERIFY(!tesselin::testing::WriteBytes(
-               dir_ / tesselin::PathFromUtf8("2學年度原始成績(錯字群).txt"), bad.toStdString())
-               .empty());
+  const std::pair<const char*, QByteArray> files[] = {
+      {"1學年度原始成績(例題群).txt", last_year},
+      {"2學年度原始成績(例題群).txt", this_year},
+      // A last-year file whose Specialty1 counts are all 0 (its top score
+      // does not exist) and whose Specialty2 count is at score 0 only.
+      {"1學年度原始成績(匯入例題群).txt", Fixture("1學年度原始成績(匯入例題群).txt")},
+      {"2學年度原始成績(匯入例題群).txt", tops},
+      {"1學年度原始成績(短檔群).txt", short_text},
+      {"2學年度原始成績(短檔群).txt", this_year},
+      {"1學年度原始成績(錯字群).txt", last_year},
+      {"2學年度原始成績(錯字群).txt", bad},
+  };
+  for (const auto& [name, text] : files) {
+    QVERIFY2(!tesselin::testing::WriteBytes(dir_ / tesselin::PathFromUtf8(name), text.toStdString())
+                  .empty(),
+             name);
+  }
   folder_ = dir_.Path();
 }
 
