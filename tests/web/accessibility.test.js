@@ -55,6 +55,8 @@ for (const [width, height] of [[412, 915], [360, 740], [1280, 800]]) {
     await page.$eval('#table-details', (details) => {
       details.open = true;
     });
+    // The table is made when it is opened (its toggle event, a task later).
+    await page.waitForSelector('#equivalence tbody tr');
     assert.deepEqual(await violations(page), [], 'with the table open');
     await web.giveClassList(page, web.classListFile());
     assert.deepEqual(await violations(page), [], 'with the class list shown');
@@ -81,6 +83,8 @@ test('the page never scrolls sideways from 360 px, and every tap target is at le
     await page.$eval('#table-details', (details) => {
       details.open = true;
     });
+    // The table is made when it is opened (its toggle event, a task later).
+    await page.waitForSelector('#equivalence tbody tr');
     await web.giveClassList(page, web.longClassListFile(250));
     await page.$eval('.licences', (details) => {
       details.open = true;

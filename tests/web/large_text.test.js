@@ -23,6 +23,8 @@ async function everythingShown(page) {
   await page.$eval('#table-details', (details) => {
     details.open = true;
   });
+  // The table is made when it is opened (its toggle event, a task later).
+  await page.waitForSelector('#equivalence tbody tr');
   await web.giveClassList(page, web.classListFile());
   await page.$eval('.licences', (details) => {
     details.open = true;

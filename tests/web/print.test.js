@@ -55,6 +55,8 @@ test('the print of the result, the table and the class list', async (t) => {
   await page.$eval('#table-details', (details) => {
     details.open = true;
   });
+  // The table is made when it is opened (its toggle event, a task later).
+  await page.waitForSelector('#equivalence tbody tr');
   seen = await printed(page);
   assert.equal(seen.sideways, 0, 'the table fits the width');
   assert.deepEqual(seen.tableFoot, [notice], 'the table repeats the notice at the foot of its pages');
