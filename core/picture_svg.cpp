@@ -1,7 +1,10 @@
 #include "core/picture_svg.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -10,6 +13,86 @@
 
 namespace tesselin {
 namespace {
+
+// A positive number's significant digits and the power of ten of the first.
+struct Figures {
+  std::string digits;
+  int exponent = 0;
+};
+
+// `size` (positive, finite) correctly rounded to `count` (1 to 17)
+// significant digits.
+Figures FiguresOf(double size, int count) {
+  char buffer[32];
+  const char* end =
+      DoubleToChars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, count - 1)
+          .ptr;
+  // "d.ddde±xx", or "de±xx" for one digit.
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  Figures figures;
+  figures.digits = std::string(text.substr(0, 1));
+  if (e > 1) {
+    figures.digits += text.substr(2, e - 2);
+  }
+  const char* exponent = text.data() + e + (text[e + 1] == '+' ? 2 : 1);
+  std::from_chars(exponent, text.data() + text.size(), figures.exponent);
+  return figures;
+}
+
+// `figures` rounded to their first `count` digits, or nullopt where the
+// digits dropped are a half exactly (the number they were rounded from may
+// lie on either side of it).
+std::optional<Figures> Rounded(const Figures& figures, std::size_t count) {
+  const std::string_view dropped = std::string_view(figures.digits).substr(count);
+  const std::string half = "5" + std::string(dropped.size() - 1, '0');
+  if (dropped == half) {
+    return std::nullopt;
+  }
+  Figures out{figures.digits.substr(0, count), figures.exponent};
+  if (dropped > std::string_view(half)) {
+    std::size_t at = count;
+    while (at > 0 && out.digits[at - 1] == '9') {
+      out.digits[--at] = '0';
+    }
+    if (at == 0) {
+      out.digits.insert(out.digits.begin(), '1');
+      out.digits.pop_back();
+      ++out.exponent;
+    } else {
+      ++out.digits[at - 1];
+    }
+  }
+  return out;
+}
+
+// `figures` as SvgNumber writes them: without trailing zeros, in fixed
+// notation for a power of ten from -6 to 20, else in exponent form.
+std::string Written(Figures figures) {
+  std::string& digits = figures.digits;
+  while (digits.size() > 1 && digits.back() == '0') {
+    digits.pop_back();
+  }
+  const int exponent = figures.exponent;
+  if (exponent < -6 || exponent >= 21) {
+    std::string out = digits.substr(0, 1);
+    if (digits.size() > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    out += std::to_string(exponent < 0 ? -exponent : exponent);
+    return out;
+  }
+  if (exponent < 0) {
+    return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  const auto whole = static_cast<std::size_t>(exponent + 1);  // digits before the point
+  if (whole >= digits.size()) {
+    return digits + std::string(whole - digits.size(), '0');
+  }
+  return digits.substr(0, whole) + '.' + digits.substr(whole);
+}
 
 // Writes the attributes of one element, each ` name="value"`.
 class Element {
@@ -145,30 +228,27 @@ std::string SvgNumber(double value) {
   if (!std::isfinite(value) || value == 0) {
     return "0";
   }
-  char buffer[64];
-  // The text of `format` at `precision`, when it reads back as `value`.
-  const auto exact = [&](std::chars_format format, int precision) -> std::optional<std::string> {
-    const auto [end, error] =
-        DoubleToChars(buffer, buffer + sizeof buffer, value, format, precision);
-    const char* digits = buffer + (buffer[0] == '-' ? 1 : 0);
+  // The nearest text of 15 significant digits reads back as the value when
+  // any shorter one does (doubles lie closer together than half a step of
+  // the 15th digit), so the first of 15, 16 and 17 digits that reads back is
+  // the shortest, and the nearest of that length. The 15 and 16 are rounded
+  // from the 17 unless the 17 end in a half, where that could round twice.
+  // A subnormal value has fewer digits of its own: its shortest text is
+  // looked for from one digit up.
+  const double size = std::fabs(value);
+  const Figures seventeen = FiguresOf(size, 17);
+  const std::size_t fewest = size < std::numeric_limits<double>::min() ? 1 : 15;
+  for (std::size_t count = fewest; count <= 16; ++count) {
+    const std::optional<Figures> fewer = Rounded(seventeen, count);
+    const std::string text = Written(fewer ? *fewer : FiguresOf(size, static_cast<int>(count)));
     double back = 0;
-    if (error != std::errc() || DoubleFromChars(digits, end, back).ec != std::errc() ||
-        (value < 0 ? -back : back) != value) {
-      return std::nullopt;
-    }
-    return std::string(buffer, end);
-  };
-  for (int decimals = 0; decimals <= 17; ++decimals) {
-    if (std::optional<std::string> text = exact(std::chars_format::fixed, decimals)) {
-      return *std::move(text);
+    if (DoubleFromChars(text.data(), text.data() + text.size(), back).ec == std::errc() &&
+        back == size) {
+      return value < 0 ? "-" + text : text;
     }
   }
-  for (int decimals = 0; decimals < 17; ++decimals) {
-    if (std::optional<std::string> text = exact(std::chars_format::scientific, decimals)) {
-      return *std::move(text);
-    }
-  }
-  return *exact(std::chars_format::scientific, 16);
+  const std::string text = Written(seventeen);
+  return value < 0 ? "-" + text : text;
 }
 
 std::string SvgEscaped(std::string_view text) {

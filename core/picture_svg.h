@@ -27,11 +27,12 @@ inline constexpr char kSvgFontFamilies[] =
 // that the page sizes it and its texts take the page's face.
 [[nodiscard]] std::string PictureSvgElement(const Picture& picture);
 
-// `value` as the SVG text writes it: in fixed notation with the fewest
-// decimals (none for a whole value) that read back as the same double; for
-// one that needs more than 17 decimals or 64 characters, in exponent form
-// with the fewest digits that read back ("1e-20", "1.5e+300"); "0" for
-// negative zero, and for a value that is not finite (which no layout gives).
+// `value` as the SVG text writes it, as JavaScript's String(value) does: the
+// fewest significant digits (of 17 at the most) that read back as the same
+// double, the nearest of them where more than one would; in fixed notation
+// from 1e-6 up to 1e21 ("300", "0.1", "294.66666666666663"), in exponent
+// form outside that ("1e-20", "1.5e+300"); "0" for negative zero, and for a
+// value that is not finite (which no layout gives).
 [[nodiscard]] std::string SvgNumber(double value);
 
 // `text` made visible (VisibleText) with &, <, > and " written as XML's

@@ -112,4 +112,12 @@ class TemporaryFile {
   ReplaceRefusal refusal_ = ReplaceRefusal::kNone;
 };
 
+// The folder a library that makes temporary files of its own is to make
+// them in while it writes the temporary file `file`: empty where the C
+// library's tmpfile() serves (POSIX: the library keeps its own way), the
+// folder of `file` on Windows, where tmpfile() makes its file in the root of
+// the drive, which a user without administrator rights cannot write. One
+// definition in runtime/posix/, one in runtime/windows/.
+[[nodiscard]] std::filesystem::path LibraryScratchFolder(const std::filesystem::path& file);
+
 }  // namespace tesselin

@@ -18,12 +18,15 @@
 # beside it, file.gz (gzip -9) and
 # file.br (brotli -q 11), for a static host to send as they are.
 # The published tables' module (TABLES_JS in the site, TABLES_SINGLE_JS,
-# the wasm inlined, in the single file) joins both as the workbook's does.
-# CORE_JS, WORKBOOK_JS and TABLES_JS are the site's modules as linked (the .wasm beside
+# the wasm inlined, in the single file) joins both as the workbook's does,
+# and with CLASS_LIST on the class list's module (CLASS_LIST_JS,
+# CLASS_LIST_SINGLE_JS) too.
+# CORE_JS, WORKBOOK_JS, TABLES_JS and CLASS_LIST_JS are the site's modules as linked (the .wasm beside
 # each); they are copied when SITE_DIR is not where they were linked.
 # Run with cmake -DPAGE_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
 # -DCORE_JS=... -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=...
 # -DWORKBOOK_JS=... -DWORKBOOK_SINGLE_JS=... -DTABLES_JS=... -DTABLES_SINGLE_JS=...
+# -DCLASS_LIST_JS=... -DCLASS_LIST_SINGLE_JS=...
 # -DDATA=... -DGZIP=... -DBROTLI=...
 # -DLICENCE=LICENSE -DNOTICES=packaging/THIRD-PARTY-NOTICES.txt
 # -DLGPL=packaging/licenses/LGPL-2.1 -P assemble_page.cmake.
@@ -51,6 +54,9 @@ function(copy_module script)
 endfunction()
 copy_module("${CORE_JS}")
 copy_module("${TABLES_JS}")
+if(CLASS_LIST)
+  copy_module("${CLASS_LIST_JS}")
+endif()
 if(WORKBOOK)
   copy_module("${WORKBOOK_JS}")
 endif()
@@ -188,7 +194,7 @@ if(CLASS_LIST)
                  "<script defer src=\"page.js\"></script>\n<script defer src=\"class_list.js\"></script>\n"
                  page "${page}")
   file(COPY_FILE "${PAGE_DIR}/class_list.js" "${SITE_DIR}/class_list.js" ONLY_IF_DIFFERENT)
-  list(APPEND site_files class_list.js)
+  list(APPEND site_files class_list.js tesselin-class-list.js tesselin-class-list.wasm)
 else()
   string(REPLACE "  <!--class-list-->\n" "" page "${page}")
 endif()
@@ -253,7 +259,11 @@ if(WORKBOOK)
   file(READ "${WORKBOOK_SINGLE_JS}" workbook_script)
 endif()
 file(READ "${TABLES_SINGLE_JS}" tables_script)
-foreach(script core_script page_script workbook_script tables_script)
+set(class_list_module_script "")
+if(CLASS_LIST)
+  file(READ "${CLASS_LIST_SINGLE_JS}" class_list_module_script)
+endif()
+foreach(script core_script page_script workbook_script tables_script class_list_module_script)
   string(TOLOWER "${${script}}" lower)
   string(FIND "${lower}" "</script" at)
   if(NOT at EQUAL -1)
@@ -278,12 +288,18 @@ string(REPLACE "<link rel=\"stylesheet\" href=\"tesselin.css\">" "<style>\n${sty
                "${single}")
 # The scripts run at the end of the body, where the page above them is
 # there already, and the wasm needs no fetching.
-string(REPLACE "<link rel=\"preload\" href=\"tesselin.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n"
-               "" single "${single}")
+string(REGEX REPLACE "<script>\n// The core's WebAssembly, asked for[^<]*</script>\n" "" single "${single}")
+string(FIND "${single}" "'tesselin.wasm'" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the single file still asks for the core's wasm")
+endif()
 string(REPLACE "<script defer src=\"tesselin.js\"></script>\n" "" single "${single}")
 string(REPLACE "<script defer src=\"page.js\"></script>\n" "" single "${single}")
 string(REPLACE "<script defer src=\"class_list.js\"></script>\n" "" single "${single}")
 set(inline_scripts "<script>\n${core_script}\n</script>\n")
+if(CLASS_LIST)
+  string(APPEND inline_scripts "<script>\n${class_list_module_script}\n</script>\n")
+endif()
 if(WORKBOOK)
   string(APPEND inline_scripts "<script>\n${workbook_script}\n</script>\n")
 endif()
@@ -291,7 +307,8 @@ string(APPEND inline_scripts "<script>\n${tables_script}\n</script>\n")
 string(APPEND inline_scripts "<script>\n${page_script}</script>")
 string(REPLACE "<!--inline-scripts-->" "${carried_list_single}${inline_scripts}" single "${single}")
 foreach(left tesselin.css tesselin.js page.js class_list.js tesselin.wasm manifest.webmanifest
-             tesselin-workbook.js tesselin-workbook.wasm tesselin-tables.js tesselin-tables.wasm)
+             tesselin-workbook.js tesselin-workbook.wasm tesselin-tables.js tesselin-tables.wasm
+             tesselin-class-list.js tesselin-class-list.wasm)
   string(FIND "${single}" "\"${left}\"" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the single file still names ${left}")

@@ -1,6 +1,6 @@
 // The page's binding to the core, through embind: texts in, plain
 // JavaScript objects of texts and numbers out. The page's script only puts
-// these texts into its controls and draws the picture's points.
+// these texts into its controls and inserts the picture's SVG text.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,15 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/batch/class_list.h"
-#include "core/batch/csv_row_sink.h"
-#include "core/batch/shown_rows.h"
 #include "core/data_listing.h"
 #include "core/equivalence_table.h"
 #include "core/file_warnings.h"
 #include "core/grade_points.h"
 #include "core/import_texts.h"
 #include "core/picture_colours.h"
+#include "core/picture_svg.h"
+#include "core/place_layout.h"
 #include "core/place_picture.h"
 #include "core/rank_conversion.h"
 #include "core/result_texts.h"
@@ -73,24 +71,13 @@ FiveTexts FiveTextsOf(const val& array) {
   return texts;
 }
 
-// Numbers as a Float64Array of their own (a copy), handed over at once.
-val Numbers(const std::vector<double>& values) {
-  const val view(emscripten::typed_memory_view(values.size(), values.data()));
-  return val::global("Float64Array").new_(view);
-}
-
-val PanelObject(const PlacePanel& panel) {
+// One panel: its heading and caption, which the page sets above it, and its
+// picture as SVG text (ScreenPanel), which the page inserts.
+val PanelObject(const PlacePicture& picture, const PlacePanel& panel) {
   val out = val::object();
   out.set("heading", Text(panel.heading));
   out.set("caption", Text(panel.caption));
-  out.set("lastYearShares", Numbers(panel.last_year_shares));
-  out.set("thisYearShares", Numbers(panel.this_year_shares));
-  out.set("band",
-          panel.band ? ArrayOf(*panel.band, [](double at) { return val(at); }) : val::null());
-  out.set("boundMarks", ArrayOf(panel.bound_marks, [](int at) { return val(at); }));
-  out.set("markerScore", panel.marker_score);
-  out.set("candidateShare", panel.candidate_share ? val(*panel.candidate_share) : val::null());
-  out.set("shareLabel", Text(panel.share_label));
+  out.set("svg", Text(PictureSvgElement(ScreenPanel(picture, panel))));
   // What the panel shows, for those who cannot see it.
   std::string description = panel.heading + " " + panel.caption;
   if (!panel.share_label.empty()) {
@@ -100,25 +87,13 @@ val PanelObject(const PlacePanel& panel) {
   return out;
 }
 
-val MarksObject(const std::vector<AxisMark>& marks) {
-  return ArrayOf(marks, [](const AxisMark& mark) {
-    val out = val::object();
-    out.set("at", mark.at);
-    out.set("text", Text(mark.text));
-    return out;
-  });
-}
-
 val PictureObject(const PlacePicture& picture) {
   val out = val::object();
   out.set("title", Text(picture.title));
   out.set("subtitle", Text(picture.subtitle));
-  out.set("panels", ArrayOf(picture.panels, PanelObject));
-  out.set("scoreAxisCaption", Text(picture.score_axis_caption));
-  out.set("shareAxisCaption", Text(picture.share_axis_caption));
-  out.set("scoreMarks", MarksObject(picture.score_marks));
-  out.set("shareMarks", MarksObject(picture.share_marks));
-  out.set("noData", Text(picture.no_data));
+  out.set("panels", ArrayOf(picture.panels, [&picture](const PlacePanel& panel) {
+            return PanelObject(picture, panel);
+          }));
   out.set("legendHeading", Text(picture.legend_heading));
   out.set("thisYearCaption", Text(picture.this_year_caption));
   out.set("lastYearCaption", Text(picture.last_year_caption));
@@ -412,117 +387,17 @@ class Page {
                                  session_.LastYearPart(), session_.ThisYearPart()));
   }
 
-  // A class list of `size` bytes named `name`, converted with the last
-  // successful import as `tesselin-cli batch` converts it, fed a piece at a
-  // time (FeedClassList, FinishClassList). Returns null when the page is to
-  // feed it, or the outcome at once: before any import, or for a list over
-  // the page's limit (kMaxPageClassListBytes). Any list before it is dropped.
-  [[nodiscard]] val StartClassList(const std::string& name, double size) {
-    class_list_.reset();
+  // What the last successful import was made of, for the page's other
+  // modules (the class list's, the workbook's), which import the same
+  // tables again (web/given_import.h): the import's three texts as given and
+  // both distribution files as they were read, {lastYear, thisYear, group,
+  // files: [{name, bytes}, ...]}. Null before any import has succeeded.
+  [[nodiscard]] val ImportSource() const {
     if (!session_.Imported()) {
-      return Refusal(kClassListNeedsImport);
-    }
-    if (size > static_cast<double>(kMaxPageClassListBytes)) {
-      return Refusal(ClassListTooLargeText(IsolatedName(DisplayText(name))));
-    }
-    class_list_ = std::make_unique<ClassListRun>(name, session_);
-    return val::null();
-  }
-
-  // The next piece of the list's bytes. Returns {again: true} when the list
-  // is Big5 and is to be fed again from its first byte (the CSV so far is
-  // dropped); otherwise {csv: the CSV's bytes written since, progress: the
-  // text to show}; or {outcome} when the list has ended in a failure or is
-  // over the page's limits.
-  [[nodiscard]] val FeedClassList(const val& piece) {
-    if (!class_list_ || class_list_->finished) {
-      return Ended(Refusal(""));
-    }
-    const std::string bytes = PieceOf(piece);
-    class_list_->fed += static_cast<std::int64_t>(bytes.size());
-    return Stepped(class_list_->conversion.Feed(bytes));
-  }
-
-  // The end of the list's bytes: {again: true} as FeedClassList, or
-  // {outcome}: ok (both downloads then offer this list), the summary, the
-  // captions, the number of rows (ClassListRows gives them) and the rest of
-  // the CSV with its name.
-  [[nodiscard]] val FinishClassList() {
-    if (!class_list_ || class_list_->finished) {
-      return Ended(Refusal(""));
-    }
-    ClassListRun& run = *class_list_;
-    const ClassListStep step = run.conversion.Finish();
-    if (step != ClassListStep::kGoOn) {
-      return Stepped(step);
-    }
-    const ClassListCounts& counts = run.conversion.Outcome().counts;
-    if (OverPageRows(counts)) {
-      return TooLarge();
-    }
-    const bool any = HasCandidates(counts);
-    run.ok = any && run.sinks.Commit();
-    run.finished = true;
-    val out = val::object();
-    out.set("ok", run.ok);
-    out.set("summary", Text(any ? ClassListSummary(counts)
-                                : NoCandidatesText(IsolatedName(DisplayText(run.name)))));
-    out.set("header", ArrayOf(run.shown.Captions(),
-                              [](const std::string& caption) { return Text(caption); }));
-    out.set("rowCount", static_cast<double>(run.shown.Rows().size()));
-    if (run.ok) {
-      out.set("csv", Bytes(run.csv.TakeBytes()));
-      out.set("csvName", Text(ClassListOutputName(run.name, "csv")));
-    }
-    return Ended(out);
-  }
-
-  // Stops the list being converted: its outcome, which says so.
-  [[nodiscard]] val StopClassList() {
-    const std::string name = class_list_ ? class_list_->name : std::string();
-    class_list_.reset();
-    return Refusal(ClassListStoppedText(IsolatedName(DisplayText(name))));
-  }
-
-  // The list's file could not be read (`reason` as the browser says it):
-  // the outcome, which says so.
-  [[nodiscard]] val ClassListUnread(const std::string& reason) {
-    const std::string name = class_list_ ? class_list_->name : std::string();
-    class_list_.reset();
-    return Refusal(ClassListUnreadText(IsolatedName(DisplayText(name)), DisplayText(reason)));
-  }
-
-  // The rows `from` up to `to` of the list last finished, each {cells,
-  // note}; none when there is none.
-  [[nodiscard]] val ClassListRows(double from, double to) const {
-    val out = val::array();
-    if (!class_list_ || !class_list_->finished) {
-      return out;
-    }
-    const std::vector<ShownRow>& rows = class_list_->shown.Rows();
-    const auto first = static_cast<std::size_t>(std::max(0.0, from));
-    const auto last = std::min(rows.size(), static_cast<std::size_t>(std::max(0.0, to)));
-    for (std::size_t k = first; k < last; ++k) {
-      val item = val::object();
-      item.set("cells", ArrayOf(rows[k].cells, [](const std::string& cell) { return Text(cell); }));
-      item.set("note", rows[k].noted);
-      out.call<void>("push", item);
-    }
-    return out;
-  }
-
-  // The last class list that converted and the import it was converted
-  // with, for the page's workbook module (web/workbook_binding.cpp), which
-  // imports the same files and converts the list again: its name, the
-  // import's texts and files; the page adds the list's bytes (classList)
-  // from the file it read. Null when there is none.
-  [[nodiscard]] val ClassListSource() const {
-    if (!class_list_ || !class_list_->ok) {
       return val::null();
     }
-    const PageSession::ImportSource& source = class_list_->source;
+    const PageSession::ImportSource& source = session_.Source();
     val out = val::object();
-    out.set("name", Text(class_list_->name));
     out.set("lastYear", Text(source.last_year_text));
     out.set("thisYear", Text(source.this_year_text));
     out.set("group", Text(source.group_text));
@@ -601,83 +476,10 @@ class Page {
            "），不必另外加入，離線也能匯入。";
   }
 
-  // The outcome of a class list that did not convert: its message, no
-  // rows, both downloads off.
-  [[nodiscard]] static val Refusal(const std::string& summary) {
-    val out = val::object();
-    out.set("ok", false);
-    out.set("summary", Text(summary));
-    out.set("header", val::array());
-    out.set("rowCount", 0);
-    return out;
-  }
-  [[nodiscard]] static val Ended(const val& outcome) {
-    val out = val::object();
-    out.set("outcome", outcome);
-    return out;
-  }
-  [[nodiscard]] val TooLarge() {
-    const std::string name = class_list_->name;
-    class_list_.reset();
-    return Ended(Refusal(ClassListTooLargeText(IsolatedName(DisplayText(name)))));
-  }
-  // What a step of the conversion gives the page (FeedClassList).
-  [[nodiscard]] val Stepped(ClassListStep step) {
-    ClassListRun& run = *class_list_;
-    if (step == ClassListStep::kFailed) {
-      const ClassListOutcome& outcome = run.conversion.Outcome();
-      const std::string why =
-          outcome.failure == ClassListFailure::kRefused ? outcome.refusal : run.sinks.Error();
-      class_list_.reset();
-      return Ended(Refusal(why));
-    }
-    val out = val::object();
-    if (step == ClassListStep::kFromStart) {
-      out.set("again", true);
-      return out;
-    }
-    const ClassListCounts counts = run.conversion.CountsSoFar();
-    if (run.fed > kMaxPageClassListBytes || OverPageRows(counts)) {
-      return TooLarge();
-    }
-    out.set("csv", Bytes(run.csv.TakeBytes()));
-    out.set("progress", Text(ClassListProgressText(counts)));
-    return out;
-  }
-  // The bytes of a Uint8Array, copied at once.
-  [[nodiscard]] static std::string PieceOf(const val& piece) {
-    std::string bytes(piece["length"].as<std::size_t>(), '\0');
-    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
-        .call<void>("set", piece);
-    return bytes;
-  }
-
-  // A class list being converted, or the last one converted: the
-  // conversion with its sinks (the CSV, handed to the page a piece at a
-  // time, and the rows to show), and the import it is converted with.
-  struct ClassListRun {
-    ClassListRun(std::string list_name, const PageSession& session)
-        : name(std::move(list_name)),
-          source(session.Source()),
-          table(session.Tables(), session.ImportedTopScores()) {}
-    std::string name;
-    PageSession::ImportSource source;
-    EquivalenceTable table;
-    StringTarget csv;
-    CsvRowSink csv_rows{csv, CsvLayout{}};
-    ShownRows shown;
-    BothSinks sinks{csv_rows, shown};
-    ClassListConversion conversion{table, sinks, HeaderRule::kByCaptions};
-    std::int64_t fed = 0;
-    bool finished = false;
-    bool ok = false;
-  };
-
   PageSession session_;
   bool samples_written_ = false;
   // The files that came with the site: name, and the bytes they came with.
   std::map<std::string, std::string> carried_;
-  std::unique_ptr<ClassListRun> class_list_;
 };
 
 std::string TrialNotice() {
@@ -706,13 +508,7 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("convertGradePoints", &Page::ConvertGradePointBoxes)
       .function("tableTitle", &Page::TableTitle)
       .function("table", &Page::Table)
-      .function("startClassList", &Page::StartClassList)
-      .function("feedClassList", &Page::FeedClassList)
-      .function("finishClassList", &Page::FinishClassList)
-      .function("stopClassList", &Page::StopClassList)
-      .function("classListUnread", &Page::ClassListUnread)
-      .function("classListRows", &Page::ClassListRows)
-      .function("classListSource", &Page::ClassListSource)
+      .function("importSource", &Page::ImportSource)
       .function("memoryBytes", &Page::MemoryBytes);
   emscripten::function("trialNotice", &tesselin::web::TrialNotice);
   emscripten::function("version", &tesselin::ProgramVersion);

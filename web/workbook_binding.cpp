@@ -1,10 +1,10 @@
 // The page's workbook module, loaded only when 下載 Excel is first pressed:
 // the class list the page converted, converted again from the same bytes
 // and the same two distribution files (imported here as the page imported
-// them) into the workbook `tesselin-cli batch -o NAME.xlsx` writes, through
+// them, ImportGiven) into the workbook `tesselin-cli batch -o NAME.xlsx` writes, through
 // libxlsxwriter in the module's in-memory file system, read back before its
-// bytes are given. The page's script hands over what the main module's
-// classListSource() gave, unchanged.
+// bytes are given. The page's script hands over what the class list module's
+// source() gave, unchanged.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -19,11 +19,10 @@
 #include "core/batch/class_list.h"
 #include "core/batch/workbook_sink.h"
 #include "core/equivalence_table.h"
-#include "core/import.h"
 #include "core/import_texts.h"
 #include "core/score_tables.h"
-#include "runtime/paths.h"
 #include "runtime/utf8.h"
+#include "web/given_import.h"
 #include "web/js_values.h"
 
 namespace tesselin::web {
@@ -36,7 +35,7 @@ using emscripten::val;
 constexpr char kDataFolder[] = "/data";
 constexpr char kWorkbookPath[] = "/workbook/class-list.xlsx";
 
-// The workbook of `source` (what classListSource() gave): {ok, bytes, name}
+// The workbook of `source` (what the class list module's source() gave): {ok, bytes, name}
 // or {ok: false, error}, the error in Traditional Chinese as batch says it.
 val ClassListWorkbook(const val& source) {
   val out = val::object();
@@ -49,27 +48,14 @@ val ClassListWorkbook(const val& source) {
   // Emscripten's C library starts with a umask of 0777, under which the
   // workbook would be a file no one may read: a process's usual one.
   umask(022);
-  std::error_code error;
-  const std::filesystem::path data_folder = kDataFolder;
-  std::filesystem::remove_all(data_folder, error);
-  std::filesystem::create_directories(data_folder, error);
-  const val files = source["files"];
-  for (unsigned k = 0; k < files["length"].as<unsigned>(); ++k) {
-    const val file = files[k];
-    std::ofstream write(data_folder / PathFromUtf8(file["name"].as<std::string>()),
-                        std::ios::binary);
-    const std::string bytes = BytesOf(file["bytes"]);
-    write.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
   ScoreTables tables;
-  const ImportResult imported =
-      ImportTables(data_folder, source["lastYear"].as<std::string>(),
-                   source["thisYear"].as<std::string>(), source["group"].as<std::string>(), tables);
+  const ImportResult imported = ImportGiven(source, kDataFolder, tables);
   if (!imported.ok) {
     return fail(ImportFailureLine(imported.failure));
   }
   const EquivalenceTable table(tables, imported.top_scores);
   const std::filesystem::path path = kWorkbookPath;
+  std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   const std::string list = BytesOf(source["classList"]);
   MemorySource input(list);

@@ -15,6 +15,7 @@
 #include "runtime/output_file.h"
 #include "runtime/output_texts.h"
 #include "runtime/paths.h"
+#include "runtime/temporary_file.h"
 #include "runtime/text_encoding.h"
 #include "runtime/utf8.h"
 
@@ -216,13 +217,13 @@ struct WorkbookRowSink::State {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const std::string path = PathToUtf8(out.TemporaryPath());
-#ifdef _WIN32
-    // tmpfile() on Windows creates its file in the root of the drive, which a
-    // user without administrator rights cannot write: the library's own
-    // temporary files go beside the workbook instead.
-    scratch_folder = PathToUtf8(out.TemporaryPath().parent_path());
-    options.tmpdir = scratch_folder.data();
-#endif
+    // Where the system's tmpfile() cannot serve, the library's own temporary
+    // files go beside the workbook.
+    if (const std::filesystem::path scratch = LibraryScratchFolder(out.TemporaryPath());
+        !scratch.empty()) {
+      scratch_folder = PathToUtf8(scratch);
+      options.tmpdir = scratch_folder.data();
+    }
     const LibraryLinesAway away;
     errno = 0;
     workbook = workbook_new_opt(path.c_str(), &options);
@@ -282,9 +283,7 @@ struct WorkbookRowSink::State {
 
   // "無法寫入輸出檔：NAME（reason）", naming the temporary file when it is to
   // blame.
-  std::string OutputFailure() const {
-    return OutputFileFailureText(out, name);
-  }
+  std::string OutputFailure() const { return OutputFileFailureText(out, name); }
 
   std::string TooLarge() const {
     return "列數或欄數超過 Excel 工作表的上限（" + GroupedNumber(LXW_ROW_MAX) + " 列、" +
@@ -354,7 +353,7 @@ struct WorkbookRowSink::State {
   TextEncoding encoding = TextEncoding::kUtf8;
   std::string error;
   lxw_workbook* workbook = nullptr;
-  std::string scratch_folder;  // the library's temporary files (Windows)
+  std::string scratch_folder;  // the library's temporary files, where tmpfile() cannot serve
   lxw_worksheet* sheet = nullptr;
   lxw_format* bold = nullptr;
   int close_errno = 0;  // errno after the last workbook_close()

@@ -229,4 +229,8 @@ void TemporaryFile::Discard() {
   path_.clear();
 }
 
+std::filesystem::path LibraryScratchFolder(const std::filesystem::path& /*file*/) {
+  return {};
+}
+
 }  // namespace tesselin

@@ -139,4 +139,8 @@ void TemporaryFile::Discard() {
   path_.clear();
 }
 
+std::filesystem::path LibraryScratchFolder(const std::filesystem::path& file) {
+  return file.parent_path();
+}
+
 }  // namespace tesselin

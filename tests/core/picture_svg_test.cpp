@@ -20,23 +20,31 @@ struct NumberCase {
 
 class SvgNumbers : public testing::TestWithParam<NumberCase> {};
 
-TEST_P(SvgNumbers, AreTheShortestFixedTextThatReadsBack) {
+TEST_P(SvgNumbers, AreTheShortestTextThatReadsBackAsJavaScriptWritesIt) {
   EXPECT_EQ(SvgNumber(GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SvgNumbers,
-    testing::Values(NumberCase{"zero", 0, "0"}, NumberCase{"negative_zero", -0.0, "0"},
-                    NumberCase{"whole", 300, "300"}, NumberCase{"tenth", 0.1, "0.1"},
-                    NumberCase{"negative", -4.5, "-4.5"},
-                    NumberCase{"a4_width", 595.276, "595.276"},
-                    NumberCase{"third", 294.66666666666663, "294.66666666666663"},
-                    NumberCase{"sum_not_decimal", 0.1 + 0.2, "0.30000000000000004"},
-                    NumberCase{"tiny", 1e-20, "1e-20"}, NumberCase{"huge", 1.5e300, "1.5e+300"},
-                    NumberCase{"tiny_of_many_digits", 1.2345678901234567e-30,
-                               "1.2345678901234567e-30"},
-                    NumberCase{"infinity", std::numeric_limits<double>::infinity(), "0"},
-                    NumberCase{"nan", std::nan(""), "0"}),
+    testing::Values(
+        NumberCase{"zero", 0, "0"}, NumberCase{"negative_zero", -0.0, "0"},
+        NumberCase{"whole", 300, "300"}, NumberCase{"tenth", 0.1, "0.1"},
+        NumberCase{"negative", -4.5, "-4.5"}, NumberCase{"a4_width", 595.276, "595.276"},
+        NumberCase{"third", 294.66666666666663, "294.66666666666663"},
+        NumberCase{"sum_not_decimal", 0.1 + 0.2, "0.30000000000000004"},
+        NumberCase{"seventeen_digits", 158.46666666666667, "158.46666666666667"},
+        NumberCase{"smallest_fixed", 1e-6, "0.000001"}, NumberCase{"below_fixed", 9.5e-7, "9.5e-7"},
+        NumberCase{"largest_fixed", 123456789012345680000.0, "123456789012345680000"},
+        NumberCase{"above_fixed", 1e21, "1e+21"}, NumberCase{"tiny", 1e-20, "1e-20"},
+        NumberCase{"rounded_up_into_a_new_digit", 1e23, "1e+23"},
+        NumberCase{"rounded_up_but_not_back", 0.1 + 0.7, "0.7999999999999999"},
+        NumberCase{"below_one", 0.99999999999999989, "0.9999999999999999"},
+        NumberCase{"smallest", 5e-324, "5e-324"},
+        NumberCase{"largest", 1.7976931348623157e308, "1.7976931348623157e+308"},
+        NumberCase{"huge", 1.5e300, "1.5e+300"},
+        NumberCase{"tiny_of_many_digits", 1.2345678901234567e-30, "1.2345678901234567e-30"},
+        NumberCase{"infinity", std::numeric_limits<double>::infinity(), "0"},
+        NumberCase{"nan", std::nan(""), "0"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct EscapeCase {

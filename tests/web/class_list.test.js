@@ -4,7 +4,9 @@
 // its workbook (下載 Excel) holds the cells of `tesselin-cli batch -o
 // NAME.xlsx`, as tests/cli/read_back.py reads them; a list of more than 100
 // rows is shown a page of 100 at a time, and all of it is printed; when the
-// workbook part cannot be loaded, the message box says so.
+// workbook part cannot be loaded, the message box says so; the class list
+// part is loaded only when a list is first given, and when it cannot be,
+// the summary says so and the next list tries again.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -283,6 +285,44 @@ test('when the workbook part cannot be loaded, 下載 Excel says so in the messa
     assert.equal(await page.evaluate(() => document.activeElement.id), 'download-workbook');
     assert.equal(await page.$eval('#download-workbook', (button) => button.hasAttribute('aria-busy')), false);
     await page.close();
+  }
+});
+
+test('on a first visit the class list part loads when a list is given; when it cannot, the summary says so and the next list tries again',
+  { skip: web.lacks('requests', 'bypassServiceWorker') }, async () => {
+  for (const blocked of ['tesselin-class-list.js', 'tesselin-class-list.wasm']) {
+    // A first visit: a context of its own, which no service worker serves.
+    const context = await session.browser.createBrowserContext();
+    const page = await web.openPage(context, session.url, { width: 1280, height: 800 });
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    const asked = [];
+    const intercept = (request) => {
+      const name = path.basename(new URL(request.url()).pathname);
+      asked.push(name);
+      if (name === blocked) {
+        request.abort('internetdisconnected');
+      } else {
+        request.continue();
+      }
+    };
+    page.on('request', intercept);
+    await importSamples(page);
+    assert.deepEqual(asked.filter((name) => name.startsWith('tesselin-class-list')), [], 'not asked for before a list');
+    const file = path.join(web.scratchFolder(), lists[0].name);
+    fs.writeFileSync(file, lists[0].bytes());
+    await (await page.$('#class-file')).uploadFile(file);
+    await page.waitForFunction(() => document.getElementById('class-summary').textContent !== '');
+    const summary = await page.$eval('#class-summary', (element) => ({ text: element.textContent, failed: element.classList.contains('failed') }));
+    assert.match(summary.text, new RegExp(`^無法載入班級名單功能：.*${blocked.replace('.', '\\.')}`), blocked);
+    assert.equal(summary.failed, true, blocked);
+    assert.deepEqual(await page.$$eval('#download-class, #download-workbook', (buttons) => buttons.map((button) => button.disabled)),
+      [true, true], blocked);
+    page.off('request', intercept);
+    await page.setRequestInterception(false);
+    await giveList(page, lists[0]);
+    assert.equal((await shownRows(page)).length, lists[0].rows, `${blocked}: the next list converts`);
+    await context.close();
   }
 });
 

@@ -54,9 +54,9 @@ function* candidates(count, header = true) {
 }
 
 // A page with the samples imported, which records whether the class list's
-// progress was ever shown and gives the test the page's core (unless
-// `watched` is false: a script before the page's own, which not every
-// engine's driver can run).
+// progress was ever shown and gives the test the page's core and its class
+// list module (unless `watched` is false: a script before the page's own,
+// which not every engine's driver can run).
 async function importedPage(viewport = { width: 1280, height: 800 }, watched = true) {
   const page = await session.browser.newPage();
   page.pageErrors = [];
@@ -65,6 +65,9 @@ async function importedPage(viewport = { width: 1280, height: 800 }, watched = t
     await page.evaluateOnNewDocument(() => {
       document.addEventListener('tesselin-ready', (event) => {
         window.testCore = event.detail;
+      });
+      document.addEventListener('tesselin-class-lists', (event) => {
+        window.testClassLists = event.detail;
       });
       document.addEventListener('DOMContentLoaded', () => {
         const progress = document.getElementById('class-progress');
@@ -112,13 +115,14 @@ function shownState(page) {
   }));
 }
 
-// The memory the page has taken: its JS heap and its core's WebAssembly
-// memory (which only grows), in MB.
+// The memory the page has taken: its JS heap, and the WebAssembly memory
+// (which only grows) of its core and of its class list module, in MB.
 async function memory(page) {
   const metrics = await page.metrics();
   return {
     heap: metrics.JSHeapUsedSize / 1e6,
     core: (await page.evaluate(() => window.testCore.memoryBytes())) / 1e6,
+    classLists: (await page.evaluate(() => window.testClassLists.ClassLists.memoryBytes())) / 1e6,
   };
 }
 
@@ -167,7 +171,7 @@ test('a long list converts a slice at a time, shows its progress, and downloads 
     // Loosely: far less than the tens of bytes per byte of the list that
     // reading it whole took.
     const used = await memory(page);
-    assert.ok(used.core < 160 && used.heap < 120, `${list.name}: ${JSON.stringify(used)} MB`);
+    assert.ok(used.core < 160 && used.classLists < 160 && used.heap < 120, `${list.name}: ${JSON.stringify(used)} MB`);
   }
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   assert.deepEqual(page.pageErrors, []);
@@ -217,7 +221,7 @@ test('a list over the page\'s limits is refused with the limits named, and nothi
     assert.deepEqual(await shownState(page), { rows: 0, csv: false, workbook: false }, list.name);
     if (measured) {
       const used = await memory(page);
-      assert.ok(used.core < 64 && used.heap < 64, `${list.name}: ${JSON.stringify(used)} MB`);
+      assert.ok(used.core < 64 && used.classLists < 64 && used.heap < 64, `${list.name}: ${JSON.stringify(used)} MB`);
     }
   }
   assert.deepEqual(page.pageErrors, []);

@@ -224,6 +224,27 @@ test('the picture shows each subject as plot draws it', async () => {
   }
   const curves = await page.$$eval('#picture polyline', (lines) => lines.map((line) => line.getAttribute('points').split(' ').length));
   assert.deepEqual(curves, Array(10).fill(101));
+  // Each panel is the core's SVG, drawn on the page (its curves span the
+  // plot's 240 units) and named for those who cannot see it; its share
+  // label is plot's.
+  const shown = await page.$$eval('#picture figure svg', (pictures) => pictures.map((picture) => ({
+    namespace: picture.namespaceURI,
+    role: picture.getAttribute('role'),
+    label: picture.getAttribute('aria-label'),
+    width: Math.round(picture.querySelector('polyline').getBBox().width),
+    texts: [...picture.querySelectorAll('text')].map((text) => text.textContent),
+  })));
+  assert.equal(shown.length, 5);
+  shown.forEach((panel, k) => {
+    const caption = `${web.subjects[k]} ${panels[k].slice(web.subjects[k].length)}`;
+    assert.equal(panel.namespace, 'http://www.w3.org/2000/svg');
+    assert.equal(panel.role, 'img');
+    assert.ok(panel.label.startsWith(`${caption}，今年前 `), panel.label);
+    assert.equal(panel.width, 240);
+    const share = panel.label.slice(caption.length + 1);
+    assert.ok(panel.texts.includes(share), `panel ${k} shows ${share}`);
+    assert.ok(svg.includes(`>${share}</text>`), `plot draws ${share}`);
+  });
   await page.close();
 });
 

@@ -15,6 +15,17 @@ const web = require('./support');
 
 const session = web.useSiteAndBrowser(before, after);
 
+test('a first visit asks for the core\'s WebAssembly once', async () => {
+  // A context of its own: nothing cached, no service worker.
+  const context = await session.browser.createBrowserContext();
+  const page = await web.openPage(context, session.url);
+  const asked = await page.evaluate(() => performance.getEntriesByType('resource')
+    .map((entry) => new URL(entry.name).pathname.split('/').pop()).filter((name) => name.endsWith('.wasm')));
+  assert.deepEqual(asked, ['tesselin.wasm']);
+  assert.deepEqual(page.pageErrors, []);
+  await context.close();
+});
+
 test('the samples are said to be invented, and where real data files come from', async () => {
   const page = await web.openPage(session.browser, session.url);
   const year = await page.$eval('#year-frame', (frame) => frame.textContent);

@@ -1,14 +1,16 @@
 // The class list: a file picked or dropped goes to the batch library
-// (core/batch, through the binding's startClassList, feedClassList and
-// finishClassList) a slice at a time, so that a long list never lies in
-// memory whole; a list that takes more than a moment shows its progress and
-// 停止換算. The page shows the rows the library gives back (a page of them
-// at a time, classListRows), marks those with a 備註, and downloads the CSV
-// the library wrote, which is what tesselin-cli batch writes. A new list
-// empties the table and turns both downloads off until it has converted, so
-// that a download is always of the list shown. 下載 Excel loads the
-// workbook module (tesselin-workbook.js, with libxlsxwriter) the first time
-// it is pressed, and hands it what the core gives as the list's source with
+// (core/batch, in the class list module tesselin-class-list.js, loaded when
+// a list is first given, through its start, feed and finish) a slice at a
+// time, with what the first module gives as its last import
+// (importSource), so that a long list never lies in memory whole; a list
+// that takes more than a moment shows its progress and 停止換算. The page
+// shows the rows the library gives back (a page of them at a time, rows),
+// marks those with a 備註, and downloads the CSV the library wrote, which is
+// what tesselin-cli batch writes. A new list empties the table and turns
+// both downloads off until it has converted, so that a download is always
+// of the list shown. 下載 Excel loads the workbook module
+// (tesselin-workbook.js, with libxlsxwriter) the first time it is pressed,
+// and hands it what the class list module gives as the list's source with
 // the file's bytes; the workbook is what tesselin-cli batch -o NAME.xlsx
 // writes.
 'use strict';
@@ -29,8 +31,27 @@
   // the file it was read from.
   let written = null;
   let page = null;
+  // The class list module's lists, once it has loaded (ClassLists).
+  let lists = null;
+  async function loadClassLists() {
+    const module = await window.tesselinLoadModule('tesselin-class-list.js', 'createTesselinClassList');
+    if (!lists) {
+      lists = new module.ClassLists();
+      // The module, for whoever waits for it.
+      document.dispatchEvent(new CustomEvent('tesselin-class-lists', { detail: module }));
+    }
+    return lists;
+  }
   document.addEventListener('tesselin-ready', (event) => {
     page = event.detail;
+    // A page the service worker served has the module at hand: it is made
+    // ready once the page is idle, so that a list given later converts at
+    // once. Otherwise (a first visit) it is fetched only when a list is
+    // given.
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+      const soon = window.requestIdleCallback || ((then) => setTimeout(then, 200));
+      soon(() => loadClassLists().catch(() => {}));
+    }
   });
 
   // The table shows a page of at most 100 rows, turned by 上一頁 and
@@ -52,7 +73,7 @@
   let body = null;
   function fillRows(from, to) {
     const lines = document.createDocumentFragment();
-    for (const row of page.classListRows(from, to)) {
+    for (const row of lists ? lists.rows(from, to) : []) {
       const line = document.createElement('tr');
       if (row.note) {
         line.className = 'noted';
@@ -151,7 +172,21 @@
     const run = { stopped: false };
     current = run;
     clear();
-    const refused = page.startClassList(file.name, file.size);
+    if (!lists) {
+      try {
+        await loadClassLists();
+      } catch (error) {
+        if (current === run) {
+          current = null;
+          show({ ok: false, summary: `無法載入班級名單功能：${error.message}。`, header: [], rowCount: 0 });
+        }
+        return;
+      }
+      if (current !== run) {
+        return;
+      }
+    }
+    const refused = lists.start(page.importSource(), file.name, file.size);
     if (refused) {
       current = null;
       show(refused);
@@ -176,7 +211,7 @@
           piece = new Uint8Array(await file.slice(at, at + sliceBytes).arrayBuffer());
         } catch (error) {
           if (current === run) {
-            outcome = page.classListUnread(error && error.message ? error.message : String(error));
+            outcome = lists.unread(error && error.message ? error.message : String(error));
           }
         }
       } else {
@@ -190,10 +225,10 @@
         break;
       }
       if (run.stopped) {
-        outcome = page.stopClassList();
+        outcome = lists.stop();
         break;
       }
-      const step = piece ? page.feedClassList(piece) : page.finishClassList();
+      const step = piece ? lists.feed(piece) : lists.finish();
       if (step.outcome) {
         outcome = step.outcome;
         if (outcome.csv) {
@@ -241,36 +276,10 @@
     }
   });
 
-  // The workbook module, loaded once: the single file has its script
-  // already; the site loads it from its own folder. When it cannot be
-  // loaded (offline before the site was kept, or a fetch that failed), the
-  // message box says so with the reason, and the next press tries again.
-  let workbookModule = null;
-  function loadWorkbookModule() {
-    if (!workbookModule) {
-      const script = new Promise((resolve, reject) => {
-        if (typeof createTesselinWorkbook === 'function') {
-          resolve();
-          return;
-        }
-        const element = document.createElement('script');
-        element.src = 'tesselin-workbook.js';
-        element.onload = resolve;
-        element.onerror = () => {
-          element.remove();
-          reject(new Error('讀不到 tesselin-workbook.js，可能是沒有連上網路，這個頁面也還沒存進這台裝置'));
-        };
-        document.head.append(element);
-      });
-      workbookModule = script.then(() => createTesselinWorkbook({}).catch((error) => {
-        throw new Error(`讀不到或無法啟動 tesselin-workbook.wasm（${error && error.message ? error.message : error}），可能是沒有連上網路，這個頁面也還沒存進這台裝置`);
-      }));
-      workbookModule.catch(() => {
-        workbookModule = null;
-      });
-    }
-    return workbookModule;
-  }
+  // The workbook module, loaded once (as the page loads its modules); when
+  // it cannot be loaded, the message box says so with the reason, and the
+  // next press tries again.
+  const loadWorkbookModule = () => window.tesselinLoadModule('tesselin-workbook.js', 'createTesselinWorkbook');
   function tell(title, text, reason) {
     document.dispatchEvent(new CustomEvent('tesselin-message', {
       detail: { title, text, reason, then: () => workbookButton.focus() },
@@ -278,7 +287,7 @@
   }
   if (workbookButton) {
     workbookButton.addEventListener('click', async () => {
-      const source = written && page && page.classListSource();
+      const source = written && lists && lists.source();
       if (!source) {
         return;
       }

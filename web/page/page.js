@@ -1,6 +1,6 @@
 // The page's script: it moves texts between the page and the core (every
 // number, text and refusal comes from there), keeps the focus where the
-// window keeps it, and draws the picture from the core's points.
+// window keeps it, and inserts the picture the core draws as SVG text.
 'use strict';
 
 (() => {
@@ -379,34 +379,43 @@
       controls.countKind.onclose = () => resolve(0);
     });
   }
-  // The tables module (tesselin-tables.js), loaded once, when tables are
-  // first given: the single file has its script already; the site loads it
-  // from its own folder. When it cannot be loaded, the status line says so
-  // and the next tables try again.
-  let tablesModule = null;
-  function loadTablesModule() {
-    if (!tablesModule) {
-      const script = new Promise((resolve, reject) => {
-        if (typeof createTesselinTables === 'function') {
+  // A module of the page loaded once, when it is first needed: `script`
+  // (with the .wasm of its name beside it) and its factory `factory`. The
+  // single file has its script already; the site loads it from its own
+  // folder. When it cannot be loaded (offline before the site was kept, or a
+  // fetch that failed), the promise fails with the reason, and the next call
+  // tries again. The class list's script loads its modules the same way.
+  const modules = new Map();
+  function loadModule(script, factory) {
+    if (!modules.has(script)) {
+      const offline = '可能是沒有連上網路，這個頁面也還沒存進這台裝置';
+      const loaded = new Promise((resolve, reject) => {
+        if (typeof window[factory] === 'function') {
           resolve();
           return;
         }
         const element = document.createElement('script');
-        element.src = 'tesselin-tables.js';
+        element.src = script;
         element.onload = resolve;
         element.onerror = () => {
           element.remove();
-          reject(new Error('讀不到 tesselin-tables.js，可能是沒有連上網路，這個頁面也還沒存進這台裝置'));
+          reject(new Error(`讀不到 ${script}，${offline}`));
         };
         document.head.append(element);
-      });
-      tablesModule = script.then(() => createTesselinTables({}));
-      tablesModule.catch(() => {
-        tablesModule = null;
+      }).then(() => window[factory]({}).catch((error) => {
+        throw new Error(`讀不到或無法啟動 ${script.replace(/\.js$/, '.wasm')}（${error && error.message ? error.message : error}），${offline}`);
+      }));
+      modules.set(script, loaded);
+      loaded.catch(() => {
+        modules.delete(script);
       });
     }
-    return tablesModule;
+    return modules.get(script);
   }
+  window.tesselinLoadModule = loadModule;
+  // The tables module, when tables are first given; should it not load, the
+  // status line says why.
+  const loadTablesModule = () => loadModule('tesselin-tables.js', 'createTesselinTables');
   async function makeDataFile(files) {
     const tables = [];
     for (const file of files) {
@@ -677,92 +686,25 @@
     }
   });
 
-  // The picture: one panel per subject and the legend, drawn from the
-  // core's points. A panel is 320 x 230 units; its texts are 15 units
-  // high, so that they are read at 12 px or more wherever the page lays a
-  // panel out (the style keeps a panel 256 px wide at the least).
-  const svgNs = 'http://www.w3.org/2000/svg';
-  const panelSize = { width: 320, height: 230, left: 64, right: 16, top: 36, bottom: 46 };
-  const textSize = 15;
-  function svgElement(name, attributes, text) {
-    const element = document.createElementNS(svgNs, name);
-    for (const [key, value] of Object.entries(attributes)) {
-      element.setAttribute(key, String(value));
-    }
-    if (text !== undefined) {
-      element.textContent = text;
-    }
-    return element;
-  }
-
-  function drawPanel(picture, panel) {
-    const s = panelSize;
-    const plotWidth = s.width - s.left - s.right;
-    const plotHeight = s.height - s.top - s.bottom;
-    const x = (score) => s.left + (plotWidth * score) / 100;
-    const y = (share) => s.top + plotHeight * (1 - share);
-    const colours = picture.colours;
+  // The picture: one panel per subject, drawn by the core as SVG text,
+  // and the legend. A panel's texts are 15 units high in its 320 units,
+  // so that they are read at 12 px or more wherever the page lays a panel
+  // out (the style keeps a panel 256 px wide at the least).
+  // The SVG text is read by the HTML parser into a template's contents
+  // (inert until the element is appended): three times as fast as
+  // DOMParser's XML parser.
+  const svgReader = document.createElement('template');
+  function drawPanel(panel) {
     const figure = document.createElement('figure');
     figure.className = 'panel';
     const caption = document.createElement('figcaption');
     const heading = document.createElement('strong');
     heading.textContent = panel.heading;
     caption.append(heading, panel.caption);
-    const svg = svgElement('svg', {
-      viewBox: `0 0 ${s.width} ${s.height}`,
-      role: 'img',
-      'aria-label': panel.description,
-    });
-    const axisText = { 'font-size': textSize, fill: colours.muted };
-    for (const mark of picture.shareMarks) {
-      svg.append(
-        svgElement('line', {
-          x1: s.left, y1: y(mark.at), x2: s.left + plotWidth, y2: y(mark.at),
-          stroke: mark.at === 0 ? colours.axis : colours.grid, 'stroke-width': mark.at === 0 ? 1 : 0.6,
-        }),
-        svgElement('text', { ...axisText, x: s.left - 4, y: y(mark.at) + 5, 'text-anchor': 'end' }, mark.text),
-      );
-    }
-    for (const mark of picture.scoreMarks) {
-      svg.append(
-        svgElement('line', { x1: x(mark.at), y1: s.top + plotHeight, x2: x(mark.at), y2: s.top + plotHeight + 3, stroke: colours.axis }),
-        svgElement('text', { ...axisText, x: x(mark.at), y: s.top + plotHeight + 18, 'text-anchor': 'middle' }, mark.text),
-      );
-    }
-    svg.append(
-      svgElement('line', { x1: s.left, y1: s.top, x2: s.left, y2: s.top + plotHeight, stroke: colours.axis }),
-      svgElement('text', { ...axisText, x: s.left + plotWidth / 2, y: s.height - 6, 'text-anchor': 'middle' }, picture.scoreAxisCaption),
-      svgElement('text', { ...axisText, x: 0, y: 0, 'text-anchor': 'middle', transform: `translate(13 ${s.top + plotHeight / 2}) rotate(-90)` }, picture.shareAxisCaption),
-    );
-    if (panel.band) {
-      const from = x(panel.band[0]);
-      const width = Math.max(x(panel.band[1]) - from, 3);
-      svg.append(
-        svgElement('rect', { x: from, y: s.top, width, height: plotHeight, fill: colours.band, 'fill-opacity': picture.bandOpacity }),
-        svgElement('rect', { x: from, y: s.top + plotHeight + 0.5, width, height: 2.5, fill: colours.bandEdge }),
-      );
-    }
-    for (const bound of panel.boundMarks) {
-      svg.append(svgElement('line', { x1: x(bound), y1: s.top, x2: x(bound), y2: s.top + plotHeight, stroke: colours.bandEdge, 'stroke-dasharray': '3 2' }));
-    }
-    const curves = [
-      [panel.lastYearShares, colours.lastYear],
-      [panel.thisYearShares, colours.thisYear],
-    ];
-    for (const [shares, colour] of curves) {
-      if (shares.length === 0) {
-        svg.append(svgElement('text', { x: s.left + plotWidth / 2, y: s.top + plotHeight / 2, 'text-anchor': 'middle', 'font-size': textSize, fill: colour }, picture.noData));
-        continue;
-      }
-      const points = Array.from(shares, (share, score) => `${x(score).toFixed(2)},${y(share).toFixed(2)}`).join(' ');
-      svg.append(svgElement('polyline', { points, fill: 'none', stroke: colour, 'stroke-width': 1.8, 'stroke-linejoin': 'round' }));
-    }
-    svg.append(svgElement('line', { x1: x(panel.markerScore), y1: s.top - 4, x2: x(panel.markerScore), y2: s.top + plotHeight, stroke: colours.candidate, 'stroke-width': 1.3 }));
-    if (panel.candidateShare !== null) {
-      svg.append(svgElement('circle', { cx: x(panel.markerScore), cy: y(panel.candidateShare), r: 4, fill: colours.thisYear, stroke: '#ffffff', 'stroke-width': 1 }));
-      const labelX = Math.min(Math.max(x(panel.markerScore), s.left + 50), s.left + plotWidth - 50);
-      svg.append(svgElement('text', { x: labelX, y: s.top - 8, 'text-anchor': 'middle', 'font-size': textSize, fill: colours.thisYear }, panel.shareLabel));
-    }
+    svgReader.innerHTML = panel.svg;
+    const svg = svgReader.content.firstElementChild;
+    svg.setAttribute('role', 'img');
+    svg.setAttribute('aria-label', panel.description);
     figure.append(caption, svg);
     return figure;
   }
@@ -805,7 +747,7 @@
 
   function drawPicture(picture) {
     setText(controls.pictureTitle, picture.title);
-    controls.picture.replaceChildren(...picture.panels.map((panel) => drawPanel(picture, panel)), drawLegend(picture));
+    controls.picture.replaceChildren(...picture.panels.map(drawPanel), drawLegend(picture));
   }
 
   // The site keeps the licence texts in licences.html, linked from the
@@ -834,9 +776,37 @@
     licences.addEventListener('toggle', fetchTexts);
   }
 
+  // The core: in the site its .wasm was asked for by index.html's first
+  // script (window.tesselinWasm), and is compiled as it comes when the
+  // server says it is WebAssembly (application/wasm), else from its bytes;
+  // the single file has it inside the core's script.
+  function createCore() {
+    const asked = window.tesselinWasm;
+    if (!asked) {
+      return createTesselin({});
+    }
+    let failed = null;
+    const failure = new Promise((resolve, reject) => {
+      failed = reject;
+    });
+    const instantiateWasm = (imports, receive) => {
+      asked.then((response) => {
+        if (!response.ok) {
+          throw new Error(`tesselin.wasm: ${response.status} ${response.statusText}`);
+        }
+        const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+        return type === 'application/wasm' && WebAssembly.instantiateStreaming
+          ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      }).then((made) => receive(made.instance, made.module), failed);
+      return {};
+    };
+    return Promise.race([createTesselin({ instantiateWasm }), failure]);
+  }
+
   async function start() {
     const carried = carriedFiles();
-    core = await createTesselin({});
+    core = await createCore();
     page = new core.Page();
     setText(byId('trial-notice'), core.trialNotice());
     setText(byId('version'), core.version());
