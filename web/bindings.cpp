@@ -50,15 +50,6 @@ constexpr std::size_t kMaxFileName = 255;
 // The folder of the in-memory file system that holds the data files.
 constexpr char kDataFolder[] = "/data";
 
-template <typename Range, typename Convert>
-val ArrayOf(const Range& range, Convert convert) {
-  val out = val::array();
-  for (const auto& item : range) {
-    out.call<void>("push", convert(item));
-  }
-  return out;
-}
-
 val Texts(const FiveTexts& texts) {
   return ArrayOf(texts, [](const std::string& text) { return Text(text); });
 }
@@ -412,9 +403,7 @@ class Page {
 
   // The bytes of the WebAssembly memory, which grows and never shrinks: the
   // most the page's core has needed.
-  [[nodiscard]] double MemoryBytes() const {
-    return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
-  }
+  [[nodiscard]] double MemoryBytes() const { return WasmMemoryBytes(); }
 
   // The whole table of the last successful import, with its CSV; null
   // before any import has succeeded.

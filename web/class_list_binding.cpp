@@ -35,15 +35,6 @@ using emscripten::val;
 // The module's own folder of the two distribution files.
 constexpr char kDataFolder[] = "/data";
 
-template <typename Range, typename Convert>
-val ArrayOf(const Range& range, Convert convert) {
-  val out = val::array();
-  for (const auto& item : range) {
-    out.call<void>("push", convert(item));
-  }
-  return out;
-}
-
 // The class lists of one page.
 class ClassLists {
  public:
@@ -172,9 +163,7 @@ class ClassLists {
 
   // The bytes of the module's WebAssembly memory, which grows and never
   // shrinks: the most its class lists have needed.
-  [[nodiscard]] static double MemoryBytes() {
-    return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
-  }
+  [[nodiscard]] static double MemoryBytes() { return WasmMemoryBytes(); }
 
  private:
   // The outcome of a class list that did not convert: its message, no

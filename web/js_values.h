@@ -1,7 +1,8 @@
 #pragma once
 
-// Texts and bytes between the core and the page's script, shared by the
-// page's two modules (bindings.cpp and workbook_binding.cpp).
+// Texts, bytes and arrays between the core and the page's script, shared by
+// the page's modules (bindings.cpp, class_list_binding.cpp, tables_binding.cpp
+// and workbook_binding.cpp).
 
 #include <emscripten/val.h>
 
@@ -30,6 +31,22 @@ inline std::string BytesOf(const emscripten::val& array) {
   const std::vector<unsigned char> data =
       emscripten::convertJSArrayToNumberVector<unsigned char>(array);
   return std::string(data.begin(), data.end());
+}
+
+// A JavaScript array of convert(item) for every item of `range`, in order.
+template <typename Range, typename Convert>
+emscripten::val ArrayOf(const Range& range, Convert convert) {
+  emscripten::val out = emscripten::val::array();
+  for (const auto& item : range) {
+    out.call<void>("push", convert(item));
+  }
+  return out;
+}
+
+// The bytes of this module's WebAssembly memory, which grows and never
+// shrinks: the most the module has needed.
+inline double WasmMemoryBytes() {
+  return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
 }
 
 }  // namespace tesselin::web
