@@ -60,7 +60,7 @@ test('the listing says what list says of every file', async () => {
   const { files, folder } = dataFiles();
   const page = await web.openPage(browser.browser, served.url);
   await web.addDataFiles(page, files);
-  const expected = web.cli(['list', '--data-dir', folder]);
+  const expected = await web.cli(['list', '--data-dir', folder]);
   assert.equal(expected.status, 0, expected.stderr);
   assert.deepEqual(await listing(page), expected.stdout.trimEnd().split('\n'));
   await page.close();
@@ -96,7 +96,7 @@ test('a failed import shows the window texts and the reason check gives', async 
     assert.equal(colour, 'rgb(208, 0, 0)', failure.name);
     let reason = failure.reason;
     if (!reason) {
-      const check = JSON.parse(web.cli(['check', '--json', path.join(folder, failure.file)]).stdout);
+      const check = JSON.parse((await web.cli(['check', '--json', path.join(folder, failure.file)])).stdout);
       assert.equal(check.ok, false, failure.name);
       reason = `${failure.file}：無法匯入，${check.error}`;
     }

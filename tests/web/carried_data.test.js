@@ -49,8 +49,8 @@ async function convertsAsCli(page, group, last, thisYear, scores) {
   }
   await web.press(page, '開始換算', 0);
   await web.press(page, '開始換算', 1);
-  const json = JSON.parse(web.cli(['convert', '--group', group, '--last', last, '--this', thisYear,
-    '--data-dir', carriedFolder(), `--scores=${scores.join(',')}`, '--json']).stdout);
+  const json = JSON.parse((await web.cli(['convert', '--group', group, '--last', last, '--this', thisYear,
+    '--data-dir', carriedFolder(), `--scores=${scores.join(',')}`, '--json'])).stdout);
   assert.equal(await web.textOf(page, '加權總分'), json.weightedTotalText);
   assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
   assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);

@@ -10,7 +10,6 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test, before, after } = require('node:test');
@@ -56,8 +55,8 @@ const batchArgs = ['batch', '--group', '範例群', '--last', '114', '--this', '
 // The cells of a workbook as read_back.py reads them, with Debian's python3
 // (which has python3-openpyxl) where it is; null when openpyxl is missing.
 const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
-function workbookCells(file) {
-  const run = childProcess.spawnSync(python, [path.join(__dirname, '..', 'cli', 'read_back.py'), 'xlsx', file],
+async function workbookCells(file) {
+  const run = await web.runProgram(python, [path.join(__dirname, '..', 'cli', 'read_back.py'), 'xlsx', file],
     { encoding: 'utf8' });
   if (run.status === 3) {
     return null;
@@ -158,7 +157,7 @@ test('the class list shows its rows and downloads what batch writes', async () =
     const downloads = await web.downloadsFolder(page);
     await web.press(page, '下載 CSV');
     const downloaded = await web.waitForFile(downloads);
-    const expected = web.cliBytes([...batchArgs, web.samplesDir(), file]);
+    const expected = await web.cliBytes([...batchArgs, web.samplesDir(), file]);
     assert.ok(fs.readFileSync(downloaded).equals(expected), `${list.name}: the download is what batch writes`);
   }
   await page.close();
@@ -169,7 +168,7 @@ test('a header the columns cannot be taken from is refused with its line and cap
   await importSamples(page);
   const file = path.join(web.scratchFolder(), '重複.csv');
   fs.writeFileSync(file, '姓名,國文,英文,數學,專一,專二,國文排名\r\n01,72,65,58,81,77,3\r\n');
-  const run = web.cli([...batchArgs, web.samplesDir(), file]);
+  const run = await web.cli([...batchArgs, web.samplesDir(), file]);
   assert.equal(run.status, 1);
   await page.$eval('#class-summary', (summary) => { summary.textContent = ''; });
   const picker = await page.$('#class-file');
@@ -198,14 +197,14 @@ test('下載 Excel gives the workbook batch writes, with the cells of the list f
     const downloaded = await web.waitForFile(downloads);
     assert.equal(path.basename(downloaded), `${path.basename(list.name, '.csv')}-換算結果.xlsx`);
     const expectedFile = path.join(web.scratchFolder(), 'batch.xlsx');
-    const run = web.cli([...batchArgs, web.samplesDir(), '-o', expectedFile, file]);
+    const run = await web.cli([...batchArgs, web.samplesDir(), '-o', expectedFile, file]);
     assert.ok(fs.existsSync(expectedFile), run.stderr);
-    const seen = workbookCells(downloaded);
+    const seen = await workbookCells(downloaded);
     if (seen === null) {
       t.skip('python3-openpyxl is missing');
       break;
     }
-    assert.deepEqual(seen, workbookCells(expectedFile), `${list.name}: the workbook's cells are batch's`);
+    assert.deepEqual(seen, await workbookCells(expectedFile), `${list.name}: the workbook's cells are batch's`);
     await web.fill(page, '去年：', '114');
     await web.fill(page, '今年：', '115');
     await web.press(page, '匯入資料');
@@ -219,7 +218,7 @@ test('a long list is shown 100 rows at a time, 上一頁 and 下一頁 turn the 
   await importSamples(page);
   const list = { name: '千人名單.csv', bytes: () => fs.readFileSync(web.longClassListFile(1000)) };
   const file = await giveList(page, list);
-  const csv = csvRecords(web.cliBytes([...batchArgs, web.samplesDir(), file]).toString('utf8').replace(/^\ufeff/, ''));
+  const csv = csvRecords((await web.cliBytes([...batchArgs, web.samplesDir(), file])).toString('utf8').replace(/^\ufeff/, ''));
   const header = csv[0];
   const note = header.indexOf('備註');
   assert.ok(note >= 0, 'the CSV has a 備註 column');
@@ -338,7 +337,7 @@ test('a list that is no text is refused with the reason batch gives, and both do
     await giveList(page, lists[0]);
     const file = path.join(web.scratchFolder(), list.name);
     fs.writeFileSync(file, list.bytes);
-    const run = web.cli([...batchArgs, web.samplesDir(), file]);
+    const run = await web.cli([...batchArgs, web.samplesDir(), file]);
     assert.equal(run.status, 1, list.name);
     await page.$eval('#class-summary', (summary) => { summary.textContent = ''; });
     await (await page.$('#class-file')).uploadFile(file);

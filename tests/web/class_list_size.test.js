@@ -133,7 +133,7 @@ async function downloadIsBatchs(page, file, what = '') {
   await web.press(page, '下載 CSV');
   const downloaded = await web.waitForFile(downloads);
   const expected = path.join(web.scratchFolder(), 'batch.csv');
-  const run = web.cli([...batchArgs, web.samplesDir(), '-o', expected, file]);
+  const run = await web.cli([...batchArgs, web.samplesDir(), '-o', expected, file]);
   assert.ok(fs.existsSync(expected), run.stderr);
   assert.ok(fs.readFileSync(downloaded).equals(fs.readFileSync(expected)), `${what}the download is what batch writes`);
 }

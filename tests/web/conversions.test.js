@@ -158,7 +158,7 @@ test('every case converts on the page as convert --json gives it', async () => {
   await web.addDataFiles(page, generated.files);
   for (const row of cases(generated.folder)) {
     const label = `${row.data.group} ${row.scores.join('|')}${row.tops ? ' tops' : ''}`;
-    const json = JSON.parse(web.cli(convertArgs(row)).stdout);
+    const json = JSON.parse((await web.cli(convertArgs(row))).stdout);
     await runCase(page, row);
     if (json.ok === false) {
       // The refusal: the window's message box, and the caret in the box to
@@ -212,7 +212,7 @@ test('the picture shows each subject as plot draws it', async () => {
   // The panels' captions are the texts of plot's picture.
   const folder = web.scratchFolder();
   const svgFile = path.join(folder, 'plot.svg');
-  const plot = web.cli(['plot', '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(),
+  const plot = await web.cli(['plot', '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(),
     `--scores=${scores.join(',')}`, '-o', svgFile]);
   assert.equal(plot.status, 0, plot.stderr);
   const svg = fs.readFileSync(svgFile, 'utf8');
@@ -284,7 +284,7 @@ test('a score or top score that is not a number is refused, naming its box', asy
     const given = row.top ? ['97', '100', '100', '95', '98'] : [...five];
     given[row.box] = row.text;
     const option = row.top ? (row.top === '去年' ? '--top-last' : '--top-this') : '--scores';
-    const refused = web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(),
+    const refused = await web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(),
       ...(row.top ? [`--scores=${five.join(',')}`] : []), `${option}=${given.join(',')}`]);
     assert.equal(refused.status, 2, `${row.name}: the command line refuses it`);
     await web.press(page, '開始換算', row.top ? 1 : 0);

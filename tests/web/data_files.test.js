@@ -29,8 +29,8 @@ function listed(page, name) {
 const problems = (page) => page.$$eval('#file-problems li', (items) => items.map((item) => item.textContent));
 
 // What check prints after 注意： for `file`.
-function checkWarnings(file) {
-  return web.cli(['check', file]).stdout.split('\n').filter((line) => line.startsWith('  注意：'))
+async function checkWarnings(file) {
+  return (await web.cli(['check', file])).stdout.split('\n').filter((line) => line.startsWith('  注意：'))
     .map((line) => line.slice('  注意：'.length));
 }
 
@@ -56,13 +56,13 @@ test('each data file shows what check warns about it, and a file that replaces a
     const file = path.join(folder, c.name);
     fs.writeFileSync(file, c.bytes);
     await web.addDataFiles(page, [file]);
-    const expected = checkWarnings(file);
+    const expected = await checkWarnings(file);
     assert.deepEqual((await listed(page, c.name)).warnings, expected, c.name);
     assert.equal((await listed(page, c.name)).removable, true, c.name);
     assert.deepEqual(await problems(page), c.replaces ? [`${c.name}：取代了原有的同名資料檔`] : [], c.name);
   }
-  assert.ok(checkWarnings(path.join(folder, cases[0].name)).length > 0, 'check warns of the long file');
-  assert.ok(checkWarnings(path.join(folder, cases[1].name)).length > 1, 'check warns twice of the second');
+  assert.ok((await checkWarnings(path.join(folder, cases[0].name))).length > 0, 'check warns of the long file');
+  assert.ok((await checkWarnings(path.join(folder, cases[1].name))).length > 1, 'check warns twice of the second');
   assert.deepEqual((await listed(page, cases[2].name)).warnings, []);
   assert.deepEqual(page.pageErrors, []);
   await page.close();
@@ -115,7 +115,7 @@ test('each given file is removed on its own, a replaced sample coming back', asy
   await web.fill(page, '今年：', '115');
   await web.press(page, '匯入資料');
   assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功');
-  const tops = web.cli(['check', path.join(web.samplesDir(), sample)]).stdout;
+  const tops = (await web.cli(['check', path.join(web.samplesDir(), sample)])).stdout;
   const chinese = await page.$eval('#top-this-0', (box) => box.value);
   assert.ok(tops.includes(`國文：考生`) && tops.includes(`最高分 ${chinese}`), `${chinese} in ${tops}`);
   assert.deepEqual(page.pageErrors, []);

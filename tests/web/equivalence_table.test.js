@@ -39,7 +39,7 @@ test('the table and its CSV are what table gives', async () => {
     await web.fill(page, '今年：', data.now);
     await web.press(page, '匯入資料');
     assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功', data.group);
-    const json = JSON.parse(web.cli([...args, '--json']).stdout);
+    const json = JSON.parse((await web.cli([...args, '--json'])).stdout);
     // The table is made when it is opened, and again at each import while it
     // is open.
     if (!(await page.$eval('#table-details', (details) => details.open))) {
@@ -59,7 +59,7 @@ test('the table and its CSV are what table gives', async () => {
     const downloads = await web.downloadsFolder(page);
     await web.press(page, '下載對照表 CSV');
     const file = await web.waitForFile(downloads);
-    assert.ok(fs.readFileSync(file).equals(web.cliBytes([...args, '--csv'])), `${data.group} CSV`);
+    assert.ok(fs.readFileSync(file).equals(await web.cliBytes([...args, '--csv'])), `${data.group} CSV`);
   }
   await page.close();
 });

@@ -93,8 +93,8 @@ test('a conversion by keyboard alone gives what convert gives', async () => {
   assert.equal(await web.focusedName(page), '開始換算');
   await page.keyboard.press('Space');
 
-  const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
-    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, `--top-this=${thisTops.join(',')}`, '--json']).stdout);
+  const json = JSON.parse((await web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
+    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, `--top-this=${thisTops.join(',')}`, '--json'])).stdout);
   for (let k = 0; k < 5; k += 1) {
     assert.equal(await web.cellText(page, '成績換算結果', '下限', web.subjects[k]), String(json.lower[k]));
     assert.equal(await web.cellText(page, '成績換算結果', '上限', web.subjects[k]), String(json.upper[k]));
@@ -143,8 +143,8 @@ test('Enter in a score box converts, and in a top-score box converts the grade p
   for (let k = 0; k < 5; k += 1) {
     await web.fill(page, web.subjects[k], scores[k]);
   }
-  const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
-    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json']).stdout);
+  const json = JSON.parse((await web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
+    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json'])).stdout);
   // Enter where the caret is, in 數學: the scores convert, the caret stays.
   await (await web.control(page, '數學')).focus();
   await page.keyboard.press('Enter');

@@ -16,9 +16,9 @@ const tablesDir = () => path.join(web.fixturesDir(), 'tables');
 
 // make run on `tables` (file names in tests/fixtures/tables) with `flags`,
 // in a folder of its own: its data file's bytes, or null and its message.
-function make(tables, flags = [], dir = tablesDir()) {
+async function make(tables, flags = [], dir = tablesDir()) {
   const folder = web.scratchFolder();
-  const run = require('node:child_process').spawnSync(process.env.TESSELIN_CLI,
+  const run = await web.runProgram(process.env.TESSELIN_CLI,
     ['make', '--group', '成績表群', '--year', '1', '--data-dir', folder, ...flags, ...tables], { cwd: dir, encoding: 'utf8' });
   const file = path.join(folder, '1學年度原始成績(成績表群).txt');
   return run.status === 0 ? { bytes: fs.readFileSync(file), folder } : { bytes: null, message: run.stderr.trim() };
@@ -44,7 +44,7 @@ test('tables make gives the same file, listed, downloaded and converting as make
   const shapes = [['five_subjects.csv'], ['cumulative_big5.csv'], ['five_subjects_utf16.txt'],
     ['subject_1.csv', 'subject_2.csv', 'subject_3.csv', 'subject_4.csv', 'subject_5.csv']];
   for (const tables of shapes) {
-    const made = make(tables);
+    const made = await make(tables);
     assert.ok(made.bytes, `${tables}: ${made.message}`);
     const page = await web.openPage(session.browser, session.url);
     const status = await giveTables(page, tables.map((name) => path.join(tablesDir(), name)));
@@ -67,8 +67,8 @@ test('tables make gives the same file, listed, downloaded and converting as make
       await web.fill(page, web.subjects[k], scores[k]);
     }
     await web.press(page, '開始換算', 0);
-    const json = JSON.parse(web.cli(['convert', '--group', '成績表群', '--last', '1', '--this', '1',
-      '--data-dir', made.folder, `--scores=${scores.join(',')}`, '--json']).stdout);
+    const json = JSON.parse((await web.cli(['convert', '--group', '成績表群', '--last', '1', '--this', '1',
+      '--data-dir', made.folder, `--scores=${scores.join(',')}`, '--json'])).stdout);
     assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
     assert.deepEqual(page.pageErrors, []);
     await page.close();
@@ -86,7 +86,7 @@ test('a bad table gives make\'s message, and no file', async () => {
   fs.writeFileSync(path.join(folder, '少一行.csv'), missing.join('\r\n'));
   fs.writeFileSync(path.join(folder, '空的.csv'), '');
   for (const name of ['兩次.csv', '少一行.csv', '空的.csv']) {
-    const refused = make([name], [], folder);
+    const refused = await make([name], [], folder);
     assert.equal(refused.bytes, null, name);
     const page = await web.openPage(session.browser, session.url);
     assert.equal(await giveTables(page, [path.join(folder, name)]), refused.message);
@@ -99,10 +99,10 @@ test('a bad table gives make\'s message, and no file', async () => {
 });
 
 test('a count kind that cannot be told is asked for, as make\'s --per-score and --cumulative', async () => {
-  const unsaid = make(['cumulative_bare.csv']);
+  const unsaid = await make(['cumulative_bare.csv']);
   assert.equal(unsaid.bytes, null);
   for (const [answer, flags] of [['cumulative', ['--cumulative']], ['per-score', ['--per-score']]]) {
-    const made = make(['cumulative_bare.csv'], flags);
+    const made = await make(['cumulative_bare.csv'], flags);
     const page = await web.openPage(session.browser, session.url);
     const status = await giveTables(page, [path.join(tablesDir(), 'cumulative_bare.csv')], answer);
     if (made.bytes) {
@@ -127,7 +127,7 @@ test('a count kind that cannot be told is asked for, as make\'s --per-score and 
 });
 
 test('tables dropped on the single file\'s zone, from file:// alone, give make\'s file', async (t) => {
-  const made = make(['five_subjects.csv']);
+  const made = await make(['five_subjects.csv']);
   const folder = web.scratchFolder();
   const file = path.join(folder, path.basename(web.singleFile()));
   fs.copyFileSync(web.singleFile(), file);

@@ -38,8 +38,8 @@ test('with the server stopped the page opens and converts', async () => {
   }
   await web.press(page, '開始換算', 0);
   await web.press(page, '開始換算', 1);
-  const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
-    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json']).stdout);
+  const json = JSON.parse((await web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
+    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json'])).stdout);
   assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
   assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
   // The class list, and its workbook, whose module the page had not

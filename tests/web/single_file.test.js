@@ -31,8 +31,8 @@ test('the single file works from file:// alone', async (t) => {
   }
   await web.press(page, '開始換算', 0);
   await web.press(page, '開始換算', 1);
-  const json = JSON.parse(web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
-    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json']).stdout);
+  const json = JSON.parse((await web.cli(['convert', '--group', '範例群', '--last', '114', '--this', '115',
+    '--data-dir', web.samplesDir(), `--scores=${scores.join(',')}`, '--json'])).stdout);
   assert.equal(await web.textOf(page, '成績換算結果'), json.summary);
   assert.equal(await web.textOf(page, '級分換算結果'), json.gradePoints.summary);
   assert.equal(await web.textOf(page, '加權總分'), json.weightedTotalText);
@@ -43,7 +43,7 @@ test('the single file works from file:// alone', async (t) => {
   await web.press(page, '下載 Excel');
   assert.deepEqual((await web.waitForFiles(downloads, 2)).map((file) => path.basename(file)),
     ['三年一班-換算結果.csv', '三年一班-換算結果.xlsx']);
-  assert.ok(fs.readFileSync(path.join(downloads, '三年一班-換算結果.csv')).equals(web.cliBytes(['batch',
+  assert.ok(fs.readFileSync(path.join(downloads, '三年一班-換算結果.csv')).equals(await web.cliBytes(['batch',
     '--group', '範例群', '--last', '114', '--this', '115', '--data-dir', web.samplesDir(), web.classListFile()])));
   await t.test('nothing but the file itself was asked for', { skip: web.lacks('requests') }, () => {
     assert.deepEqual(seen.filter((requested) => requested !== url && !/^(data|blob):/.test(requested)), []);

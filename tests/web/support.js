@@ -701,15 +701,33 @@ async function downloadsFolder(page) {
   return folder;
 }
 
-// Runs tesselin-cli with `args`; its standard output, standard error and
-// exit status.
-function cli(args) {
-  const run = childProcess.spawnSync(cliBinary(), args, { encoding: 'utf8' });
-  return { stdout: run.stdout, stderr: run.stderr, status: run.status };
+// Runs `program` with `args` (and spawn's `options`) without blocking node's
+// event loop while the browser talks to it: its standard output and error
+// (strings with `encoding`, else Buffers) and its exit status.
+function runProgram(program, args, options = {}) {
+  return new Promise((resolve, reject) => {
+    const child = childProcess.spawn(program, args, { ...options, stdio: ['ignore', 'pipe', 'pipe'] });
+    const stdout = [];
+    const stderr = [];
+    child.stdout.on('data', (chunk) => stdout.push(chunk));
+    child.stderr.on('data', (chunk) => stderr.push(chunk));
+    child.on('error', reject);
+    child.on('close', (status) => {
+      const text = (chunks) => (options.encoding ? Buffer.concat(chunks).toString(options.encoding) : Buffer.concat(chunks));
+      resolve({ stdout: text(stdout), stderr: text(stderr), status });
+    });
+  });
 }
 
-function cliBytes(args) {
-  return childProcess.spawnSync(cliBinary(), args).stdout;
+// Runs tesselin-cli with `args`; its standard output, standard error (both
+// strings) and exit status.
+function cli(args) {
+  return runProgram(cliBinary(), args, { encoding: 'utf8' });
+}
+
+// Runs tesselin-cli with `args`; its standard output's bytes.
+async function cliBytes(args) {
+  return (await runProgram(cliBinary(), args)).stdout;
 }
 
 const subjects = ['國文', '英文', '數學', '專一', '專二'];
@@ -764,6 +782,7 @@ module.exports = {
   cellText,
   cli,
   cliBytes,
+  runProgram,
   control,
   fill,
   fixturesDir,
