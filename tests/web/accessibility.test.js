@@ -52,11 +52,7 @@ for (const [width, height] of [[412, 915], [360, 740], [1280, 800]]) {
     assert.deepEqual(await violations(page), [], 'at the start');
     await convertSample(page);
     assert.deepEqual(await violations(page), [], 'with the results');
-    await page.$eval('#table-details', (details) => {
-      details.open = true;
-    });
-    // The table is made when it is opened (its toggle event, a task later).
-    await page.waitForSelector('#equivalence tbody tr');
+    await web.openTable(page);
     assert.deepEqual(await violations(page), [], 'with the table open');
     await web.giveClassList(page, web.classListFile());
     assert.deepEqual(await violations(page), [], 'with the class list shown');
@@ -80,11 +76,7 @@ test('the page never scrolls sideways from 360 px, and every tap target is at le
   for (const [width, height] of [[360, 740], [412, 915], [915, 412], [1280, 800]]) {
     const page = await web.openPage(browser.browser, served.url, { width, height });
     await convertSample(page);
-    await page.$eval('#table-details', (details) => {
-      details.open = true;
-    });
-    // The table is made when it is opened (its toggle event, a task later).
-    await page.waitForSelector('#equivalence tbody tr');
+    await web.openTable(page);
     await web.giveClassList(page, web.longClassListFile(250));
     await page.$eval('.licences', (details) => {
       details.open = true;

@@ -20,11 +20,7 @@ async function everythingShown(page) {
   }
   await web.press(page, '開始換算', 0);
   await web.press(page, '開始換算', 1);
-  await page.$eval('#table-details', (details) => {
-    details.open = true;
-  });
-  // The table is made when it is opened (its toggle event, a task later).
-  await page.waitForSelector('#equivalence tbody tr');
+  await web.openTable(page);
   await web.giveClassList(page, web.classListFile());
   await page.$eval('.licences', (details) => {
     details.open = true;

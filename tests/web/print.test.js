@@ -52,11 +52,7 @@ test('the print of the result, the table and the class list', async (t) => {
   assert.equal(seen.buttons, false, 'no button or file picker is printed');
   assert.equal(seen.classList, false, 'no class list before a list is given');
 
-  await page.$eval('#table-details', (details) => {
-    details.open = true;
-  });
-  // The table is made when it is opened (its toggle event, a task later).
-  await page.waitForSelector('#equivalence tbody tr');
+  await web.openTable(page);
   seen = await printed(page);
   assert.equal(seen.sideways, 0, 'the table fits the width');
   assert.deepEqual(seen.tableFoot, [notice], 'the table repeats the notice at the foot of its pages');

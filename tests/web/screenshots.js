@@ -37,11 +37,7 @@ async function converted(browser, url, viewport) {
     await phone.screenshot({ path: path.join(out, 'web-phone.png') });
     if (full) {
       await phone.screenshot({ path: path.join(out, 'web-phone-full.png'), fullPage: true });
-      await phone.$eval('#table-details', (details) => {
-        details.open = true;
-      });
-      // The table is made when it is opened (its toggle event, a task later).
-      await phone.waitForSelector('#equivalence tbody tr');
+      await web.openTable(phone);
       await phone.screenshot({ path: path.join(out, 'web-phone-table.png'), fullPage: true });
       await phone.setViewport({ width: 915, height: 412 });
       await phone.screenshot({ path: path.join(out, 'web-landscape-full.png'), fullPage: true });

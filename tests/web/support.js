@@ -687,6 +687,15 @@ async function giveClassList(page, file) {
   await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);
 }
 
+// Opens 顯示整張分數對照表 and waits for the table: the page makes it at
+// the details' toggle event, which comes in a task after `open` is set.
+async function openTable(page) {
+  await page.$eval('#table-details', (details) => {
+    details.open = true;
+  });
+  await page.waitForSelector('#equivalence tfoot');
+}
+
 // Lets the page download into a new scratch folder, which it returns.
 async function downloadsFolder(page) {
   const folder = scratchFolder();
@@ -776,6 +785,7 @@ module.exports = {
   longClassListFile,
   downloadsFolder,
   giveClassList,
+  openTable,
   waitForFile,
   addDataFiles,
   byName,

@@ -146,6 +146,16 @@ class Session {
       driverLog = (driverLog + chunk).slice(-4000);
     });
     const session = new Session(port, driver, linked);
+    // What the driver and the browser said, quoted by a command that fails.
+    session.log = () => {
+      let browserLog = '';
+      try {
+        browserLog = fs.readFileSync(path.join(folder, 'browser.log'), 'utf8');
+      } catch {
+        // The browser has written none.
+      }
+      return `${browserLog}${driverLog}`.trim();
+    };
     for (let i = 0; ; i += 1) {
       try {
         await session.call('GET', '/status');
@@ -187,7 +197,9 @@ class Session {
     });
     const reply = await response.json();
     if (!response.ok || (reply.value && reply.value.error)) {
-      const error = new Error(`${method} ${route}: ${reply.value.error}: ${reply.value.message}`);
+      const log = this.log ? this.log() : '';
+      const error = new Error(`${method} ${route}: ${reply.value.error}: ${reply.value.message}` +
+        (log ? `\nthe driver's and the browser's log:\n${log}` : ''));
       error.webdriver = reply.value.error;
       throw error;
     }

@@ -5,7 +5,9 @@
 # storage in a folder of the test's own, the page's errors recorded where the
 # tests read them (MiniBrowser gives none under automation), and every
 # download saved, unasked, into the folder that TESSELIN_WEBKIT_DOWNLOADS
-# names (a link the tests point at a new folder). WebKitWebDriver starts it
+# names (a link the tests point at a new folder); why a page's web process
+# ended, when it does, goes to browser.log in TESSELIN_WEBKIT_DATA, which
+# webdriver.js quotes with a command that fails. WebKitWebDriver starts it
 # with the address of its automation server in the environment.
 import os
 
@@ -45,6 +47,13 @@ context.set_automation_allowed(True)
 windows = []
 
 
+def web_process_ended(view, reason):
+    # Why a page's web process ended (crashed, over its memory limit), in
+    # the log the tests quote when a command fails.
+    with open(os.path.join(data, "browser.log"), "a", encoding="utf-8") as log:
+        log.write(f"the web process of {view.get_uri()} ended: {reason.value_nick}\n")
+
+
 def new_view(_session):
     content = WebKit2.UserContentManager()
     content.add_script(WebKit2.UserScript(RECORD_ERRORS, WebKit2.UserContentInjectedFrames.ALL_FRAMES,
@@ -54,6 +63,7 @@ def new_view(_session):
     window.set_default_size(1280, 800)
     window.add(view)
     view.connect("close", lambda _view: window.destroy())
+    view.connect("web-process-terminated", web_process_ended)
     window.connect("destroy", lambda _window: windows.remove(window))
     windows.append(window)
     window.show_all()
