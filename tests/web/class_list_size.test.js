@@ -156,7 +156,7 @@ const lists = [
 ];
 
 test('a long list converts a slice at a time, shows its progress, and downloads what batch writes',
-  { skip: web.lacks('cpuThrottling', 'metrics') }, async () => {
+  { skip: web.lacks('cpuThrottling', 'metrics', 'newDocumentScripts') }, async () => {
   const page = await importedPage();
   const cdp = await page.createCDPSession();
   // A slower phone, so that the progress has time to show.
