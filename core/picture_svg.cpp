@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,13 +18,11 @@ struct Figures {
   int exponent = 0;
 };
 
-// `size` (positive, finite) correctly rounded to `count` (1 to 17)
-// significant digits.
-Figures FiguresOf(double size, int count) {
+// `size` (positive, finite) in the fewest significant digits that read
+// back as it, the nearest of them.
+Figures ShortestFigures(double size) {
   char buffer[32];
-  const char* end =
-      DoubleToChars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, count - 1)
-          .ptr;
+  const char* end = ShortestDoubleToChars(buffer, buffer + sizeof buffer, size).ptr;
   // "d.ddde±xx", or "de±xx" for one digit.
   const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
@@ -38,32 +34,6 @@ Figures FiguresOf(double size, int count) {
   const char* exponent = text.data() + e + (text[e + 1] == '+' ? 2 : 1);
   std::from_chars(exponent, text.data() + text.size(), figures.exponent);
   return figures;
-}
-
-// `figures` rounded to their first `count` digits, or nullopt where the
-// digits dropped are a half exactly (the number they were rounded from may
-// lie on either side of it).
-std::optional<Figures> Rounded(const Figures& figures, std::size_t count) {
-  const std::string_view dropped = std::string_view(figures.digits).substr(count);
-  const std::string half = "5" + std::string(dropped.size() - 1, '0');
-  if (dropped == half) {
-    return std::nullopt;
-  }
-  Figures out{figures.digits.substr(0, count), figures.exponent};
-  if (dropped > std::string_view(half)) {
-    std::size_t at = count;
-    while (at > 0 && out.digits[at - 1] == '9') {
-      out.digits[--at] = '0';
-    }
-    if (at == 0) {
-      out.digits.insert(out.digits.begin(), '1');
-      out.digits.pop_back();
-      ++out.exponent;
-    } else {
-      ++out.digits[at - 1];
-    }
-  }
-  return out;
 }
 
 // `figures` as SvgNumber writes them: without trailing zeros, in fixed
@@ -228,26 +198,7 @@ std::string SvgNumber(double value) {
   if (!std::isfinite(value) || value == 0) {
     return "0";
   }
-  // The nearest text of 15 significant digits reads back as the value when
-  // any shorter one does (doubles lie closer together than half a step of
-  // the 15th digit), so the first of 15, 16 and 17 digits that reads back is
-  // the shortest, and the nearest of that length. The 15 and 16 are rounded
-  // from the 17 unless the 17 end in a half, where that could round twice.
-  // A subnormal value has fewer digits of its own: its shortest text is
-  // looked for from one digit up.
-  const double size = std::fabs(value);
-  const Figures seventeen = FiguresOf(size, 17);
-  const std::size_t fewest = size < std::numeric_limits<double>::min() ? 1 : 15;
-  for (std::size_t count = fewest; count <= 16; ++count) {
-    const std::optional<Figures> fewer = Rounded(seventeen, count);
-    const std::string text = Written(fewer ? *fewer : FiguresOf(size, static_cast<int>(count)));
-    double back = 0;
-    if (DoubleFromChars(text.data(), text.data() + text.size(), back).ec == std::errc() &&
-        back == size) {
-      return value < 0 ? "-" + text : text;
-    }
-  }
-  const std::string text = Written(seventeen);
+  const std::string text = Written(ShortestFigures(std::fabs(value)));
   return value < 0 ? "-" + text : text;
 }
 

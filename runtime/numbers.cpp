@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -22,6 +23,10 @@
 #define TESSELIN_LIBRARY_DOUBLE_CHARCONV 1
 #else
 #define TESSELIN_LIBRARY_DOUBLE_CHARCONV 0
+#endif
+
+#if !TESSELIN_LIBRARY_DOUBLE_CHARCONV
+#include <double-conversion/fast-dtoa.h>
 #endif
 
 namespace tesselin {
@@ -589,6 +594,133 @@ std::to_chars_result DoubleToChars(char* first, char* last, double value, std::c
   return std::to_chars(first, last, value, format, precision);
 #else
   return ExactDoubleToChars(first, last, value, format, precision);
+#endif
+}
+
+#if !TESSELIN_LIBRARY_DOUBLE_CHARCONV
+namespace {
+
+// Whether the digits `figures` times 10 to the power `point` - their count
+// read back as `size`.
+bool ReadsBack(const std::string& figures, int point, double size) {
+  const std::string text = "0." + figures + "e" + std::to_string(point);
+  double back = 0;
+  return DoubleFromChars(text.data(), text.data() + text.size(), back).ec == std::errc() &&
+         back == size;
+}
+
+// The shortest digits of `size` (positive, finite) worked out from its exact
+// decimal expansion, for the few values whose digits double-conversion's
+// fast way cannot settle: for each count of digits from one up, the two
+// texts of that count on either side of the value (the expansion cut, and
+// cut and raised by one in the last digit), the nearer first (of two equally
+// near, the one whose last digit is even), the first that reads back. The
+// digits go into `digits` (17 at the most), their count into `length`; the
+// value is 0.d1d2... times 10 to the power `point`.
+void ExactShortestDigits(double size, char* digits, int& length, int& point) {
+  // The exact expansion: 767 significant digits at the most.
+  char buffer[800];
+  const char* end =
+      ExactDoubleToChars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, 780)
+          .ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  std::string exact = std::string(text.substr(0, 1)) + std::string(text.substr(2, e - 2));
+  int exponent = 0;
+  std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
+  if (text[e + 1] == '-') {
+    exponent = -exponent;
+  }
+  while (exact.size() > 1 && exact.back() == '0') {
+    exact.pop_back();
+  }
+  for (std::size_t count = 1; count <= 17; ++count) {
+    const std::string down =
+        exact.substr(0, count) + std::string(count > exact.size() ? count - exact.size() : 0, '0');
+    std::string up = down;
+    int up_point = exponent + 1;
+    if (exact.size() > count) {
+      std::size_t at = count;
+      while (at > 0 && up[at - 1] == '9') {
+        up[--at] = '0';
+      }
+      if (at == 0) {
+        up.insert(up.begin(), '1');
+        up.pop_back();
+        ++up_point;
+      } else {
+        ++up[at - 1];
+      }
+    }
+    const std::string dropped = exact.size() > count ? exact.substr(count) : "";
+    const bool up_nearer =
+        dropped == "5" ? (down.back() - '0') % 2 == 1 : std::string_view(dropped) > "5";
+    const std::string* order[2] = {up_nearer ? &up : &down, up_nearer ? &down : &up};
+    for (const std::string* figures : order) {
+      const int at_point = figures == &up ? up_point : exponent + 1;
+      if (ReadsBack(*figures, at_point, size)) {
+        std::string kept = *figures;
+        while (kept.size() > 1 && kept.back() == '0') {
+          kept.pop_back();
+        }
+        std::memcpy(digits, kept.data(), kept.size());
+        length = static_cast<int>(kept.size());
+        point = at_point;
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+#endif
+
+std::to_chars_result ShortestDoubleToChars(char* first, char* last, double value) {
+#if TESSELIN_LIBRARY_DOUBLE_CHARCONV
+  return std::to_chars(first, last, value, std::chars_format::scientific);
+#else
+  // The shortest digits as double-conversion finds them (as JavaScript's
+  // Number#toString does; where two of that length are equally near, the one
+  // whose last digit is even, as std::to_chars takes), in std::to_chars's
+  // layout.
+  std::string out;
+  if (std::signbit(value)) {
+    out += '-';
+  }
+  if (std::isnan(value)) {
+    out += "nan";
+  } else if (std::isinf(value)) {
+    out += "inf";
+  } else {
+    // 17 digits at the most, and the end mark the library writes.
+    char digits[18] = {'0'};
+    int length = 1;
+    int point = 1;
+    if (value != 0) {
+      const double_conversion::Vector<char> buffer(digits, static_cast<int>(sizeof digits));
+      if (!double_conversion::FastDtoa(std::fabs(value), double_conversion::FAST_DTOA_SHORTEST, 0,
+                                       buffer, &length, &point)) {
+        ExactShortestDigits(std::fabs(value), digits, length, point);
+      }
+    }
+    // The value is 0.d1d2... times 10 to the power `point`.
+    out += digits[0];
+    if (length > 1) {
+      out += '.';
+      out.append(digits + 1, static_cast<std::size_t>(length - 1));
+    }
+    const int exponent = point - 1;
+    out += exponent < 0 ? "e-" : "e+";
+    if (exponent > -10 && exponent < 10) {
+      out += '0';
+    }
+    out += std::to_string(exponent < 0 ? -exponent : exponent);
+  }
+  if (out.size() > static_cast<std::size_t>(last - first)) {
+    return {last, std::errc::value_too_large};
+  }
+  std::memcpy(first, out.data(), out.size());
+  return {first + out.size(), std::errc()};
 #endif
 }
 

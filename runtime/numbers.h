@@ -98,6 +98,19 @@ namespace tesselin {
 [[nodiscard]] std::to_chars_result DoubleToChars(char* first, char* last, double value,
                                                  std::chars_format format, int precision);
 
+// Writes `value` into [first, last) exactly as std::to_chars(first, last,
+// value, std::chars_format::scientific) does: the fewest significant digits
+// that read back as the same double (the nearest of them where two of that
+// length would), in exponent form with an exponent of at least two digits
+// ("3e-01", "2.9466666666666663e+02", "5e-324"), "-" before a negative value
+// and negative zero ("-0e+00"); "inf", "-inf", "nan" and "-nan" for the
+// values that are not finite. Returns {last, errc::value_too_large} when the
+// text does not fit (24 characters always do). Uses std::to_chars where the
+// standard library has it for doubles; elsewhere (the WebAssembly build) the
+// double-conversion library's fast shortest digits, and for the few values
+// it cannot settle the value's exact decimal expansion (ExactDoubleToChars).
+[[nodiscard]] std::to_chars_result ShortestDoubleToChars(char* first, char* last, double value);
+
 // The same text as DoubleToChars, computed from the value's exact decimal
 // expansion, independent of the standard library. `format` is one of
 // scientific, fixed and general (hex is not supported: it gives

@@ -166,6 +166,11 @@ test('Enter in a score box converts, and in a top-score box converts the grade p
 test('the class list by keyboard alone: the file picked, both downloads, the table reached',
   { skip: web.lacks('fileChooser') }, async () => {
   const page = await web.openPage(browser.browser, served.url);
+  // The file chooser that Space opens is caught: asked for before the keys
+  // below, since the driver turns the catching on without waiting for it,
+  // and a chooser that opens before then is the browser's own.
+  const opened = page.waitForFileChooser({ timeout: 120000 });
+  opened.catch(() => {});
   await tabThrough(page, 4);
   await page.keyboard.press('Enter');
   assert.equal(await web.textOf(page, '匯入狀態'), '匯入成功');
@@ -174,9 +179,7 @@ test('the class list by keyboard alone: the file picked, both downloads, the tab
     passed.push(...(await tabThrough(page, 1)));
   }
   assert.equal(await web.focusedName(page), '班級名單', `Tab went through ${passed.join(', ')}`);
-  // The file chooser that Space opens, caught (waited for before the key is
-  // pressed) and given the list.
-  const opened = page.waitForFileChooser();
+  // Space opens it; it is given the list.
   await page.keyboard.press('Space');
   await (await opened).accept([web.classListFile()]);
   await page.waitForFunction(() => document.querySelector('#class-results tbody tr') !== null);

@@ -56,7 +56,8 @@ test('both forms hold the licence texts, as the tree\'s files say them', async (
   const tree = (name) => fs.readFileSync(path.join(top, name), 'utf8');
   const notices = tree('packaging/THIRD-PARTY-NOTICES.txt');
   const section = (heading) => notices.split(`${heading}\n${'='.repeat(72)}\n`)[1].split(`\n${'='.repeat(72)}\n`)[0].trim();
-  const expected = [tree('LICENSE'), section('MIT (nlohmann/json, fast_float)'), section('BSD-2-Clause (libxlsxwriter)'),
+  const expected = [tree('LICENSE'), section('MIT (nlohmann/json, fast_float)'), section('BSD-3-Clause (double-conversion)'),
+    section('BSD-2-Clause (libxlsxwriter)'),
     section('Zlib (zlib, minizip)'), tree('packaging/licenses/LGPL-2.1')];
   const served = await web.serveSite();
   try {
@@ -70,7 +71,7 @@ test('both forms hold the licence texts, as the tree\'s files say them', async (
       for (const text of expected) {
         assert.ok(texts.includes(text), `${url}: ${text.slice(0, 60)}`);
       }
-      for (const name of ['libcsv', 'fast_float', 'libxlsxwriter', 'minizip', 'zlib']) {
+      for (const name of ['libcsv', 'fast_float', 'double-conversion', 'libxlsxwriter', 'minizip', 'zlib']) {
         assert.ok(texts.some((text) => text.startsWith(name) && /Licence: /.test(text)), `${url}: ${name}`);
       }
       await page.close();

@@ -200,6 +200,11 @@ async function launchBrowser() {
   } else {
     const args = [
       '--disable-gpu',
+      // Debian's wrapper turns GPU rasterization on, and Mesa's software
+      // renderer in the GPU process has crashed under load; the page is
+      // drawn and composited in software instead.
+      '--disable-gpu-rasterization',
+      '--disable-gpu-compositing',
       '--no-first-run',
       '--disable-background-networking',
       '--disable-component-update',
@@ -221,6 +226,18 @@ async function launchBrowser() {
       userDataDir: profile,
     });
   }
+  // A page whose renderer crashed never answers again, and a test waiting
+  // on it would wait until its time is up: the test ends at once instead,
+  // with a line that says so (scripts/test runs such a test again).
+  browser.on('targetcreated', async (target) => {
+    const page = await target.page().catch(() => null);
+    if (page) {
+      page.on('error', (error) => {
+        process.stderr.write(`${engine}: the browser's page ${page.url()} crashed (${error.message})\n`);
+        process.exit(1);
+      });
+    }
+  });
   const pid = browser.process().pid;
   return {
     browser,

@@ -44,11 +44,13 @@
   }
   function ready(session) {
     page = session;
-    // A page the service worker served has the module at hand: it is made
-    // ready once the page is idle, so that a list given later converts at
-    // once. Otherwise (a first visit) it is fetched only when a list is
-    // given.
-    if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+    // Where the module is at hand (a page the service worker served, or the
+    // single file, which holds it), it is made ready once the page is idle,
+    // so that a list given later converts at once. Otherwise (a first visit)
+    // it is fetched only when a list is given.
+    const atHand = typeof window.createTesselinClassList === 'function' ||
+      (navigator.serviceWorker && navigator.serviceWorker.controller);
+    if (atHand) {
       const soon = window.requestIdleCallback || ((then) => setTimeout(then, 200));
       soon(() => loadClassLists().catch(() => {}));
     }
