@@ -1,5 +1,6 @@
 #include "core/picture_svg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -11,58 +12,6 @@
 
 namespace tesselin {
 namespace {
-
-// A positive number's significant digits and the power of ten of the first.
-struct Figures {
-  std::string digits;
-  int exponent = 0;
-};
-
-// `size` (positive, finite) in the fewest significant digits that read
-// back as it, the nearest of them.
-Figures ShortestFigures(double size) {
-  char buffer[32];
-  const char* end = ShortestDoubleToChars(buffer, buffer + sizeof buffer, size).ptr;
-  // "d.ddde±xx", or "de±xx" for one digit.
-  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  const std::size_t e = text.find('e');
-  Figures figures;
-  figures.digits = std::string(text.substr(0, 1));
-  if (e > 1) {
-    figures.digits += text.substr(2, e - 2);
-  }
-  const char* exponent = text.data() + e + (text[e + 1] == '+' ? 2 : 1);
-  std::from_chars(exponent, text.data() + text.size(), figures.exponent);
-  return figures;
-}
-
-// `figures` as SvgNumber writes them: without trailing zeros, in fixed
-// notation for a power of ten from -6 to 20, else in exponent form.
-std::string Written(Figures figures) {
-  std::string& digits = figures.digits;
-  while (digits.size() > 1 && digits.back() == '0') {
-    digits.pop_back();
-  }
-  const int exponent = figures.exponent;
-  if (exponent < -6 || exponent >= 21) {
-    std::string out = digits.substr(0, 1);
-    if (digits.size() > 1) {
-      out += '.';
-      out += digits.substr(1);
-    }
-    out += exponent < 0 ? "e-" : "e+";
-    out += std::to_string(exponent < 0 ? -exponent : exponent);
-    return out;
-  }
-  if (exponent < 0) {
-    return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  }
-  const auto whole = static_cast<std::size_t>(exponent + 1);  // digits before the point
-  if (whole >= digits.size()) {
-    return digits + std::string(whole - digits.size(), '0');
-  }
-  return digits.substr(0, whole) + '.' + digits.substr(whole);
-}
 
 // Writes the attributes of one element, each ` name="value"`.
 class Element {
@@ -198,8 +147,67 @@ std::string SvgNumber(double value) {
   if (!std::isfinite(value) || value == 0) {
     return "0";
   }
-  const std::string text = Written(ShortestFigures(std::fabs(value)));
-  return value < 0 ? "-" + text : text;
+  // The fewest significant digits that read back, the nearest of them, as
+  // "d.ddde±xx" (or "de±xx" for one digit): at most 17 digits.
+  char shortest[32];
+  const char* end =
+      ShortestDoubleToChars(shortest, shortest + sizeof shortest, std::fabs(value)).ptr;
+  char digits[17];
+  std::size_t count = 0;
+  const char* at = shortest;
+  for (; *at != 'e'; ++at) {
+    if (*at != '.') {
+      digits[count++] = *at;
+    }
+  }
+  while (count > 1 && digits[count - 1] == '0') {
+    --count;
+  }
+  int exponent = 0;
+  std::from_chars(at + 2, end, exponent);
+  if (at[1] == '-') {
+    exponent = -exponent;
+  }
+  // Written out in fixed notation for a power of ten from -6 to 20, else in
+  // exponent form: 40 characters always hold it.
+  char out[40];
+  std::size_t size = 0;
+  if (value < 0) {
+    out[size++] = '-';
+  }
+  const auto put = [&](const char* first, std::size_t length) {
+    std::copy(first, first + length, out + size);
+    size += length;
+  };
+  const auto zeros = [&](std::size_t length) {
+    std::fill(out + size, out + size + length, '0');
+    size += length;
+  };
+  if (exponent < -6 || exponent >= 21) {
+    put(digits, 1);
+    if (count > 1) {
+      out[size++] = '.';
+      put(digits + 1, count - 1);
+    }
+    put(exponent < 0 ? "e-" : "e+", 2);
+    size = static_cast<std::size_t>(
+        std::to_chars(out + size, out + sizeof out, exponent < 0 ? -exponent : exponent).ptr - out);
+  } else if (exponent < 0) {
+    put("0.", 2);
+    zeros(static_cast<std::size_t>(-exponent - 1));
+    put(digits, count);
+  } else {
+    const auto whole = static_cast<std::size_t>(exponent + 1);  // digits before the point
+    if (whole >= count) {
+      put(digits, count);
+      zeros(whole - count);
+    } else {
+      put(digits, whole);
+      out[size++] = '.';
+      put(digits + whole, count - whole);
+    }
+  }
+  return std::string(out, size);
 }
 
 std::string SvgEscaped(std::string_view text) {

@@ -23,7 +23,9 @@
 # CLASS_LIST_SINGLE_JS) too.
 # CORE_JS, WORKBOOK_JS, TABLES_JS and CLASS_LIST_JS are the site's modules as linked (the .wasm beside
 # each); they are copied when SITE_DIR is not where they were linked.
-# Run with cmake -DPAGE_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
+# The page's scripts (page.js, class_list.js) come from SCRIPTS_DIR, as the
+# build shortened them; the rest of the page from PAGE_DIR.
+# Run with cmake -DPAGE_DIR=... -DSCRIPTS_DIR=... -DSITE_DIR=... -DSINGLE_FILE=... -DSINGLE_JS=...
 # -DCORE_JS=... -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=...
 # -DWORKBOOK_JS=... -DWORKBOOK_SINGLE_JS=... -DTABLES_JS=... -DTABLES_SINGLE_JS=...
 # -DCLASS_LIST_JS=... -DCLASS_LIST_SINGLE_JS=...
@@ -91,9 +93,10 @@ if(NOT DATA STREQUAL "")
   set(carried_list_site "<script type=\"application/json\" id=\"carried-data\">[${carried_site}\n]</script>\n")
   set(carried_list_single "<script type=\"application/json\" id=\"carried-data\">[${carried_single}\n]</script>\n")
 endif()
-foreach(name tesselin.css page.js manifest.webmanifest)
+foreach(name tesselin.css manifest.webmanifest)
   file(COPY_FILE "${PAGE_DIR}/${name}" "${SITE_DIR}/${name}" ONLY_IF_DIFFERENT)
 endforeach()
+file(COPY_FILE "${SCRIPTS_DIR}/page.js" "${SITE_DIR}/page.js" ONLY_IF_DIFFERENT)
 foreach(icon IN LISTS ICONS)
   get_filename_component(name "${icon}" NAME)
   file(COPY_FILE "${icon}" "${SITE_DIR}/${name}" ONLY_IF_DIFFERENT)
@@ -197,7 +200,7 @@ if(CLASS_LIST)
   string(REPLACE "<script defer src=\"page.js\"></script>\n"
                  "<script defer src=\"page.js\"></script>\n<script defer src=\"class_list.js\"></script>\n"
                  page "${page}")
-  file(COPY_FILE "${PAGE_DIR}/class_list.js" "${SITE_DIR}/class_list.js" ONLY_IF_DIFFERENT)
+  file(COPY_FILE "${SCRIPTS_DIR}/class_list.js" "${SITE_DIR}/class_list.js" ONLY_IF_DIFFERENT)
   list(APPEND site_files class_list.js tesselin-class-list.js tesselin-class-list.wasm)
 else()
   string(REPLACE "  <!--class-list-->\n" "" page "${page}")
@@ -253,9 +256,9 @@ endforeach()
 # The single file.
 file(READ "${PAGE_DIR}/tesselin.css" style)
 file(READ "${SINGLE_JS}" core_script)
-file(READ "${PAGE_DIR}/page.js" page_script)
+file(READ "${SCRIPTS_DIR}/page.js" page_script)
 if(CLASS_LIST)
-  file(READ "${PAGE_DIR}/class_list.js" class_script)
+  file(READ "${SCRIPTS_DIR}/class_list.js" class_script)
   string(APPEND page_script "${class_script}")
 endif()
 set(workbook_script "")

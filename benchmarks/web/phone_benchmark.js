@@ -7,8 +7,9 @@
 //   first 開始換算 (the import and the scores done by the page's own buttons
 //   as soon as the core is ready), from a server that serves the
 //   precompressed files beside each file (.br, else .gz, as the browser
-//   accepts them; a file without one gzipped as it is sent) and from one that
-//   sends every file as it is (as python's http.server does);
+//   accepts them; a file without one gzipped as it is sent), from one that
+//   sends gzip alone (the .gz beside each file, as most servers do) and from
+//   one that sends every file as it is (as python's http.server does);
 // - the repeat visit: the same, in a context whose service worker keeps the
 //   site;
 // - where each kind of visit's time goes, step by step (medians): when the
@@ -18,6 +19,8 @@
 //   sent them.
 // Run by scripts/web-benchmark, or: NODE_PATH=build-web/node/node_modules
 // TESSELIN_SITE=build-web/site node benchmarks/web/phone_benchmark.js [RUNS]
+// [SERVERS], SERVERS a comma-separated choice of brotli, gzip and plain (the
+// three servers above, in that order; all three when not given).
 'use strict';
 
 const fs = require('node:fs');
@@ -28,9 +31,10 @@ const web = require('../../tests/web/support');
 const { firstConversionScript } = require('./first_conversion');
 
 
-// Serves `root` on 127.0.0.1: compressed (`compress`) as a static host with
-// precompressed files does, or every file as it is. While `sent` is a Map,
-// the bytes of each body sent go into it by path.
+// Serves `root` on 127.0.0.1 as a static host with precompressed files does:
+// `compress` 'brotli' sends the .br where the browser takes it, else the
+// .gz; 'gzip' the .gz alone; 'plain' every file as it is. While `sent` is a
+// Map, the bytes of each body sent go into it by path.
 async function serve(root, compress) {
   const served = { sent: null };
   const server = http.createServer((request, response) => {
@@ -44,9 +48,9 @@ async function serve(root, compress) {
     }
     const headers = { 'Content-Type': web.contentTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     let body = fs.readFileSync(file);
-    if (compress) {
+    if (compress !== 'plain') {
       const accepted = String(request.headers['accept-encoding'] || '');
-      if (/\bbr\b/.test(accepted) && fs.existsSync(`${file}.br`)) {
+      if (compress === 'brotli' && /\bbr\b/.test(accepted) && fs.existsSync(`${file}.br`)) {
         headers['Content-Encoding'] = 'br';
         body = fs.readFileSync(`${file}.br`);
       } else if (/\bgzip\b/.test(accepted)) {
@@ -156,7 +160,19 @@ function printSteps(kind, runs) {
   const browser = await web.launchBrowser();
   const wire = {};
   try {
-    for (const [name, compress] of [['a server with the precompressed files', true], ['a server that sends the files as they are', false]]) {
+    const servers = {
+      brotli: 'a server with the precompressed files',
+      gzip: 'a server that sends gzip alone',
+      plain: 'a server that sends the files as they are',
+    };
+    const chosen = (process.argv[3] || Object.keys(servers).join(',')).split(',');
+    for (const compress of chosen) {
+      if (!servers[compress]) {
+        throw new Error(`${compress}: not a server (brotli, gzip or plain)`);
+      }
+    }
+    for (const compress of chosen) {
+      const name = servers[compress];
       const served = await serve(root, compress);
       const first = [];
       const repeat = [];
@@ -206,6 +222,7 @@ function printSteps(kind, runs) {
       await served.stop();
     }
     console.log('the first visit to its first conversion, file by file: bytes on disk, then as each server sent them');
+    console.log(`  ${'disk'.padStart(8)} ${chosen.map((compress) => compress.padStart(8)).join(' ')}`);
     const names = [...new Set(Object.values(wire).flatMap((sent) => [...sent.keys()]))].sort();
     const totals = { disk: 0 };
     for (const requested of names) {
