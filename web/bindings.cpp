@@ -192,6 +192,14 @@ class Page {
     return IsolatedName(DisplayText(name)) + "：讀不到（" + DisplayText(reason) + "）";
   }
 
+  // What the page says when a call of the tables module failed (`reason` as
+  // the browser says it: a WebAssembly trap, an abort when its memory ran
+  // out): no file was made, and the next tables given get the module anew.
+  [[nodiscard]] static std::string MakingFailed(const std::string& reason) {
+    return "內部錯誤：做資料檔時出了錯（" + DisplayText(reason) +
+           "），沒有做出資料檔；請再給一次表格";
+  }
+
   // Takes the data file `name` the user gave out of the data folder; a
   // sample it had replaced comes back. Returns what the page says of it.
   [[nodiscard]] std::string RemoveDataFile(const std::string& name) {
@@ -490,6 +498,7 @@ EMSCRIPTEN_BINDINGS(tesselin_page) {
       .function("addDataFile", &Page::AddDataFile)
       .function("removeDataFile", &Page::RemoveDataFile)
       .class_function("fileUnread", &Page::FileUnread)
+      .class_function("makingFailed", &Page::MakingFailed)
       .class_function("carriedFileMissing", &Page::CarriedFileMissing)
       .function("files", &Page::Files)
       .function("importData", &Page::Import)

@@ -126,6 +126,31 @@ test('a count kind that cannot be told is asked for, as make\'s --per-score and 
   await page.close();
 });
 
+test('a call of the tables module that throws is said, and the next tables get the module anew', async () => {
+  // The module's call made to throw as a WebAssembly trap would: the page
+  // must not take that module again, since its memory may be half changed.
+  const made = await make(['five_subjects.csv']);
+  const page = await web.openPage(session.browser, session.url);
+  await page.waitForFunction(() => typeof window.tesselinLoadModule === 'function');
+  await page.evaluate(async () => {
+    const tables = await window.tesselinLoadModule('tesselin-tables.js', 'createTesselinTables');
+    tables.makeDataFile = () => {
+      throw new WebAssembly.RuntimeError('Out of bounds memory access');
+    };
+  });
+  const table = path.join(tablesDir(), 'five_subjects.csv');
+  assert.equal(await giveTables(page, [table]),
+    '內部錯誤：做資料檔時出了錯（Out of bounds memory access），沒有做出資料檔；請再給一次表格');
+  assert.equal(await page.$eval('#make-status', (status) => status.className), 'reason failed');
+  assert.equal(await web.control(page, '下載做出的資料檔').then((button) => button.evaluate((node) => node.disabled)), true);
+  assert.equal(await giveTables(page, [table]), '1學年度原始成績(成績表群).txt：已做出');
+  const downloads = await web.downloadsFolder(page);
+  await web.press(page, '下載做出的資料檔');
+  assert.ok(fs.readFileSync(await web.waitForFile(downloads)).equals(made.bytes));
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
+
 test('tables dropped on the single file\'s zone, from file:// alone, give make\'s file', async (t) => {
   const made = await make(['five_subjects.csv']);
   const folder = web.scratchFolder();

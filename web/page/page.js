@@ -413,27 +413,44 @@
     return modules.get(script);
   }
   window.tesselinLoadModule = loadModule;
+  // Forgets the module `script` after one of its calls threw (a WebAssembly
+  // trap, an abort when its memory ran out): its memory may be left half
+  // changed, and a later call could then give a wrong result without a word.
+  // The next call loads it anew.
+  function dropModule(script) {
+    modules.delete(script);
+  }
   // The tables module, when tables are first given; should it not load, the
   // status line says why.
-  const loadTablesModule = () => loadModule('tesselin-tables.js', 'createTesselinTables');
+  const tablesScript = 'tesselin-tables.js';
+  const loadTablesModule = () => loadModule(tablesScript, 'createTesselinTables');
   async function makeDataFile(files) {
     const tables = [];
     for (const file of files) {
       tables.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
     }
+    const reason = (error) => (error && error.message ? error.message : String(error));
     let outcome;
+    let tablesCore = null;
     try {
-      const tablesCore = await loadTablesModule();
-      const make = (kind) => tablesCore.makeDataFile(controls.makeYear.value, controls.makeGroup.value, tables, kind);
-      outcome = make(0);
-      if (!outcome.ok && outcome.askKind) {
-        const kind = await askCountKind(outcome.message);
-        if (kind !== 0) {
-          outcome = make(kind);
-        }
-      }
+      tablesCore = await loadTablesModule();
     } catch (error) {
-      outcome = { ok: false, message: error && error.message ? error.message : String(error) };
+      outcome = { ok: false, message: reason(error) };
+    }
+    if (tablesCore) {
+      try {
+        const make = (kind) => tablesCore.makeDataFile(controls.makeYear.value, controls.makeGroup.value, tables, kind);
+        outcome = make(0);
+        if (!outcome.ok && outcome.askKind) {
+          const kind = await askCountKind(outcome.message);
+          if (kind !== 0) {
+            outcome = make(kind);
+          }
+        }
+      } catch (error) {
+        dropModule(tablesScript);
+        outcome = { ok: false, message: core.Page.makingFailed(reason(error)) };
+      }
     }
     const unwritten = outcome.ok ? page.addMadeFile(outcome.name, outcome.bytes) : '';
     if (unwritten) {
