@@ -62,19 +62,49 @@ FolderFiles ListDataFiles(const std::filesystem::path& folder) {
   return found;
 }
 
-std::optional<std::string> ImportProblem(const DataFile& file) {
+namespace {
+
+// Imports the file at `path` into `tables`, as the import reads each of its
+// files: why it would not import, or nullopt. `opened` tells whether it could
+// be opened at all.
+std::optional<std::string> ImportInto(const std::filesystem::path& path, YearTables& tables,
+                                      bool& opened) {
   ImportFailure cannot_open;
-  FieldReader::Opened opened = FieldReader::OpenSayingWhy(file.path);
-  cannot_open.error = opened.error;
-  const std::unique_ptr<FieldReader> reader = std::move(opened.reader);
+  FieldReader::Opened open = FieldReader::OpenSayingWhy(path);
+  cannot_open.error = open.error;
+  const std::unique_ptr<FieldReader> reader = std::move(open.reader);
+  opened = reader != nullptr;
   if (!reader) {
     return ImportFailureText(cannot_open);
   }
-  YearTables tables{};
   if (const std::optional<ImportFailure> failure = ReadDistributionFile(*reader, tables)) {
     return ImportFailureText(*failure);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ImportProblem(const DataFile& file) {
+  YearTables tables{};
+  bool opened = false;
+  return ImportInto(file.path, tables, opened);
+}
+
+DataFileReport ReportDataFile(const DataFile& file) {
+  DataFileReport report;
+  YearTables tables{};
+  bool opened = false;
+  report.problem = ImportInto(file.path, tables, opened);
+  if (!opened) {
+    return report;
+  }
+  // The warnings read the file from its start again, on their own reader.
+  const std::unique_ptr<FieldReader> again = FieldReader::Open(file.path);
+  if (again) {
+    report.warnings = FileWarnings(*again, report.problem ? nullptr : &tables);
+  }
+  return report;
 }
 
 std::string DataFileLine(const DataFile& file, const std::optional<std::string>& problem) {

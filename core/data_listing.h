@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/distribution_file.h"
+#include "core/file_warnings.h"
 
 namespace tesselin {
 
@@ -26,6 +27,18 @@ struct FolderFiles {
 // Why `file` would not import, read exactly as the import reads each of its
 // files (ImportFailureText), or nullopt when it would import.
 [[nodiscard]] std::optional<std::string> ImportProblem(const DataFile& file);
+
+// What a listing and check say of one data file, from one import of it:
+// `problem` is exactly what ImportProblem gives, and `warnings` what check
+// warns about it (FileWarnings with the tables the file imported to, or
+// without tables when it does not import; none when it cannot be opened).
+// Accepts any path; a file that cannot be opened or read gives its problem,
+// never an exception.
+struct DataFileReport {
+  std::optional<std::string> problem;
+  std::vector<FileWarning> warnings;
+};
+[[nodiscard]] DataFileReport ReportDataFile(const DataFile& file);
 
 // The line of a listing for one file: "範例群 114 學年度：可以匯入", or
 // "…：無法匯入，" and `problem` when it would not import. The group is made

@@ -245,20 +245,6 @@ std::string FirstField(const FileWarning& warning) {
 
 }  // namespace
 
-std::vector<FileWarning> DataFileWarnings(const std::filesystem::path& path) {
-  const std::unique_ptr<FieldReader> reader = FieldReader::Open(path);
-  if (!reader) {
-    return {};
-  }
-  YearTables tables{};
-  const bool imports = !ReadDistributionFile(*reader, tables).has_value();
-  const std::unique_ptr<FieldReader> again = FieldReader::Open(path);
-  if (!again) {
-    return {};
-  }
-  return FileWarnings(*again, imports ? &tables : nullptr);
-}
-
 std::string FileWarningText(const FileWarning& warning) {
   switch (warning.kind) {
     case FileWarningKind::kExtraFields:

@@ -66,12 +66,6 @@ struct FileWarning {
 // counts at or above 0 in which every subject has an examinee.
 [[nodiscard]] std::vector<FileWarning> FileWarnings(FieldReader& file, const YearTables* tables);
 
-// The warnings of the data file at `path`, as check gives them: the file
-// read into tables as the import reads it, then FileWarnings with those
-// tables (none when it does not import). No warning when it cannot be
-// opened.
-[[nodiscard]] std::vector<FileWarning> DataFileWarnings(const std::filesystem::path& path);
-
 // A warning as one sentence in Traditional Chinese, naming characters
 // plainly ("定位字元（Tab）") and fields by number, line, score and subject.
 [[nodiscard]] std::string FileWarningText(const FileWarning& warning);

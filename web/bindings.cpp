@@ -232,7 +232,8 @@ class Page {
     std::vector<std::string> carried_groups;
     std::size_t carried_count = 0;
     out.set("files", ArrayOf(files, [&](const DataFile& file) {
-              const std::optional<std::string> problem = ImportProblem(file);
+              const DataFileReport report = ReportDataFile(file);
+              const std::optional<std::string>& problem = report.problem;
               const bool carried = Carried(PathToUtf8(file.path.filename()));
               if (carried) {
                 ++carried_count;
@@ -248,7 +249,7 @@ class Page {
               item.set("carried", carried);
               item.set("error", problem ? Text(*problem) : val::null());
               // What check warns about the file, beside it.
-              item.set("warnings", ArrayOf(DataFileWarnings(file.path), [](const FileWarning& w) {
+              item.set("warnings", ArrayOf(report.warnings, [](const FileWarning& w) {
                          return Text(FileWarningText(w));
                        }));
               item.set("line",
