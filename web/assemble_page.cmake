@@ -15,7 +15,8 @@
 # them from the start, and says that they came with it.
 # With GZIP and BROTLI (Debian's gzip and brotli), every file the site
 # serves but its PNGs (compressed already) gets its precompressed copies
-# beside it, file.gz (gzip -9) and
+# beside it, file.gz (gzip -9, or with ZOPFLI Debian's zopfli, which writes
+# the same format smaller) and
 # file.br (brotli -q 11), for a static host to send as they are.
 # The published tables' module (TABLES_JS in the site, TABLES_SINGLE_JS,
 # the wasm inlined, in the single file) joins both as the workbook's does,
@@ -29,7 +30,7 @@
 # -DCORE_JS=... -DICONS=... -DVERSION=... -DCLASS_LIST=... -DWORKBOOK=...
 # -DWORKBOOK_JS=... -DWORKBOOK_SINGLE_JS=... -DTABLES_JS=... -DTABLES_SINGLE_JS=...
 # -DCLASS_LIST_JS=... -DCLASS_LIST_SINGLE_JS=...
-# -DDATA=... -DGZIP=... -DBROTLI=...
+# -DDATA=... -DGZIP=... -DBROTLI=... [-DZOPFLI=...]
 # -DLICENCE=LICENSE -DNOTICES=packaging/THIRD-PARTY-NOTICES.txt
 # -DLGPL=packaging/licenses/LGPL-2.1 -P assemble_page.cmake.
 # The footer's 授權 lists what the page holds, with the licence texts, taken
@@ -241,8 +242,13 @@ foreach(name IN LISTS site_files ITEMS sw.js)
     file(REMOVE "${SITE_DIR}/${name}.${suffix}" "${SITE_DIR}/${name}.${suffix}.part")
   endforeach()
   if(GZIP AND BROTLI AND NOT name MATCHES "\\.png$")
-    execute_process(COMMAND "${GZIP}" -9 -n -c "${SITE_DIR}/${name}" OUTPUT_FILE "${SITE_DIR}/${name}.gz.part"
-                    RESULT_VARIABLE gzip_result)
+    if(ZOPFLI)
+      execute_process(COMMAND "${ZOPFLI}" -c "${SITE_DIR}/${name}" OUTPUT_FILE "${SITE_DIR}/${name}.gz.part"
+                      RESULT_VARIABLE gzip_result)
+    else()
+      execute_process(COMMAND "${GZIP}" -9 -n -c "${SITE_DIR}/${name}" OUTPUT_FILE "${SITE_DIR}/${name}.gz.part"
+                      RESULT_VARIABLE gzip_result)
+    endif()
     execute_process(COMMAND "${BROTLI}" -q 11 -c "${SITE_DIR}/${name}" OUTPUT_FILE "${SITE_DIR}/${name}.br.part"
                     RESULT_VARIABLE brotli_result)
     if(NOT gzip_result EQUAL 0 OR NOT brotli_result EQUAL 0)
