@@ -3,14 +3,14 @@
 // the tables of tests/fixtures/tables with every count kind, asked again
 // with a kind when it asks for one (as the page does), and then dropped.
 // Every call that throws and every result that differs from the first
-// instance's is counted. Run by scripts/tables-module-stress, which gives
+// instance's is counted. Run by scripts/module-stress, which gives
 // the globals below in JavaScriptCore (without a browser) or under node:
 // createTesselinTables (the module's script, already run), WASM (the .wasm's
 // bytes), FILES (name → bytes of each table) and print(text).
 /* global createTesselinTables, WASM, FILES, print, WebAssembly */
 'use strict';
 
-var stressSets = [['cumulative_bare.csv'], ['five_subjects.csv'], ['cumulative_big5.csv'], ['five_subjects_utf16.txt'],
+const stressSets = [['cumulative_bare.csv'], ['five_subjects.csv'], ['cumulative_big5.csv'], ['five_subjects_utf16.txt'],
   ['subject_1.csv', 'subject_2.csv', 'subject_3.csv', 'subject_4.csv', 'subject_5.csv'], ['six_columns.txt'],
   ['spanning_header.csv']];
 
@@ -34,7 +34,7 @@ function makeInstance(compiled) {
 // gives {instances, calls, thrown, differ, first} with the first few
 // problems seen.
 // eslint-disable-next-line no-unused-vars
-async function tablesModuleStress(instances, keep, compileOnce) {
+async function moduleStress(instances, keep, compileOnce) {
   const compiled = compileOnce ? new WebAssembly.Module(WASM) : null;
   const expected = new Map();
   const kept = [];
