@@ -4,21 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 
 #include "runtime/paths.h"
 #include "tests/support/bad_inputs.h"
 #include "tests/support/cli_runner.h"
-
-namespace tesselin::testing {
-
-// Test parameters print by name.
-void PrintTo(const FileCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-}  // namespace tesselin::testing
 
 namespace tesselin {
 namespace {

@@ -19,19 +19,6 @@
 #include "runtime/paths.h"
 #include "tests/support/bad_inputs.h"
 
-namespace tesselin::testing {
-
-// Test parameters print by name.
-void PrintTo(const FileCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-void PrintTo(const TextCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-}  // namespace tesselin::testing
-
 namespace tesselin {
 namespace {
 

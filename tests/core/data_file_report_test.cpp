@@ -19,14 +19,6 @@
 #include "runtime/field_reader.h"
 #include "tests/support/bad_inputs.h"
 
-namespace tesselin::testing {
-
-void PrintTo(const FileCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-}  // namespace tesselin::testing
-
 namespace tesselin {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ struct FileCase {
 // Every file case.
 std::vector<FileCase> FileCases();
 
+// A file case prints by its name in a test's parameters.
+inline void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // Whether file permissions keep this process from reading a file: not for
 // root, and not on Windows, where removing the permissions only marks a file
 // read-only. The cases with needs_non_root hold only where this is true.
@@ -126,6 +132,11 @@ inline constexpr int kTextThisSeed = 2;
 
 // Every text case.
 std::vector<TextCase> TextCases();
+
+// A text case prints by its name in a test's parameters.
+inline void PrintTo(const TextCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 // Writes the good pair of files of `c` into `folder`. A group with a '/'
 // names a file in a subfolder: it is made, so that only the refusal of the
