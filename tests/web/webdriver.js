@@ -215,7 +215,17 @@ class Session {
       }
       return this.call(method, `/session/${this.id}${route}`, body);
     };
-    const result = this.queue.then(run, run);
+    const result = this.queue.then(run, run).catch((error) => {
+      // A session that ended under a test (its browser or driver gone, as
+      // under load now and then) never answers again: the test ends at once,
+      // with a line that says so (scripts/test runs such a test again).
+      const cause = error.cause && (error.cause.code || error.cause.message);
+      if (error.webdriver === 'invalid session id' || /ECONNREFUSED|UND_ERR_SOCKET|other side closed/.test(cause || '')) {
+        process.stderr.write(`webkit: the browser's page ${handle || this.current} crashed (its session ended: ${error.message}${cause ? `, ${cause}` : ''})\n`);
+        process.exit(1);
+      }
+      throw error;
+    });
     this.queue = result.catch(() => {});
     return result;
   }
