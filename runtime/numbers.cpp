@@ -618,22 +618,10 @@ bool ReadsBack(const std::string& figures, int point, double size) {
 // digits go into `digits` (17 at the most), their count into `length`; the
 // value is 0.d1d2... times 10 to the power `point`.
 void ExactShortestDigits(double size, char* digits, int& length, int& point) {
-  // The exact expansion: 767 significant digits at the most.
-  char buffer[800];
-  const char* end =
-      ExactDoubleToChars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, 780)
-          .ptr;
-  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  const std::size_t e = text.find('e');
-  std::string exact = std::string(text.substr(0, 1)) + std::string(text.substr(2, e - 2));
-  int exponent = 0;
-  std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
-  if (text[e + 1] == '-') {
-    exponent = -exponent;
-  }
-  while (exact.size() > 1 && exact.back() == '0') {
-    exact.pop_back();
-  }
+  // The exact expansion, without trailing zeros.
+  const ExactDigits expansion = ExactDecimalOf(size);
+  const std::string& exact = expansion.digits;
+  const int exponent = expansion.exponent;
   for (std::size_t count = 1; count <= 17; ++count) {
     const std::string down =
         exact.substr(0, count) + std::string(count > exact.size() ? count - exact.size() : 0, '0');
